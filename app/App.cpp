@@ -1,0 +1,10 @@
+#include "app/App.h"
+
+#include <cstdio>
+
+namespace cb {
+int RunApp(int, char**) {
+    std::puts("colorbook");
+    return 0;
+}
+}  // namespace cb

@@ -1,0 +1,5 @@
+#pragma once
+
+namespace cb {
+int RunApp(int argc, char** argv);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The game's log: one line per call, to standard error and to log.txt in the data folder.
+// A start-up chore can switch it off for the rest of the run.
+#include <string>
+#include <string_view>
+#include <functional>
+
+namespace cb {
+
+class Log {
+public:
+    static void Info(std::string_view line);
+    static void Warning(std::string_view line);
+    static void Error(std::string_view line);
+
+    static void SetEnabled(bool on);
+    static bool Enabled();
+    // Mirror every line into this file (truncated when opened); empty path closes it.
+    static void OpenFile(const std::string& path);
+    static void SetEcho(bool toStderr);
+    // Tests read the lines the game wrote; the hook sees every line while it is set.
+    static void SetHook(std::function<void(std::string_view)> hook);
+};
+
+}  // namespace cb

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs, builds with warnings as errors and runs every test.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+"$here/scripts/deps.sh"
+"$here/scripts/build.sh" -DCOLORBOOK_TESTS=ON -DCOLORBOOK_WERROR=ON -DCOLORBOOK_BENCH=ON
+jobs=$(nproc 2>/dev/null || echo 2)
+cd "$here/build"
+ctest --output-on-failure -j"$jobs"
