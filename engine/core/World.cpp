@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
 
 namespace cb {
 namespace {
@@ -58,7 +59,7 @@ void Realtime::await_suspend(std::coroutine_handle<Routine::promise_type> h) con
 World::World() {
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     active_ = std::make_unique<Scene>("", -1);
-    if (!g_current) g_current = this;
+    if (!g_current) MakeCurrent();
 }
 
 World::~World() {
@@ -77,10 +78,14 @@ World::~World() {
     tear(active_);
     tear(persistent_);
     if (g_current == this) g_current = nullptr;
+    if (TweenManager::Current() == &tweens) TweenManager::SetCurrent(nullptr);
 }
 
 World* World::Current() { return g_current; }
-void World::MakeCurrent() { g_current = this; }
+void World::MakeCurrent() {
+    g_current = this;
+    TweenManager::SetCurrent(&tweens);
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -349,6 +354,7 @@ void World::Step(float unscaledDt) {
     // 4.
     ResumeRoutines(false);
     FireInvokes();
+    tweens.Update(time.deltaTime, time.unscaledDeltaTime);
     for (auto& hook : tickHooks) hook(time.deltaTime, time.unscaledDeltaTime);
 
     // 5.
@@ -375,6 +381,7 @@ void World::Step(float unscaledDt) {
     CompactOrder();
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& e) { return !e->h; }), routines_.end());
     for (WorldSystem* s : systems_) s->EndFrame(*this);
+    PlayerPrefs::EndFrame();
     for (auto& hook : frameEndHooks) hook();
 }
 
@@ -384,8 +391,7 @@ void World::SetPaused(bool p) {
     std::vector<Ref<Component>> refs(order_.begin(), order_.end());
     for (auto& r : refs)
         if (Component* c = r.get(); c && c->awoken_) c->OnApplicationPause(p);
-    if (p)
-        for (auto& hook : frameEndHooks) hook();
+    if (p) PlayerPrefs::EndFrame();
 }
 
 // ---------------------------------------------------------------- routines

@@ -5,11 +5,11 @@
 //  1. systems' BeginFrame (platform events become input; pointer events reach the UI)
 //  2. Start for components that have not had their first frame
 //  3. Update on every active component, in creation order
-//  4. routines waiting for the next frame or for seconds resume; delayed calls; tick hooks (tweens)
+//  4. routines waiting for the next frame or for seconds resume; delayed calls; tweens advance
 //  5. LateUpdate, then the main-thread queues drain
 //  6. systems' Render
 //  7. routines waiting for the end of the frame resume
-//  8. destroyed objects go; frame-end hooks (the stored settings commit)
+//  8. destroyed objects go; the stored settings commit what the frame wrote
 // A scene load asked for in a frame becomes the active scene at the start of the next one.
 #include <functional>
 #include <memory>
@@ -21,6 +21,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
+#include "engine/tween/TweenManager.h"
 
 namespace cb {
 
@@ -109,12 +110,15 @@ public:
     InputState input;
     void AddSystem(WorldSystem* s) { systems_.push_back(s); }
     void RemoveSystem(WorldSystem* s);
-    // Called in step 4 with (scaled, unscaled) frame time: tweens.
+    // Called in step 4 with (scaled, unscaled) frame time, after the tweens.
     std::vector<std::function<void(float, float)>> tickHooks;
     // Called in step 5 after LateUpdate: the main-thread queues.
     std::vector<std::function<void()>> queueDrains;
-    // Called in step 8: the stored settings commit what the frame wrote.
+    // Called in step 8, after the stored settings commit.
     std::vector<std::function<void()>> frameEndHooks;
+
+    // The world's tweens; current whenever the world is.
+    TweenManager tweens;
 
     void SetPaused(bool paused);
     bool paused() const { return paused_; }

@@ -1,0 +1,149 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace cb {
+namespace {
+
+bool ToLong(const std::string& s, long long& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool ToFloat(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+bool ParseFrameFile(const std::string& v, FrameFile& out) {
+    size_t colon = v.find(':');
+    if (colon == std::string::npos || colon + 1 >= v.size()) return false;
+    std::string f = v.substr(0, colon);
+    out.path = v.substr(colon + 1);
+    if (f == "exit") {
+        out.frame = -1;
+        return true;
+    }
+    return ToLong(f, out.frame) && out.frame >= 0;
+}
+
+}  // namespace
+
+const char* UsageLine() {
+    return "usage: colorbook [--headless] [--frames N] [--dt S] [--seed N] [--scene NAME] [--size WxH] [--dpi N]"
+           " [--data-dir DIR] [--content DIR] [--input FILE] [--screenshot-at FRAME:FILE.png]"
+           " [--dump-at FRAME:FILE.json] [--bot PLAN] [--fps] | prefs dump|get KEY|set KEY VALUE"
+           " [--type int|float|string] --data-dir DIR | content check [--content DIR]";
+}
+
+std::string DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/colorbook";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/colorbook";
+    return "colorbook-data";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    std::vector<std::string> positional;
+    auto fail = [&](std::string msg) {
+        r.error = std::move(msg);
+        return r;
+    };
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.mode = Options::Mode::Help;
+            return r;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fps") {
+            o.fps = true;
+        } else if (a == "--frames") {
+            long long n;
+            if (!value(v) || !ToLong(v, n) || n < 0) return fail("--frames needs a non-negative number");
+            o.frames = n;
+        } else if (a == "--dt") {
+            float f;
+            if (!value(v) || !ToFloat(v, f) || f <= 0 || f > 1) return fail("--dt needs seconds between 0 and 1");
+            o.dt = f;
+        } else if (a == "--seed") {
+            long long n;
+            if (!value(v) || !ToLong(v, n) || n < 0 || n > 0xffffffffLL) return fail("--seed needs a number");
+            o.seed = unsigned(n);
+        } else if (a == "--scene") {
+            if (!value(o.scene) || o.scene.empty()) return fail("--scene needs a name");
+        } else if (a == "--size") {
+            size_t x;
+            long long w, h;
+            if (!value(v) || (x = v.find('x')) == std::string::npos || !ToLong(v.substr(0, x), w) ||
+                !ToLong(v.substr(x + 1), h) || w < 16 || h < 16 || w > 8192 || h > 8192)
+                return fail("--size needs WxH, for example 540x960");
+            o.width = int(w);
+            o.height = int(h);
+            o.sizeGiven = true;
+        } else if (a == "--dpi") {
+            float f;
+            if (!value(v) || !ToFloat(v, f) || f <= 0) return fail("--dpi needs a positive number");
+            o.dpi = f;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
+        } else if (a == "--content") {
+            if (!value(o.contentDir) || o.contentDir.empty()) return fail("--content needs a folder");
+        } else if (a == "--input") {
+            if (!value(o.inputFile) || o.inputFile.empty()) return fail("--input needs a file");
+        } else if (a == "--screenshot-at" || a == "--dump-at") {
+            FrameFile ff;
+            if (!value(v) || !ParseFrameFile(v, ff)) return fail(a + " needs FRAME:FILE (FRAME a number or exit)");
+            (a == "--dump-at" ? o.dumps : o.screenshots).push_back(ff);
+        } else if (a == "--bot") {
+            if (!value(o.bot) || o.bot.empty()) return fail("--bot needs a plan");
+        } else if (a == "--type") {
+            if (!value(o.valueType) || (o.valueType != "int" && o.valueType != "float" && o.valueType != "string"))
+                return fail("--type is int, float or string");
+        } else if (a == "--device-hardware") {
+            if (!value(o.deviceHardware)) return fail("--device-hardware needs a name");
+        } else if (a == "--device-board") {
+            if (!value(o.deviceBoard)) return fail("--device-board needs a name");
+        } else if (a == "--device-memory-mb" || a == "--device-cpu-mhz" || a == "--device-cores") {
+            long long n;
+            if (!value(v) || !ToLong(v, n) || n < 0 || n > 1 << 30) return fail(a + " needs a number");
+            (a == "--device-memory-mb" ? o.deviceMemoryMb : a == "--device-cpu-mhz" ? o.deviceCpuMhz : o.deviceCores) =
+                int(n);
+        } else if (!a.empty() && a[0] == '-') {
+            return fail("unknown option " + a);
+        } else {
+            positional.push_back(a);
+        }
+    }
+
+    if (positional.empty()) return r;
+    if (positional[0] == "prefs") {
+        if (positional.size() == 2 && positional[1] == "dump") o.mode = Options::Mode::PrefsDump;
+        else if (positional.size() == 3 && positional[1] == "get") o.mode = Options::Mode::PrefsGet;
+        else if (positional.size() == 4 && positional[1] == "set") o.mode = Options::Mode::PrefsSet;
+        else return fail("prefs takes dump, get KEY or set KEY VALUE");
+        if (positional.size() > 2) o.key = positional[2];
+        if (positional.size() > 3) o.value = positional[3];
+        return r;
+    }
+    if (positional[0] == "content") {
+        if (positional.size() != 2 || positional[1] != "check") return fail("content takes check");
+        o.mode = Options::Mode::ContentCheck;
+        return r;
+    }
+    return fail("unknown command " + positional[0]);
+}
+
+}  // namespace cb

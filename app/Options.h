@@ -1,0 +1,51 @@
+#pragma once
+// The command line, as tests, demos and the bot use it (see the README).
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cb {
+
+struct FrameFile {
+    long long frame = -1;  // -1: the last frame of the run ("exit")
+    std::string path;
+};
+
+struct Options {
+    enum class Mode { Game, PrefsDump, PrefsGet, PrefsSet, ContentCheck, Help };
+    Mode mode = Mode::Game;
+
+    bool headless = false;
+    std::optional<long long> frames;
+    std::optional<float> dt;
+    unsigned seed = 1;
+    std::string scene;
+    int width = 540, height = 960;
+    bool sizeGiven = false;
+    std::optional<float> dpi;
+    std::string dataDir;
+    std::string contentDir;
+    std::string inputFile;
+    std::vector<FrameFile> screenshots;
+    std::vector<FrameFile> dumps;
+    bool fps = false;
+    std::string bot;
+
+    // Device facts the profile would read from the phone; overridable for tests.
+    std::string deviceHardware, deviceBoard;
+    std::optional<int> deviceMemoryMb, deviceCpuMhz, deviceCores;
+
+    // prefs get/set
+    std::string key, value, valueType;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the line was understood
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+const char* UsageLine();
+std::string DefaultDataDir();
+
+}  // namespace cb
