@@ -391,7 +391,7 @@ void World::SetPaused(bool p) {
     std::vector<Ref<Component>> refs(order_.begin(), order_.end());
     for (auto& r : refs)
         if (Component* c = r.get(); c && c->awoken_) c->OnApplicationPause(p);
-    if (p) PlayerPrefs::EndFrame();
+    if (p) PlayerPrefs::Save();
 }
 
 // ---------------------------------------------------------------- routines

@@ -1,0 +1,46 @@
+#pragma once
+// The player's stored settings: ints, floats and strings by key, in prefs.db in the data folder.
+//
+// Reads come from memory. Writes made during a frame reach the file together, in one transaction,
+// when the world ends the frame (and at Save, pause and quit), so a process killed at any moment
+// keeps everything a finished frame wrote and never leaves a broken file. A key holds one type:
+// reading it as another type gives the fallback, writing another type replaces it.
+// Main thread only.
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace cb {
+
+class PlayerPrefs {
+public:
+    using Value = std::variant<int, float, std::string>;
+
+    // Loads dataDir/prefs.db, creating it when missing. A file that cannot be read is moved aside
+    // (kept, with a log line saying where) and the settings start empty. Returns false when no
+    // file could be used at all; the settings then live in memory for this run.
+    static bool Open(const std::string& dataDir);
+    // Commits, then closes; the settings read as empty afterwards.
+    static void Close();
+    static bool IsOpen();
+    static std::string FilePath();
+
+    static int GetInt(std::string_view key, int fallback = 0);
+    static float GetFloat(std::string_view key, float fallback = 0.f);
+    static std::string GetString(std::string_view key, std::string_view fallback = "");
+    static void SetInt(std::string_view key, int value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+
+    // Commits now and also makes it safe against power loss, not only against a crash.
+    static void Save();
+    // Commits what this frame wrote. Called by the world once per frame.
+    static void EndFrame();
+
+    static std::map<std::string, Value> Dump();
+};
+
+}  // namespace cb
