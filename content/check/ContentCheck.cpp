@@ -1,0 +1,272 @@
+#include "content/check/ContentCheck.h"
+
+#include "content/format/PictureIO.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace cb {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMainPictures = 75;
+constexpr int kSpecialPictures = 7;
+constexpr int kMinGalleryTiles = 24;
+constexpr int kPens = 6;
+
+const char* kIcons[] = {"settings", "undo", "pen", "gallery", "forward", "back", "sound", "music",
+                        "vibration", "star", "tick", "lock", "close", "privacy", "done"};
+const char* kSprites[] = {"Sprites/Eraser", "Sprites/Dot", "Sprites/Brush", "Sprites/Cross",
+                          "Sprites/Circle", "Sprites/Spark"};
+const char* kSounds[] = {"Music", "ButtonClick", "ColorPick", "SegmentComplete", "AreaComplete", "EndScreen"};
+
+class Checker {
+public:
+    Checker(std::string dir, std::ostream& out) : dir_(std::move(dir)), out_(out) {}
+
+    void Fail(const std::string& path, const std::string& reason) {
+        out_ << path << ": " << reason << "\n";
+        ++failures_;
+    }
+
+    std::string File(const std::string& rel) const { return dir_ + "/" + rel; }
+
+    // A PNG exists and starts with the PNG signature.
+    bool Sprite(const std::string& resource) {
+        std::string path = File(resource + ".png");
+        std::ifstream in(path, std::ios::binary);
+        char sig[8] = {};
+        if (!in || !in.read(sig, 8) || std::string(sig, 8) != std::string("\x89PNG\r\n\x1a\n", 8)) {
+            Fail(path, in ? "not a PNG image" : "missing sprite");
+            return false;
+        }
+        ++sprites_;
+        return true;
+    }
+
+    void Sound(const std::string& name) {
+        std::string path = File("Sounds/" + name + ".wav");
+        std::ifstream in(path, std::ios::binary);
+        char head[12] = {};
+        if (!in || !in.read(head, 12) || std::string(head, 4) != "RIFF" || std::string(head + 8, 4) != "WAVE") {
+            Fail(path, in ? "not a WAV file" : "missing sound");
+            return;
+        }
+        ++sounds_;
+    }
+
+    bool Json(const std::string& rel, nlohmann::json& j) {
+        std::ifstream in(File(rel));
+        if (!in) {
+            Fail(File(rel), "missing");
+            return false;
+        }
+        j = nlohmann::json::parse(in, nullptr, false);
+        if (j.is_discarded()) {
+            Fail(File(rel), "not valid JSON");
+            return false;
+        }
+        return true;
+    }
+
+    // Parses one template and checks what the game relies on. `kind`: 0 main, 1 gallery, 2 special.
+    bool Template(const std::string& resource, int kind) {
+        std::string path = PictureFilePath(dir_, resource);
+        PictureTemplate pic;
+        PictureError err;
+        if (!ReadPictureFile(path, pic, err)) {
+            Fail(path, err.line ? "line " + std::to_string(err.line) + ": " + err.reason : err.reason);
+            return false;
+        }
+        size_t before = failures_;
+        const PicCharacter& c = pic.character;
+        if (kind == 0 && (c.GalleryCharacter || !c.hasOutlineDrawer))
+            Fail(path, "a main picture must have an outline drawer and GalleryCharacter clear");
+        if (kind == 1 && (!c.GalleryCharacter || !c.canScaleInGallery))
+            Fail(path, "a gallery picture must have GalleryCharacter and canScaleInGallery set");
+        if (kind == 2 && (!c.GalleryCharacter || c.canScaleInGallery || c.hasOutlineDrawer))
+            Fail(path, "a special picture must have GalleryCharacter set, canScaleInGallery clear and no outline drawer");
+        if (kind == 2 && (!pic.realistic.present || !pic.ereaser.present))
+            Fail(path, "a special picture needs its Ereaser object with the realistic objects");
+        if (kind == 2 && pic.realistic.present) {
+            if (pic.realistic.dotName != "dummyTexture") Fail(path, "the realistic dot must be named dummyTexture");
+            if (pic.realistic.count <= 0) Fail(path, "realistic count must be positive");
+        }
+        if (c.isEreaserWork && !pic.ereaser.present) Fail(path, "an eraser picture needs its Ereaser object");
+        if (pic.areas.empty()) Fail(path, "no paint areas");
+        if (kind == 0 && pic.segments.empty()) Fail(path, "no outline segments");
+        for (size_t i = 0; i < pic.areas.size(); ++i) AreaChecks(path, pic.areas[i], i);
+        for (size_t i = 0; i < pic.segments.size(); ++i) {
+            const PicSegment& s = pic.segments[i];
+            std::string where = "segment " + std::to_string(i);
+            if (s.points.size() < 2) Fail(path, where + " has fewer than two control points");
+            if (s.width <= 0) Fail(path, where + " has no line width");
+            if (s.hasStray) {
+                if (!c.isEreaserWork) Fail(path, where + " has a stray line on a picture that is not an eraser picture");
+                if (s.stray.points.size() < 2) Fail(path, where + ": stray line has fewer than two points");
+            }
+        }
+        if (c.isEreaserWork) {
+            int strays = 0;
+            for (const PicSegment& s : pic.segments) strays += s.hasStray;
+            if (strays == 0) Fail(path, "an eraser picture without stray lines");
+            ++erasers_;
+        }
+        for (size_t i = 0; i < pic.scenery.size(); ++i) MeshChecks(path, "scenery " + std::to_string(i), pic.scenery[i].mesh);
+        return failures_ == before;
+    }
+
+    void MeshChecks(const std::string& path, const std::string& where, const PicMesh& m) {
+        if (m.indices.empty()) Fail(path, where + " has no triangles");
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            const PicVec2 &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]], &c = m.vertices[m.indices[t + 2]];
+            double ar = 0.5 * std::fabs((double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x));
+            if (ar < 1e-8) {
+                Fail(path, where + " has a degenerate triangle (#" + std::to_string(t / 3) + ")");
+                return;
+            }
+        }
+    }
+
+    void AreaChecks(const std::string& path, const PicArea& a, size_t i) {
+        std::string where = "area " + std::to_string(i);
+        MeshChecks(path, where, a.mesh);
+        double tri = 0;
+        for (size_t t = 0; t + 2 < a.mesh.indices.size(); t += 3) {
+            const PicVec2 &p = a.mesh.vertices[a.mesh.indices[t]], &q = a.mesh.vertices[a.mesh.indices[t + 1]],
+                          &r = a.mesh.vertices[a.mesh.indices[t + 2]];
+            tri += 0.5 * std::fabs((double(q.x) - p.x) * (double(r.y) - p.y) - (double(q.y) - p.y) * (double(r.x) - p.x));
+        }
+        if (a.refArea <= 0) Fail(path, where + " has no reference area");
+        else if (std::fabs(tri - a.refArea) > 0.02 * a.refArea) {
+            std::ostringstream s;
+            s << where << ": triangles cover " << tri << " of the shapes' " << a.refArea << " units²";
+            Fail(path, s.str());
+        }
+        int same = 0;
+        for (const PicColor& c : a.colors) same += SameColor(c, a.correct);
+        if (same != 1) Fail(path, where + ": its candidate colours hold the correct colour " + std::to_string(same) + " times");
+        if (a.colors.size() < 3) Fail(path, where + " has fewer than three candidate colours");
+        if (a.maxRatio < 0 || a.maxRatio > 1) Fail(path, where + ": threshold outside 0..1");
+        if (!InsideMesh(a.mesh, a.MidPoint)) Fail(path, where + ": MidPoint lies outside the area");
+    }
+
+    static bool InsideMesh(const PicMesh& m, PicVec2 p) {
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            const PicVec2 &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]], &c = m.vertices[m.indices[t + 2]];
+            double d1 = (p.x - b.x) * (a.y - b.y) - (a.x - b.x) * (p.y - b.y);
+            double d2 = (p.x - c.x) * (b.y - c.y) - (b.x - c.x) * (p.y - c.y);
+            double d3 = (p.x - a.x) * (c.y - a.y) - (c.x - a.x) * (p.y - a.y);
+            bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+            if (!(neg && pos)) return true;
+        }
+        return false;
+    }
+
+    int Run() {
+        if (!fs::is_directory(dir_)) {
+            Fail(dir_, "content folder not found");
+            Summary();
+            return 1;
+        }
+        // Words: one a line, line k the caption of picture id k.
+        std::vector<std::string> words;
+        std::string wordsPath = File("Categories/TestFolder/Words/words.txt");
+        if (std::ifstream in(wordsPath); in) {
+            std::string line;
+            while (std::getline(in, line)) {
+                while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+                if (!line.empty()) words.push_back(line);
+            }
+        } else {
+            Fail(wordsPath, "missing words text asset");
+        }
+        for (int id = 0; id < kMainPictures; ++id) {
+            std::string res = "Categories/0/" + std::to_string(id);
+            if (Template(res, 0)) ++main_;
+            if (id >= static_cast<int>(words.size())) Fail(wordsPath, "no word for picture id " + std::to_string(id));
+            Sprite("Previews/" + std::to_string(id));
+        }
+        nlohmann::json tiles;
+        if (Json("Gallery/tiles.json", tiles)) {
+            if (!tiles.is_array()) Fail(File("Gallery/tiles.json"), "not an array of tiles");
+            else {
+                for (const auto& t : tiles) {
+                    if (!t.is_object() || !t.contains("x") || !t.contains("n") || !t.contains("FireBaseValue") ||
+                        !t["x"].is_number_integer() || !t["n"].is_number_integer()) {
+                        Fail(File("Gallery/tiles.json"), "a tile lacks x, n or FireBaseValue");
+                        continue;
+                    }
+                    std::string n = std::to_string(t["n"].get<int>());
+                    bool ok = Template("Categories/1/" + std::to_string(t["x"].get<int>()), 1);
+                    ok = Sprite("Gallery updated/colored/colored " + n) && ok;
+                    ok = Sprite("Gallery updated/progression/uncolored" + n) && ok;
+                    ok = Sprite("Gallery updated/finished/" + n) && ok;
+                    if (ok) ++gallery_;
+                }
+                if (tiles.size() < kMinGalleryTiles)
+                    Fail(File("Gallery/tiles.json"), "fewer than " + std::to_string(kMinGalleryTiles) + " gallery tiles");
+            }
+        }
+        for (int n = 1; n <= kSpecialPictures; ++n) {
+            std::string s = std::to_string(n);
+            bool ok = Template("Categories/2/" + s, 2);
+            ok = Sprite("Gallery updated/SPECIAL LEVEL/images/0" + s) && ok;
+            ok = Sprite("Gallery updated/SPECIAL LEVEL/images/" + s) && ok;
+            ok = Sprite("Gallery updated/SPECIAL LEVEL/images/00" + s) && ok;
+            ok = Sprite("Realistic/" + s) && ok;
+            if (ok) ++special_;
+        }
+        for (int i = 0; i < kPens; ++i) Sprite("Pens/" + std::to_string(i));
+        for (const char* icon : kIcons) Sprite(std::string("Icons/") + icon);
+        for (const char* s : kSprites) Sprite(s);
+        for (const char* s : kSounds) Sound(s);
+        nlohmann::json j;
+        if (Json("Particles/CompletionParticle.particle", j)) {
+            if (!j.is_object() || !j.value("count", 0) || !j.contains("sprite"))
+                Fail(File("Particles/CompletionParticle.particle"), "a burst needs a count and a sprite");
+            else if (j.value("destroyWhenDone", false) != true)
+                Fail(File("Particles/CompletionParticle.particle"), "the burst must remove itself");
+        }
+        if (Json("Materials/Mat 7.mat", j)) {
+            if (!j.is_object() || !j.contains("properties") || !j["properties"].contains("_Color"))
+                Fail(File("Materials/Mat 7.mat"), "the material has no _Color property");
+        }
+        if (erasers_ < 3) Fail(dir_ + "/Categories/0", "fewer than three eraser pictures");
+        if (!fs::exists(File("CREDITS.md"))) Fail(File("CREDITS.md"), "missing credits");
+        Summary();
+        return failures_ ? 1 : 0;
+    }
+
+    void Summary() {
+        out_ << "content check: " << (failures_ ? std::to_string(failures_) + " failures" : std::string("ok"))
+             << "; main pictures " << main_ << ", gallery tiles " << gallery_ << ", special pictures " << special_
+             << ", eraser pictures " << erasers_ << ", sprites " << sprites_ << ", sounds " << sounds_ << "\n";
+    }
+
+private:
+    std::string dir_;
+    std::ostream& out_;
+    size_t failures_ = 0;
+    int main_ = 0, gallery_ = 0, special_ = 0, erasers_ = 0, sprites_ = 0, sounds_ = 0;
+};
+
+}  // namespace
+
+int RunContentCheck(const std::string& contentDir, std::ostream& out) {
+    try {
+        return Checker(contentDir, out).Run();
+    } catch (const std::exception& e) {
+        out << contentDir << ": content check stopped: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace cb

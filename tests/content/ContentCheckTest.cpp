@@ -1,0 +1,81 @@
+#include "content/check/ContentCheck.h"
+#include "content/format/PictureIO.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+#include <fstream>
+#include <sstream>
+
+namespace cb {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Write(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+TEST(ContentCheck, BrokenFixtureReportsEachFault) {
+    fs::path dir = fs::temp_directory_path() / ("cb_content_check_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    // Picture 0: an area whose candidates miss the correct colour, whose triangles cover half of
+    // its shapes and whose second triangle is degenerate; a one-point segment.
+    PictureTemplate p;
+    PicArea a;
+    a.correct = {1, 0, 0, 1};
+    a.colors = {{0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
+    a.MidPoint = {0.2f, 0.2f};
+    a.refArea = 1.0f;
+    a.mesh.vertices = {{0, 0}, {1, 0}, {0, 1}, {2, 2}};
+    a.mesh.indices = {0, 1, 2, 0, 3, 3};
+    p.areas.push_back(a);
+    p.segments.push_back({});
+    p.segments[0].points = {{0, 0}};
+    Write(dir / "Categories/0/0.pic", WritePicture(p));
+    Write(dir / "Categories/0/1.pic", "colorbook-picture 1\ncharacter\nbogus 1\nend\n");
+    Write(dir / "Categories/TestFolder/Words/words.txt", "Apple\n");
+    Write(dir / "Previews/0.png", "not a png");
+
+    std::ostringstream out;
+    EXPECT_NE(RunContentCheck(dir.string(), out), 0);
+    std::string s = out.str();
+    std::string pic0 = (dir / "Categories/0/0.pic").string();
+    for (const std::string& expected : {
+             pic0 + ": area 0: its candidate colours hold the correct colour 0 times",
+             pic0 + ": area 0: triangles cover 0.5 of the shapes' 1 units²",
+             pic0 + ": area 0 has a degenerate triangle (#1)",
+             pic0 + ": segment 0 has fewer than two control points",
+             (dir / "Categories/0/1.pic").string() + ": line 3: unknown key 'bogus' in character",
+             (dir / "Categories/0/2.pic").string() + ": cannot open file",
+             (dir / "Categories/TestFolder/Words/words.txt").string() + ": no word for picture id 1",
+             (dir / "Previews/0.png").string() + ": not a PNG image",
+             (dir / "Previews/1.png").string() + ": missing sprite",
+             (dir / "Sounds/Music.wav").string() + ": missing sound",
+         })
+        EXPECT_NE(s.find(expected + "\n"), std::string::npos) << "missing: " << expected << "\n" << s.substr(0, 3000);
+    // The summary comes last and counts what passed.
+    std::string last = s.substr(s.rfind("content check:"));
+    EXPECT_NE(last.find("main pictures 0, gallery tiles 0, special pictures 0, eraser pictures 0, sprites 0, sounds 0"),
+              std::string::npos) << last;
+    fs::remove_all(dir);
+}
+
+TEST(ContentCheck, MissingFolder) {
+    std::ostringstream out;
+    EXPECT_EQ(RunContentCheck("/nonexistent/content", out), 1);
+    EXPECT_NE(out.str().find("/nonexistent/content: content folder not found"), std::string::npos);
+}
+
+TEST(ContentCheck, GeneratedContentPasses) {
+    std::ostringstream out;
+    int rc = RunContentCheck(COLORBOOK_CONTENT_DIR, out);
+    EXPECT_EQ(rc, 0) << out.str().substr(0, 4000);
+    EXPECT_NE(out.str().find("main pictures 75, gallery tiles 24, special pictures 7, eraser pictures 3"),
+              std::string::npos) << out.str().substr(0, 4000);
+}
+
+}  // namespace
+}  // namespace cb
