@@ -1,0 +1,18 @@
+#pragma once
+// Firebase Analytics on this machine: each event becomes a "firebase" line of the journal,
+// with null params.
+#include "game/services/IFirebaseAnalyticsSdk.h"
+#include "platform/services/EventJournal.h"
+
+namespace cb {
+
+class FirebaseJournal : public IFirebaseAnalyticsSdk {
+public:
+    explicit FirebaseJournal(EventJournal& journal) : journal_(journal) {}
+    void LogEvent(const std::string& name) override;
+
+private:
+    EventJournal& journal_;
+};
+
+}  // namespace cb
