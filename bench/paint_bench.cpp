@@ -1,0 +1,182 @@
+// Brush dabs on a 1024x1024 paint texture against cairo drawing the same soft round dab on the
+// same size of surface, and the coverage read against a recount of the whole texture.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <chrono>
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/paint/ColorCounter.h"
+#include "engine/paint/ColorReference.h"
+#include "engine/paint/PaintSphere.h"
+#include "engine/paint/PaintableTexture.h"
+
+using namespace cb;
+
+namespace {
+
+constexpr int kSide = 1024;
+constexpr float kAreaUnits = 2.0f;  // the area is 2x2 world units: 512 texels a unit
+constexpr float kHardness = 0.3f;
+constexpr float kOpacity = 0.8f;
+
+// A painted area as the game sets it up: texture, switch, counter, a reference for the colour.
+struct Area {
+    World world;
+    PaintableTexture* tex;
+    ColorCounter* counter;
+    PaintSphere* sphere;
+    ColorReference* ref;
+    Area() {
+        world.MakeCurrent();
+        auto mesh = std::make_shared<Mesh>();
+        mesh->vertices = {{0, 0, 0}, {kAreaUnits, 0, 0}, {0, kAreaUnits, 0}, {kAreaUnits, kAreaUnits, 0}};
+        mesh->uv = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        mesh->triangles = {0, 1, 2, 2, 1, 3};
+        GameObject* g = world.CreateObject("area");
+        tex = g->AddComponent<PaintableTexture>();
+        tex->SetMesh(mesh);
+        tex->SetSize(kSide, kSide);
+        g->AddComponent<PaintableMesh>();
+        counter = g->AddComponent<ColorCounter>();
+        sphere = world.CreateObject("pen")->AddComponent<PaintSphere>();
+        sphere->color = {0.9f, 0.2f, 0.1f, 1};
+        sphere->opacity = kOpacity;
+        sphere->hardness = kHardness;
+        sphere->UseColourOnlyBlend();
+        ref = world.CreateObject("picked")->AddComponent<ColorReference>();
+        ref->color = sphere->color;
+        counter->GetRatio(ref);
+    }
+};
+
+// Positions that wander over the texture like a stroke, so no dab is a cache-hot repeat.
+Vec2 Wander(int i) {
+    float t = float(i % 997) / 997.0f;
+    return {0.1f + 0.8f * t, 0.1f + 0.8f * float((i * 37) % 991) / 991.0f};
+}
+
+double OursDabs(Area& a, int radiusTexels, int n, int offset) {
+    a.sphere->radius = float(radiusTexels) * kAreaUnits / kSide;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) {
+        Vec2 p = Wander(i + offset);
+        benchmark::DoNotOptimize(a.sphere->HitPoint({p.x * kAreaUnits, p.y * kAreaUnits, 0}));
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+struct CairoSurface {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kSide);
+    cairo_t* cr = cairo_create(s);
+    CairoSurface() {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+    }
+    ~CairoSurface() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+    }
+    // The same dab: full strength out to the hardness share of the radius, fading to nothing at
+    // the rim, in the colour at the brush's opacity.
+    void Dab(double x, double y, double r) {
+        cairo_pattern_t* g = cairo_pattern_create_radial(x, y, 0, x, y, r);
+        cairo_pattern_add_color_stop_rgba(g, 0, 0.9, 0.2, 0.1, kOpacity);
+        cairo_pattern_add_color_stop_rgba(g, kHardness, 0.9, 0.2, 0.1, kOpacity);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0.9, 0.2, 0.1, 0);
+        cairo_set_source(cr, g);
+        cairo_arc(cr, x, y, r, 0, 6.283185307179586);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    }
+};
+
+double CairoDabs(CairoSurface& c, int radiusTexels, int n, int offset) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) {
+        Vec2 p = Wander(i + offset);
+        c.Dab(p.x * kSide, (1 - p.y) * kSide, radiusTexels);
+    }
+    cairo_surface_flush(c.s);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_BrushDab(benchmark::State& state) {
+    Area a;
+    int r = int(state.range(0)), i = 0;
+    for (auto _ : state) OursDabs(a, r, 1, i++);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BrushDab)->Arg(16)->Arg(32)->Arg(64);
+
+void BM_CairoDab(benchmark::State& state) {
+    CairoSurface c;
+    int r = int(state.range(0)), i = 0;
+    for (auto _ : state) CairoDabs(c, r, 1, i++);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CairoDab)->Arg(16)->Arg(32)->Arg(64);
+
+// Both in one run, batch against batch: "ratio" is our dabs per second over cairo's (goal >= 2).
+void BM_BrushVsCairo(benchmark::State& state) {
+    Area a;
+    CairoSurface c;
+    int r = int(state.range(0)), offset = 0;
+    const int batch = 200;
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        ours += OursDabs(a, r, batch, offset);
+        theirs += CairoDabs(c, r, batch, offset);
+        offset += batch;
+    }
+    double dabs = double(state.iterations()) * batch;
+    state.counters["ours_dabs_per_s"] = dabs / ours;
+    state.counters["cairo_dabs_per_s"] = dabs / theirs;
+    state.counters["ratio"] = theirs / ours;
+}
+BENCHMARK(BM_BrushVsCairo)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// What the gameplay screen does each frame while painting.
+void BM_CoverageRead(benchmark::State& state) {
+    Area a;
+    OursDabs(a, 32, 500, 0);
+    for (auto _ : state) benchmark::DoNotOptimize(a.counter->GetRatio(a.ref));
+}
+BENCHMARK(BM_CoverageRead);
+
+// What it would cost without the incremental counts.
+void BM_CoverageRecount(benchmark::State& state) {
+    Area a;
+    OursDabs(a, 32, 500, 0);
+    for (auto _ : state) {
+        a.counter->Recount();
+        benchmark::DoNotOptimize(a.counter->GetRatio(a.ref));
+    }
+}
+BENCHMARK(BM_CoverageRecount)->Unit(benchmark::kMicrosecond);
+
+// Both in one run: "ratio" is how many reads fit in one recount (goal >= 50).
+void BM_CoverageReadVsRecount(benchmark::State& state) {
+    Area a;
+    OursDabs(a, 32, 500, 0);
+    double read = 0, recount = 0;
+    const int reads = 10000;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < reads; ++i) benchmark::DoNotOptimize(a.counter->GetRatio(a.ref));
+        auto t1 = std::chrono::steady_clock::now();
+        a.counter->Recount();
+        benchmark::DoNotOptimize(a.counter->GetRatio(a.ref));
+        auto t2 = std::chrono::steady_clock::now();
+        read += std::chrono::duration<double>(t1 - t0).count() / reads;
+        recount += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["read_ns"] = read / double(state.iterations()) * 1e9;
+    state.counters["recount_us"] = recount / double(state.iterations()) * 1e6;
+    state.counters["ratio"] = recount / read;
+}
+BENCHMARK(BM_CoverageReadVsRecount)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,72 @@
+#pragma once
+// Counts, inside a mask mesh, the texels of a paintable texture nearest to each enabled colour
+// reference (within `threshold`), and keeps the counts up to date as brushes change texels, so
+// reading a share costs a few comparisons instead of a pass over the texture. Fills, size changes
+// and a change of the references (or of a reference's colour) make it recount once, at the next
+// read or paint.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/paint/PaintDab.h"
+#include "engine/render/Mesh.h"
+
+namespace cb {
+
+class ColorReference;
+class PaintableTexture;
+
+class ColorCounter : public Component {
+public:
+    // Largest distance between a texel and a reference for the texel to count for it, as a share
+    // of the RGBA cube's edge (Euclidean over the four channels).
+    float threshold = 0.1f;
+
+    ~ColorCounter() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Unset (or the texture's own mesh): the texture's coverage is the mask.
+    void SetMaskMesh(std::shared_ptr<Mesh> mesh);
+    // Unset: the paintable texture on the same object.
+    void SetTexture(PaintableTexture* texture);
+
+    int Total();                                   // texels in the mask
+    int GetCount(const ColorReference* reference);  // 0 for a reference that is not enabled
+    float GetRatio(const ColorReference* reference);
+
+    // Brings the counts up to date if anything they depend on moved.
+    void Sync();
+    // Counts everything again from the texels (what the incremental counts must always equal).
+    void Recount();
+
+    // Moves the counts of the texels a dab changed (their values now are in `pixels`).
+    void TexelsChanged(const TexelChange* changes, size_t n, const uint32_t* pixels);
+
+private:
+    friend class PaintableTexture;
+    PaintableTexture* texture();
+    int Classify(uint32_t texel) const;
+    bool Stale();
+    void BuildMask();
+
+    Ref<PaintableTexture> texture_;
+    bool explicitTexture_ = false;
+    PaintableTexture* attachedTo_ = nullptr;
+    std::shared_ptr<Mesh> maskMesh_;
+    std::vector<uint8_t> ownMask_;  // only when the mask mesh is not the texture's mesh
+    const uint8_t* mask_ = nullptr;
+    int total_ = 0;
+
+    std::vector<ColorReference*> refs_;
+    std::vector<int> refRgba_;     // 4 ints per reference, 0..255
+    std::vector<int> counts_;      // per reference, then one for texels near none
+    int thresholdSq_ = 0;
+    float thresholdUsed_ = -1;
+    uint64_t registryVersion_ = 0, textureGeneration_ = 0;
+    bool valid_ = false;
+};
+
+}  // namespace cb

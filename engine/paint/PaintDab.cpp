@@ -1,0 +1,125 @@
+#include "engine/paint/PaintDab.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cb {
+
+float BrushFalloff(float d, float hardness) {
+    if (!(d < 1)) return 0;
+    if (d < 0) d = 0;
+    float h = Clamp01(hardness);
+    if (h >= 1) return 1;
+    float t = std::min(1.0f, (1 - d) / (1 - h));
+    return t * t * (3 - 2 * t);
+}
+
+void DabProfile::Build(float h, float s) {
+    if (h == hardness && s == strength) return;
+    hardness = h;
+    strength = s;
+    float k = Clamp01(s) * 256.0f;
+    for (int i = 0; i <= kSteps; ++i) {
+        float d = std::sqrt(float(i) / float(kSteps));
+        weight[i] = uint16_t(std::lround(k * BrushFalloff(d, h)));
+    }
+    weight[kSteps] = 0;
+}
+
+uint32_t ChannelKeepBits(const Color& m) {
+    uint32_t keep = 0;
+    if (m.r == 0) keep |= 0x000000ffu;
+    if (m.g == 0) keep |= 0x0000ff00u;
+    if (m.b == 0) keep |= 0x00ff0000u;
+    if (m.a == 0) keep |= 0xff000000u;
+    return keep;
+}
+
+namespace {
+
+// (c * (256 - w) + t * w + 128) >> 8 for two channels at once in 16-bit lanes: each lane stays
+// below 65536. Rounded to nearest, so a full-strength texel lands exactly on the colour and a faint
+// one may stop a step short of it, which the colour counter's threshold absorbs.
+inline uint32_t BlendTexel(uint32_t ov, uint32_t col, uint32_t w) {
+    uint32_t iw = 256 - w;
+    uint32_t rb = ((ov & 0x00ff00ffu) * iw + (col & 0x00ff00ffu) * w + 0x00800080u) >> 8;
+    uint32_t ga = (((ov >> 8) & 0x00ff00ffu) * iw + ((col >> 8) & 0x00ff00ffu) * w + 0x00800080u) >> 8;
+    return (rb & 0x00ff00ffu) | ((ga & 0x00ff00ffu) << 8);
+}
+
+template <BlendMode Mode, bool Masked, bool Log>
+int Run(const DabTarget& tg, const DabShape& s, const DabProfile& prof, const DabInk& ink, std::vector<TexelChange>* log) {
+    int changed = 0;
+    float A = s.m00 * s.m00 + s.m10 * s.m10;
+    float B = s.m00 * s.m01 + s.m10 * s.m11;
+    float C = s.m01 * s.m01 + s.m11 * s.m11;
+    float det = s.m00 * s.m11 - s.m01 * s.m10;
+    float r2 = s.radius * s.radius;
+    if (!(std::fabs(det) > 1e-20f) || !(A > 0) || !(r2 > 0) || !std::isfinite(det + r2)) return changed;
+    // Texel offset per world offset (the inverse), for the dab's bounding box.
+    float n00 = s.m11 / det, n01 = -s.m01 / det, n10 = -s.m10 / det, n11 = s.m00 / det;
+    float ex = s.radius * std::sqrt(n00 * n00 + n01 * n01), ey = s.radius * std::sqrt(n10 * n10 + n11 * n11);
+    float cx = s.centre.x, cy = s.centre.y;
+    if (!std::isfinite(cx + cy + ex + ey)) return changed;
+    int y0 = std::max(0, int(std::ceil(cy - ey - 0.5f)));
+    int y1 = std::min(tg.height - 1, int(std::floor(cy + ey - 0.5f)));
+    float scale = float(DabProfile::kSteps) / r2;
+    const uint16_t* lut = prof.weight.data();
+    const uint32_t keep = ink.channelKeep, col = ink.color;
+    for (int y = y0; y <= y1; ++y) {
+        float dy = float(y) + 0.5f - cy;
+        float disc = B * B * dy * dy - A * (C * dy * dy - r2);
+        if (disc < 0) continue;
+        float root = std::sqrt(disc);
+        float lo = (-B * dy - root) / A, hi = (-B * dy + root) / A;
+        int x0 = std::max(0, int(std::ceil(cx + lo - 0.5f)));
+        int x1 = std::min(tg.width - 1, int(std::floor(cx + hi - 0.5f)));
+        if (x0 > x1) continue;
+        float dx = float(x0) + 0.5f - cx;
+        float q = (A * dx * dx + 2 * B * dx * dy + C * dy * dy) * scale;
+        float dq = (A * (2 * dx + 1) + 2 * B * dy) * scale;
+        const float ddq = 2 * A * scale;
+        size_t rowStart = size_t(y) * size_t(tg.width);
+        uint32_t* px = tg.pixels + rowStart;
+        const uint8_t* mk = Masked ? tg.mask + rowStart : nullptr;
+        for (int x = x0; x <= x1; ++x, q += dq, dq += ddq) {
+            if constexpr (Masked) {
+                if (!mk[x]) continue;
+            }
+            int qi = int(q);
+            qi = qi < 0 ? 0 : (qi > DabProfile::kSteps ? DabProfile::kSteps : qi);
+            uint32_t w = lut[qi];
+            if (w == 0) continue;
+            uint32_t ov = px[x];
+            uint32_t nv;
+            if constexpr (Mode == BlendMode::Replace) {
+                nv = w >= 128 ? col : ov;
+            } else {
+                nv = BlendTexel(ov, col, w);
+            }
+            nv = (nv & ~keep) | (ov & keep);
+            if (nv == ov) continue;
+            px[x] = nv;
+            ++changed;
+            if constexpr (Log) log->push_back({uint32_t(rowStart + size_t(x)), ov});
+        }
+    }
+    return changed;
+}
+
+template <BlendMode Mode>
+int Pick(const DabTarget& t, const DabShape& s, const DabProfile& p, const DabInk& i, std::vector<TexelChange>* k) {
+    if (t.mask) return k ? Run<Mode, true, true>(t, s, p, i, k) : Run<Mode, true, false>(t, s, p, i, k);
+    return k ? Run<Mode, false, true>(t, s, p, i, k) : Run<Mode, false, false>(t, s, p, i, k);
+}
+
+}  // namespace
+
+int PaintDab(const DabTarget& target, const DabShape& shape, const DabProfile& profile, const DabInk& ink,
+             std::vector<TexelChange>* changes) {
+    if (!target.pixels || target.width <= 0 || target.height <= 0) return 0;
+    if (ink.blend == BlendMode::Replace) return Pick<BlendMode::Replace>(target, shape, profile, ink, changes);
+    return Pick<BlendMode::AlphaBlend>(target, shape, profile, ink, changes);
+}
+
+}  // namespace cb

@@ -1,0 +1,204 @@
+#include "engine/paint/PaintableTexture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/paint/ColorCounter.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace cb {
+
+namespace {
+// Largest side we allocate: bad content asking for more gets this instead of an out-of-memory.
+constexpr int kMaxSide = 4096;
+}  // namespace
+
+PaintableTexture::~PaintableTexture() {
+    for (ColorCounter* c : counters_) c->attachedTo_ = nullptr;
+}
+
+void PaintableTexture::OnEnable() { FlushChanges(); }
+
+void PaintableTexture::LateUpdate() { FlushChanges(); }
+
+bool PaintableTexture::FlushChanges() {
+    if (!dirty_ || !texture_) return false;
+    dirty_ = false;
+    texture_->MarkChanged();
+    return true;
+}
+
+void PaintableTexture::Ensure() {
+    if (!texture_) Rebuild();
+}
+
+void PaintableTexture::Rebuild() {
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+        Log::Warning("paint texture size " + std::to_string(width) + "x" + std::to_string(height) +
+                     " is out of range; using 128x128");
+        width = height = 128;
+    }
+    if (!texture_) texture_ = std::make_shared<Texture2D>();
+    texture_->Resize(width, height, PackColor(clearColor));
+    texture_->name = gameObject() ? gameObject()->name + " paint" : "paint";
+
+    usedMesh_ = mesh;
+    MeshRenderer* mr = gameObject() ? gameObject()->GetComponent<MeshRenderer>() : nullptr;
+    if (!usedMesh_ && mr) usedMesh_ = mr->mesh;
+    if (mr) mr->texture = texture_;
+    if (usedMesh_) {
+        map_ = UvMap::FromMesh(*usedMesh_);
+        coverage_ = RasterizeCoverage(*usedMesh_, map_, width, height);
+    } else {
+        map_ = UvMap{};
+        coverage_.assign(size_t(width) * size_t(height), 0);
+    }
+    covered_ = int(std::count(coverage_.begin(), coverage_.end(), uint8_t(1)));
+    ++generation_;
+    dirty_ = true;
+}
+
+void PaintableTexture::SetSize(int w, int h) {
+    width = w;
+    height = h;
+    Rebuild();
+}
+
+void PaintableTexture::SetMesh(std::shared_ptr<Mesh> m) {
+    mesh = std::move(m);
+    Rebuild();
+}
+
+const std::shared_ptr<Texture2D>& PaintableTexture::texture() {
+    Ensure();
+    return texture_;
+}
+
+const std::vector<uint8_t>& PaintableTexture::coverage() {
+    Ensure();
+    return coverage_;
+}
+
+int PaintableTexture::coveredTexels() {
+    Ensure();
+    return covered_;
+}
+
+const UvMap& PaintableTexture::uvMap() {
+    Ensure();
+    return map_;
+}
+
+Vec2 PaintableTexture::WorldToTexel(Vec3 world) {
+    Ensure();
+    Vec3 local = gameObject() ? gameObject()->InverseTransformPoint(world) : world;
+    return UvToTexel(map_(local.xy()), width, height);
+}
+
+int PaintableTexture::PaintDabAt(Vec3 world, float radius, const DabProfile& profile, const DabInk& ink) {
+    Ensure();
+    if (!(radius > 0) || covered_ == 0) return 0;
+    Mat4 l2w = gameObject() ? gameObject()->LocalToWorld() : Mat4{};
+    Vec3 local = l2w.Inverse().MultiplyPoint(world);
+
+    DabShape shape;
+    shape.centre = UvToTexel(map_(local.xy()), width, height);
+    shape.radius = radius;
+    // texel = T * local with T = [[w*a, w*c], [-h*b, -h*d]]; one texel step is T^-1 in local
+    // space, and the object's own matrix takes it to world space.
+    float t00 = float(width) * map_.a, t01 = float(width) * map_.c;
+    float t10 = -float(height) * map_.b, t11 = -float(height) * map_.d;
+    float det = t00 * t11 - t01 * t10;
+    if (!(std::fabs(det) > 1e-20f)) return 0;
+    float i00 = t11 / det, i01 = -t01 / det, i10 = -t10 / det, i11 = t00 / det;
+    float w00 = l2w.m[0], w01 = l2w.m[3], w10 = l2w.m[1], w11 = l2w.m[4];
+    shape.m00 = w00 * i00 + w01 * i10;
+    shape.m01 = w00 * i01 + w01 * i11;
+    shape.m10 = w10 * i00 + w11 * i10;
+    shape.m11 = w10 * i01 + w11 * i11;
+
+    for (ColorCounter* c : counters_) c->Sync();
+    DabTarget target{texture_->pixels.data(), width, height, coverage_.data()};
+    changes_.clear();
+    int changed = PaintDab(target, shape, profile, ink, counters_.empty() ? nullptr : &changes_);
+    if (changed) {
+        dirty_ = true;
+        for (ColorCounter* c : counters_) c->TexelsChanged(changes_.data(), changes_.size(), texture_->pixels.data());
+    }
+    return changed;
+}
+
+void PaintableTexture::FillAll(const DabInk& ink, float strength) {
+    Ensure();
+    int w = int(std::lround(Clamp01(strength) * 256.0f));
+    if (w == 0) return;
+    uint32_t keep = ink.channelKeep, col = ink.color;
+    for (uint32_t& px : texture_->pixels) {
+        uint32_t ov = px, nv;
+        if (ink.blend == BlendMode::Replace || w == 256) {
+            nv = (ink.blend == BlendMode::Replace && w < 128) ? ov : col;
+        } else {
+            int r = int(ov & 255), g = int((ov >> 8) & 255), b = int((ov >> 16) & 255), a = int(ov >> 24);
+            r += ((int(col & 255) - r) * w + 128) >> 8;
+            g += ((int((col >> 8) & 255) - g) * w + 128) >> 8;
+            b += ((int((col >> 16) & 255) - b) * w + 128) >> 8;
+            a += ((int(col >> 24) - a) * w + 128) >> 8;
+            nv = uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);
+        }
+        px = (nv & ~keep) | (ov & keep);
+    }
+    TexelsRewritten();
+}
+
+void PaintableTexture::TexelsRewritten() {
+    ++generation_;
+    dirty_ = true;
+}
+
+void PaintableTexture::Attach(ColorCounter* c) {
+    if (std::find(counters_.begin(), counters_.end(), c) == counters_.end()) counters_.push_back(c);
+}
+
+void PaintableTexture::Detach(ColorCounter* c) {
+    counters_.erase(std::remove(counters_.begin(), counters_.end(), c), counters_.end());
+}
+
+// --- the switch ---
+
+namespace {
+std::vector<PaintableMesh*>& Switches() {
+    static std::vector<PaintableMesh*> s;
+    return s;
+}
+void Unlist(PaintableMesh* p) {
+    auto& s = Switches();
+    s.erase(std::remove(s.begin(), s.end(), p), s.end());
+}
+}  // namespace
+
+void PaintableMesh::OnEnable() {
+    on_ = true;
+    if (std::find(Switches().begin(), Switches().end(), this) == Switches().end()) Switches().push_back(this);
+}
+
+void PaintableMesh::OnDisable() {
+    on_ = false;
+    Unlist(this);
+}
+
+PaintableMesh::~PaintableMesh() { Unlist(this); }
+
+PaintableTexture* PaintableMesh::target() const {
+    return gameObject() ? gameObject()->GetComponent<PaintableTexture>() : nullptr;
+}
+
+std::vector<PaintableMesh*> PaintableMesh::On(const World& world) {
+    std::vector<PaintableMesh*> out;
+    for (PaintableMesh* p : Switches())
+        if (p->gameObject() && &p->gameObject()->world() == &world) out.push_back(p);
+    return out;
+}
+
+}  // namespace cb

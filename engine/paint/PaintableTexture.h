@@ -1,0 +1,97 @@
+#pragma once
+// The paint texture of one flat mesh: RGBA8 texels laid over the mesh through its uv, and the
+// mask of texels its triangles cover (rasterised once per size). Brushes and fills write through
+// it; it tells the renderer about changed texels at most once per frame and keeps the colour
+// counters on it up to date as texels change.
+//
+//   auto* pt = area->AddComponent<PaintableTexture>();   // beside a MeshRenderer with the mesh
+//   pt->SetSize(512, 512);                                // by device class; clears to clearColor
+//   area->AddComponent<PaintableMesh>();                  // the on/off switch for brushes and fills
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/paint/PaintDab.h"
+#include "engine/paint/PaintGeometry.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
+
+namespace cb {
+
+class ColorCounter;
+
+class PaintableTexture : public Component {
+public:
+    int width = 512, height = 512;   // used when the texture is first made; SetSize changes them
+    Color clearColor = Color::White();
+    std::shared_ptr<Mesh> mesh;      // unset: the mesh of the MeshRenderer on the same object
+
+    ~PaintableTexture() override;
+    void OnEnable() override;
+    void LateUpdate() override;
+
+    // Remakes the texture at this size, cleared, and rasterises the mesh's coverage again.
+    void SetSize(int w, int h);
+    // Takes a new mesh (same texture size): new uv map and coverage.
+    void SetMesh(std::shared_ptr<Mesh> m);
+
+    const std::shared_ptr<Texture2D>& texture();   // made on first use
+    const std::vector<uint8_t>& coverage();        // width*height bytes, 1 inside the mesh
+    int coveredTexels();
+    const UvMap& uvMap();
+
+    // Where a world point falls, in texel coordinates (see UvToTexel).
+    Vec2 WorldToTexel(Vec3 world);
+
+    // One soft dab at a world point; radius in world units. Only covered texels change.
+    // Returns the number of texels changed.
+    int PaintDabAt(Vec3 world, float radius, const DabProfile& profile, const DabInk& ink);
+    // Every texel of the texture blended towards the ink at the given strength (0..1).
+    void FillAll(const DabInk& ink, float strength);
+    // For code that wrote the texels itself: counters recount at their next read.
+    void TexelsRewritten();
+
+    // Tells the renderer now instead of at the end of the frame (tools and benchmarks).
+    bool FlushChanges();
+    // Bumped by size changes, fills and rewrites: counters recount when it moves.
+    uint64_t generation() const { return generation_; }
+
+private:
+    friend class ColorCounter;
+    void Ensure();
+    void Rebuild();
+    void Attach(ColorCounter* c);
+    void Detach(ColorCounter* c);
+
+    std::shared_ptr<Texture2D> texture_;
+    std::shared_ptr<Mesh> usedMesh_;
+    UvMap map_;
+    std::vector<uint8_t> coverage_;
+    int covered_ = 0;
+    bool dirty_ = false;
+    uint64_t generation_ = 1;
+    std::vector<ColorCounter*> counters_;
+    std::vector<TexelChange> changes_;  // reused by every dab
+};
+
+// The switch that makes a paintable texture take paint: while it is off (disabled, or its object
+// inactive) brushes and fills leave the texture alone.
+class PaintableMesh : public Component {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+    ~PaintableMesh() override;
+
+    bool isOn() const { return on_; }
+    PaintableTexture* target() const;  // the paintable texture on the same object
+
+    // The switched-on paintables of one world.
+    static std::vector<PaintableMesh*> On(const World& world);
+
+private:
+    bool on_ = false;
+};
+
+}  // namespace cb

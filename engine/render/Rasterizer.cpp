@@ -1,0 +1,375 @@
+#include "engine/render/Rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace cb {
+
+namespace {
+
+// std::ceil is a library call on baseline x86-64; rows and spans need it a few times each.
+inline int Ceil(float v) {
+    int i = int(v);
+    return i + (float(i) < v);
+}
+inline int Floor(float v) {
+    int i = int(v);
+    return i - (float(i) > v);
+}
+
+inline uint32_t Over(uint32_t s, uint32_t d) {
+    uint32_t sa = s >> 24;
+    if (sa == 255) return s;
+    if (sa == 0) return d;
+    uint32_t inv = 255 - sa;
+    uint32_t rb = (d & 0x00FF00FFu) * inv + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((d >> 8) & 0x00FF00FFu) * inv + 0x00800080u;
+    ag = ((ag + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    return s + (rb | (ag << 8));
+}
+
+// Channel-wise product of two premultiplied colours (stays premultiplied).
+inline uint32_t Mul(uint32_t a, uint32_t b) {
+    uint32_t r = ((a & 255) * (b & 255) + 255) >> 8;
+    uint32_t g = (((a >> 8) & 255) * ((b >> 8) & 255) + 255) >> 8;
+    uint32_t bl = (((a >> 16) & 255) * ((b >> 16) & 255) + 255) >> 8;
+    uint32_t al = ((a >> 24) * (b >> 24) + 255) >> 8;
+    return r | (g << 8) | (bl << 16) | (al << 24);
+}
+
+// All four channels scaled by k/256.
+inline uint32_t Scale(uint32_t c, uint32_t k) {
+    uint32_t rb = (((c & 0x00FF00FFu) * k) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((((c >> 8) & 0x00FF00FFu) * k) >> 8) & 0x00FF00FFu;
+    return rb | (ag << 8);
+}
+
+inline uint32_t Bilerp(const Texture2D& t, int fu, int fv) {
+    // fu/fv: texel coordinates in 16.16, already shifted by half a texel.
+    int x0 = fu >> 16, y0 = fv >> 16;
+    uint32_t fx = (uint32_t(fu) >> 8) & 255, fy = (uint32_t(fv) >> 8) & 255;
+    int x1 = x0 + 1, y1 = y0 + 1;
+    x0 = std::clamp(x0, 0, t.width - 1);
+    x1 = std::clamp(x1, 0, t.width - 1);
+    y0 = std::clamp(y0, 0, t.height - 1);
+    y1 = std::clamp(y1, 0, t.height - 1);
+    const uint32_t* r0 = t.pixels.data() + size_t(y0) * t.width;
+    const uint32_t* r1 = t.pixels.data() + size_t(y1) * t.width;
+    uint32_t a = r0[x0], b = r0[x1], c = r1[x0], d = r1[x1];
+    if (a == b && a == c && a == d) return a;
+    uint32_t w00 = (256 - fx) * (256 - fy) >> 8, w10 = fx * (256 - fy) >> 8, w01 = (256 - fx) * fy >> 8;
+    uint32_t w11 = 256 - w00 - w10 - w01;
+    uint32_t rb = ((a & 0x00FF00FFu) * w00 + (b & 0x00FF00FFu) * w10 + (c & 0x00FF00FFu) * w01 +
+                   (d & 0x00FF00FFu) * w11) >> 8;
+    uint32_t ag = (((a >> 8) & 0x00FF00FFu) * w00 + ((b >> 8) & 0x00FF00FFu) * w10 +
+                   ((c >> 8) & 0x00FF00FFu) * w01 + ((d >> 8) & 0x00FF00FFu) * w11) >> 8;
+    return (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
+}
+
+}  // namespace
+
+uint32_t PremultiplyColor(const Color& c) {
+    float a = Clamp01(c.a);
+    auto q = [](float v) { return uint32_t(std::lround(Clamp01(v) * 255.0f)); };
+    return q(c.r * a) | (q(c.g * a) << 8) | (q(c.b * a) << 16) | (q(a) << 24);
+}
+
+uint32_t PremultiplyTexel(uint32_t t) {
+    uint32_t a = t >> 24;
+    if (a == 255) return t;
+    if (a == 0) return 0;
+    uint32_t r = ((t & 255) * a + 127) / 255, g = (((t >> 8) & 255) * a + 127) / 255,
+             b = (((t >> 16) & 255) * a + 127) / 255;
+    return r | (g << 8) | (b << 16) | (a << 24);
+}
+
+void Rasterizer::Begin(uint32_t* pixels, int width, int height) {
+    px_ = pixels;
+    w_ = width;
+    h_ = height;
+    ResetClip();
+    if (mask_.size() != size_t(w_) * h_) {
+        mask_.assign(size_t(w_) * h_, 0);
+        maskUsed_ = false;
+    }
+}
+
+void Rasterizer::Clear(uint32_t c) { std::fill(px_, px_ + size_t(w_) * h_, c | 0xFF000000u); }
+
+void Rasterizer::SetClip(int x0, int y0, int x1, int y1) {
+    cx0_ = std::clamp(x0, 0, w_);
+    cy0_ = std::clamp(y0, 0, h_);
+    cx1_ = std::clamp(x1, cx0_, w_);
+    cy1_ = std::clamp(y1, cy0_, h_);
+}
+void Rasterizer::ResetClip() {
+    cx0_ = cy0_ = 0;
+    cx1_ = w_;
+    cy1_ = h_;
+}
+
+void Rasterizer::ClearMask() {
+    if (maskUsed_) std::fill(mask_.begin(), mask_.end(), 0);
+    maskUsed_ = false;
+}
+
+template <bool Textured, bool Bilinear, bool Tinted, int MaskMode>
+void Rasterizer::Span(int y, int x0, int x1, float u, float v, float dudx, float dvdx, const RPaint& p) {
+    uint32_t* row = px_ + size_t(y) * w_;
+    const uint8_t* mrow = mask_.data() + size_t(y) * w_;
+    auto masked = [&](int x) {
+        if constexpr (MaskMode == 1) return mrow[x] == 0;
+        else if constexpr (MaskMode == 2) return mrow[x] != 0;
+        else return false;
+    };
+    if constexpr (!Textured) {
+        uint32_t c = p.color;
+        if (MaskMode == 0 && (c >> 24) == 255) {
+            std::fill(row + x0, row + x1, c);
+            return;
+        }
+        if ((c >> 24) == 0) return;
+        for (int x = x0; x < x1; ++x)
+            if (!masked(x)) row[x] = Over(c, row[x]);
+    } else {
+        const Texture2D& t = *p.tex;
+        if constexpr (Bilinear) {
+            int fu = int((u - 0.5f) * 65536.0f), fv = int((v - 0.5f) * 65536.0f);
+            int du = int(dudx * 65536.0f), dv = int(dvdx * 65536.0f);
+            for (int x = x0; x < x1; ++x, fu += du, fv += dv) {
+                if (masked(x)) continue;
+                uint32_t s = Bilerp(t, fu, fv);
+                if constexpr (Tinted) s = Mul(s, p.color);
+                row[x] = Over(s, row[x]);
+            }
+        } else {
+            // Affine along the span: if both ends are inside the texture, every texel is.
+            float ue = u + dudx * float(x1 - 1 - x0), ve = v + dvdx * float(x1 - 1 - x0);
+            bool inside = std::min(u, ue) >= 0 && std::max(u, ue) < float(t.width) && std::min(v, ve) >= 0 &&
+                          std::max(v, ve) < float(t.height);
+            int fu = int(u * 65536.0f), fv = int(v * 65536.0f);
+            int du = int(dudx * 65536.0f), dv = int(dvdx * 65536.0f);
+            const uint32_t* tp = t.pixels.data();
+            int tw = t.width, th = t.height;
+            for (int x = x0; x < x1; ++x, fu += du, fv += dv) {
+                if (masked(x)) continue;
+                int tx = fu >> 16, ty = fv >> 16;
+                if (!inside) {
+                    tx = std::clamp(tx, 0, tw - 1);
+                    ty = std::clamp(ty, 0, th - 1);
+                }
+                uint32_t s = tp[size_t(ty) * tw + tx];
+                if constexpr (Tinted) s = Mul(s, p.color);
+                row[x] = Over(s, row[x]);
+            }
+        }
+    }
+}
+
+Rasterizer::SpanFn Rasterizer::PickSpan(const RPaint& p, bool bilinear) {
+    bool tinted = p.color != 0xFFFFFFFFu;
+    int m = p.mask == RPaint::Inside ? 1 : (p.mask == RPaint::Outside ? 2 : 0);
+#define CB_PICK(M)                                                                              \
+    if (!p.tex) return &Rasterizer::Span<false, false, false, M>;                              \
+    if (bilinear) return tinted ? &Rasterizer::Span<true, true, true, M> : &Rasterizer::Span<true, true, false, M>; \
+    return tinted ? &Rasterizer::Span<true, false, true, M> : &Rasterizer::Span<true, false, false, M>;
+    if (m == 0) {
+        CB_PICK(0)
+    } else if (m == 1) {
+        CB_PICK(1)
+    } else {
+        CB_PICK(2)
+    }
+#undef CB_PICK
+}
+
+namespace {
+// Walks the rows of a triangle and hands each covered run of pixel centres to fn(y, x0, x1, u, v).
+struct TriSetup {
+    RVert v[3];
+    float dudx = 0, dudy = 0, dvdx = 0, dvdy = 0;
+    bool ok = false;
+    TriSetup(const RVert& a, const RVert& b, const RVert& c) {
+        v[0] = a;
+        v[1] = b;
+        v[2] = c;
+        if (v[1].y < v[0].y) std::swap(v[0], v[1]);
+        if (v[2].y < v[1].y) std::swap(v[1], v[2]);
+        if (v[1].y < v[0].y) std::swap(v[0], v[1]);
+        float x1 = v[1].x - v[0].x, y1 = v[1].y - v[0].y, x2 = v[2].x - v[0].x, y2 = v[2].y - v[0].y;
+        float area = x1 * y2 - x2 * y1;
+        if (!(std::fabs(area) > 1e-9f) || !std::isfinite(area)) return;
+        float u1 = v[1].u - v[0].u, u2 = v[2].u - v[0].u, w1 = v[1].v - v[0].v, w2 = v[2].v - v[0].v;
+        dudx = (u1 * y2 - u2 * y1) / area;
+        dudy = (u2 * x1 - u1 * x2) / area;
+        dvdx = (w1 * y2 - w2 * y1) / area;
+        dvdy = (w2 * x1 - w1 * x2) / area;
+        ok = true;
+    }
+    template <class Fn>
+    void Rows(int cx0, int cy0, int cx1, int cy1, Fn&& fn) const {
+        if (!ok) return;
+        if (!(v[0].y > -1e6f && v[2].y < 1e6f && std::fabs(v[0].x) < 1e6f && std::fabs(v[1].x) < 1e6f &&
+              std::fabs(v[2].x) < 1e6f))
+            return;  // far off screen or not a number: nothing sensible to draw
+        int ys = std::max(cy0, Ceil(v[0].y - 0.5f));
+        int ye = std::min(cy1, Ceil(v[2].y - 0.5f));
+        float dyLong = v[2].y - v[0].y;
+        float slopeLong = (v[2].x - v[0].x) / dyLong;
+        float dyA = v[1].y - v[0].y, dyB = v[2].y - v[1].y;
+        float slopeA = dyA > 0 ? (v[1].x - v[0].x) / dyA : 0;
+        float slopeB = dyB > 0 ? (v[2].x - v[1].x) / dyB : 0;
+        for (int y = ys; y < ye; ++y) {
+            float py = float(y) + 0.5f;
+            float xl = v[0].x + (py - v[0].y) * slopeLong;
+            float xs = py < v[1].y ? v[0].x + (py - v[0].y) * slopeA : v[1].x + (py - v[1].y) * slopeB;
+            if (xs < xl) std::swap(xs, xl);
+            int x0 = std::max(cx0, Ceil(xl - 0.5f));
+            int x1 = std::min(cx1, Ceil(xs - 0.5f));
+            if (x0 >= x1) continue;
+            float px = float(x0) + 0.5f;
+            float u = v[0].u + dudx * (px - v[0].x) + dudy * (py - v[0].y);
+            float w = v[0].v + dvdx * (px - v[0].x) + dvdy * (py - v[0].y);
+            fn(y, x0, x1, u, w);
+        }
+    }
+};
+}  // namespace
+
+void Rasterizer::Triangle(const RVert& a, const RVert& b, const RVert& c, const RPaint& p) {
+    if (!px_) return;
+    if (p.tex && (p.tex->width <= 0 || p.tex->height <= 0 || p.tex->pixels.empty())) return;
+    if (p.mask != RPaint::NoMask && !maskUsed_) {
+        if (p.mask == RPaint::Inside) return;  // no mask anywhere: nothing is inside one
+        RPaint q = p;
+        q.mask = RPaint::NoMask;
+        Triangle(a, b, c, q);
+        return;
+    }
+    TriSetup t(a, b, c);
+    if (!t.ok) return;
+    ++triangles;
+    // Texels per pixel below one: the texture is enlarged, smooth it.
+    bool bilinear = p.tex && p.bilinear && std::fabs(t.dudx * t.dvdy - t.dudy * t.dvdx) < 0.9f;
+    float dudx = t.dudx, dvdx = t.dvdx;
+    SpanFn fn = PickSpan(p, bilinear);
+    t.Rows(cx0_, cy0_, cx1_, cy1_, [&](int y, int x0, int x1, float u, float v) { (this->*fn)(y, x0, x1, u, v, dudx, dvdx, p); });
+}
+
+void Rasterizer::MaskTriangle(const RVert& a, const RVert& b, const RVert& c, const Texture2D* tex, int cutoff) {
+    if (!px_) return;
+    TriSetup t(a, b, c);
+    if (!t.ok) return;
+    maskUsed_ = true;
+    bool useTex = tex && tex->width > 0 && tex->height > 0 && !tex->pixels.empty();
+    t.Rows(cx0_, cy0_, cx1_, cy1_, [&](int y, int x0, int x1, float u, float v) {
+        uint8_t* m = mask_.data() + size_t(y) * w_;
+        if (!useTex) {
+            std::memset(m + x0, 1, size_t(x1 - x0));
+            return;
+        }
+        for (int x = x0; x < x1; ++x, u += t.dudx, v += t.dvdx) {
+            int tx = std::clamp(int(u), 0, tex->width - 1), ty = std::clamp(int(v), 0, tex->height - 1);
+            if (int(tex->pixels[size_t(ty) * tex->width + tx] >> 24) >= cutoff) m[x] = 1;
+        }
+    });
+}
+
+namespace {
+// Coverage of one piece of the band: the distance from each pixel centre to the segment, softened
+// over one pixel; a square (uncapped) end cuts the band at the end point instead.
+template <bool SquareA, bool SquareB>
+void CoverSegment(uint8_t* cover, int bw, int bx0, int by0, int x0, int x1, int y0, int y1, Vec2 a, Vec2 b, float hw,
+                  int* rowMin, int* rowMax) {
+    float dx = b.x - a.x, dy = b.y - a.y;
+    float len2 = dx * dx + dy * dy;
+    float inv = len2 > 1e-12f ? 1.0f / len2 : 0;
+    float len = std::sqrt(len2), invLen = len > 0 ? 1.0f / len : 0;
+    float outer = hw + 0.5f, outer2 = outer * outer;
+    float inner = hw - 0.5f, inner2 = inner > 0 ? inner * inner : -1;
+    for (int y = y0; y < y1; ++y) {
+        uint8_t* crow = cover + size_t(y - by0) * bw - bx0;
+        float ry = float(y) + 0.5f - a.y;
+        int touchedMin = x1, touchedMax = x0 - 1;
+        for (int x = x0; x < x1; ++x) {
+            float rx = float(x) + 0.5f - a.x;
+            float t = (rx * dx + ry * dy) * inv;
+            float cov;
+            if (SquareA && t < 0) {
+                float along = -t * len;
+                if (along > 0.5f) continue;
+                float perp = std::fabs(rx * dy - ry * dx) * invLen;
+                cov = std::min(Clamp01(outer - perp), 0.5f - along);
+            } else if (SquareB && t > 1) {
+                float along = (t - 1) * len;
+                if (along > 0.5f) continue;
+                float perp = std::fabs(rx * dy - ry * dx) * invLen;
+                cov = std::min(Clamp01(outer - perp), 0.5f - along);
+            } else {
+                float tc = t < 0 ? 0 : (t > 1 ? 1 : t);
+                float qx = rx - dx * tc, qy = ry - dy * tc;
+                float d2 = qx * qx + qy * qy;
+                if (d2 >= outer2) continue;
+                cov = d2 <= inner2 ? 1.0f : outer - std::sqrt(d2);
+            }
+            uint8_t c8 = uint8_t(Clamp01(cov) * 255.0f + 0.5f);
+            if (c8 > crow[x]) crow[x] = c8;
+            touchedMin = std::min(touchedMin, x);
+            touchedMax = x;
+        }
+        int r = y - by0;
+        rowMin[r] = std::min(rowMin[r], touchedMin);
+        rowMax[r] = std::max(rowMax[r], touchedMax);
+    }
+}
+}  // namespace
+
+void Rasterizer::Polyline(const Vec2* pts, int n, float hw, bool roundEnds, uint32_t color) {
+    if (!px_ || n <= 0 || !(hw > 0) || hw > 1e5f || (color >> 24) == 0) return;
+    float pad = hw + 1.0f;
+    float minx = pts[0].x, maxx = pts[0].x, miny = pts[0].y, maxy = pts[0].y;
+    for (int i = 1; i < n; ++i) {
+        minx = std::min(minx, pts[i].x);
+        maxx = std::max(maxx, pts[i].x);
+        miny = std::min(miny, pts[i].y);
+        maxy = std::max(maxy, pts[i].y);
+    }
+    if (!(minx > -1e6f && maxx < 1e6f && miny > -1e6f && maxy < 1e6f)) return;
+    int bx0 = std::max(cx0_, Floor(minx - pad)), by0 = std::max(cy0_, Floor(miny - pad));
+    int bx1 = std::min(cx1_, Ceil(maxx + pad) + 1), by1 = std::min(cy1_, Ceil(maxy + pad) + 1);
+    if (bx0 >= bx1 || by0 >= by1) return;
+    int bw = bx1 - bx0, bh = by1 - by0;
+    cover_.assign(size_t(bw) * bh, 0);
+    rowMin_.assign(size_t(bh), bx1);
+    rowMax_.assign(size_t(bh), bx0 - 1);
+    auto segment = [&](Vec2 a, Vec2 b, bool squareA, bool squareB) {
+        int x0 = std::max(bx0, Floor(std::min(a.x, b.x) - pad)), x1 = std::min(bx1, Ceil(std::max(a.x, b.x) + pad) + 1);
+        int y0 = std::max(by0, Floor(std::min(a.y, b.y) - pad)), y1 = std::min(by1, Ceil(std::max(a.y, b.y) + pad) + 1);
+        if (x0 >= x1 || y0 >= y1) return;
+        uint8_t* c = cover_.data();
+        int* rmin = rowMin_.data();
+        int* rmax = rowMax_.data();
+        if (squareA && squareB) CoverSegment<true, true>(c, bw, bx0, by0, x0, x1, y0, y1, a, b, hw, rmin, rmax);
+        else if (squareA) CoverSegment<true, false>(c, bw, bx0, by0, x0, x1, y0, y1, a, b, hw, rmin, rmax);
+        else if (squareB) CoverSegment<false, true>(c, bw, bx0, by0, x0, x1, y0, y1, a, b, hw, rmin, rmax);
+        else CoverSegment<false, false>(c, bw, bx0, by0, x0, x1, y0, y1, a, b, hw, rmin, rmax);
+    };
+    if (n == 1) segment(pts[0], pts[0], false, false);
+    for (int i = 0; i + 1 < n; ++i) segment(pts[i], pts[i + 1], !roundEnds && i == 0, !roundEnds && i + 2 == n);
+    bool opaque = (color >> 24) == 255;
+    for (int y = by0; y < by1; ++y) {
+        int xs = rowMin_[size_t(y - by0)], xe = rowMax_[size_t(y - by0)];
+        const uint8_t* crow = cover_.data() + size_t(y - by0) * bw - bx0;
+        uint32_t* row = px_ + size_t(y) * w_;
+        for (int x = xs; x <= xe; ++x) {
+            uint32_t c = crow[x];
+            if (!c) continue;
+            if (c == 255 && opaque) row[x] = color;
+            else row[x] = Over(Scale(color, c + (c >> 7)), row[x]);
+        }
+    }
+}
+
+}  // namespace cb

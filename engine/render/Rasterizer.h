@@ -1,0 +1,63 @@
+#pragma once
+// Fills triangles and lines into an RGBA frame: premultiplied alpha throughout, pixel centres at
+// half pixels, no pixel drawn twice along a shared edge (so adjacent paint areas leave no seams).
+// Lines get a soft edge from their distance to the pixel centre; triangles are hard-edged.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Texture.h"
+
+namespace cb {
+
+struct RVert {
+    float x, y;  // frame pixels, top-left origin
+    float u, v;  // texels of the bound texture
+};
+
+struct RPaint {
+    const Texture2D* tex = nullptr;  // premultiplied texels; nullptr: flat colour
+    uint32_t color = 0xFFFFFFFFu;    // premultiplied tint (or the flat colour)
+    enum Mask : uint8_t { NoMask, Inside, Outside } mask = NoMask;
+    bool bilinear = false;           // used only when the texture is drawn enlarged
+};
+
+uint32_t PremultiplyColor(const Color& c);
+uint32_t PremultiplyTexel(uint32_t straight);
+
+class Rasterizer {
+public:
+    void Begin(uint32_t* pixels, int width, int height);
+    void Clear(uint32_t opaque);
+    void SetClip(int x0, int y0, int x1, int y1);  // half-open, intersected with the frame
+    void ResetClip();
+
+    void Triangle(const RVert& a, const RVert& b, const RVert& c, const RPaint& paint);
+    // Texels with alpha >= cutoff (0..255) mark the mask; no texture marks the whole triangle.
+    void MaskTriangle(const RVert& a, const RVert& b, const RVert& c, const Texture2D* tex, int cutoff);
+    void ClearMask();
+    bool maskInUse() const { return maskUsed_; }
+
+    // A band of halfWidth pixels around the polyline (one point: a dot), round-ended or cut square.
+    void Polyline(const Vec2* pts, int n, float halfWidth, bool roundEnds, uint32_t premulColor);
+
+    long long triangles = 0;
+    int width() const { return w_; }
+    int height() const { return h_; }
+
+private:
+    template <bool Textured, bool Bilinear, bool Tinted, int MaskMode>
+    void Span(int y, int x0, int x1, float u, float v, float dudx, float dvdx, const RPaint& p);
+    using SpanFn = void (Rasterizer::*)(int, int, int, float, float, float, float, const RPaint&);
+    static SpanFn PickSpan(const RPaint& p, bool bilinear);
+
+    uint32_t* px_ = nullptr;
+    int w_ = 0, h_ = 0;
+    int cx0_ = 0, cy0_ = 0, cx1_ = 0, cy1_ = 0;
+    std::vector<uint8_t> mask_;
+    bool maskUsed_ = false;
+    std::vector<uint8_t> cover_;
+    std::vector<int> rowMin_, rowMax_;
+};
+
+}  // namespace cb

@@ -1,0 +1,118 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+
+namespace cb {
+
+namespace {
+uint8_t ToByte(float v) { return uint8_t(std::lround(Clamp01(v) * 255.0f)); }
+ImageCodec::DecodeFn g_decode = nullptr;
+ImageCodec::EncodeFn g_encode = nullptr;
+}  // namespace
+
+uint32_t PackColor(const Color& c) { return PackRGBA(ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)); }
+
+Color UnpackColor(uint32_t t) {
+    return {float(t & 255) / 255.0f, float((t >> 8) & 255) / 255.0f, float((t >> 16) & 255) / 255.0f,
+            float(t >> 24) / 255.0f};
+}
+
+uint64_t Texture2D::NextVersion() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
+void Texture2D::Resize(int w, int h, uint32_t fill) {
+    width = std::max(0, w);
+    height = std::max(0, h);
+    pixels.assign(size_t(width) * height, fill);
+    MarkChanged();
+}
+
+void Texture2D::Fill(uint32_t v) {
+    std::fill(pixels.begin(), pixels.end(), v);
+    MarkChanged();
+}
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> tex, float ppu, Vec2 pivot) {
+    auto s = std::make_shared<Sprite>();
+    if (tex) {
+        s->name = tex->name;
+        s->rect = {0, 0, float(tex->width), float(tex->height)};
+    }
+    s->texture = std::move(tex);
+    s->pixelsPerUnit = ppu > 0 ? ppu : 100;
+    s->pivot = pivot;
+    return s;
+}
+
+void ImageCodec::Install(DecodeFn decode, EncodeFn encode) {
+    g_decode = decode;
+    g_encode = encode;
+}
+bool ImageCodec::Installed() { return g_decode != nullptr; }
+
+std::shared_ptr<Texture2D> ImageCodec::LoadFile(const std::string& file) {
+    if (!g_decode) {
+        Log::Error("No image codec installed; cannot read " + file);
+        return nullptr;
+    }
+    std::string err;
+    auto t = g_decode(file, err);
+    if (!t) Log::Error("Cannot read image " + file + ": " + err);
+    return t;
+}
+
+bool ImageCodec::SavePng(const Texture2D& tex, const std::string& file) {
+    if (!g_encode) {
+        Log::Error("No image codec installed; cannot write " + file);
+        return false;
+    }
+    std::string err;
+    if (!g_encode(tex, file, err)) {
+        Log::Error("Cannot write image " + file + ": " + err);
+        return false;
+    }
+    return true;
+}
+
+void RegisterRenderLoaders() {
+    Resources::RegisterLoader<Texture2D>([](const std::string& path) -> std::shared_ptr<Texture2D> {
+        std::string f = Resources::FindFile(path, {".png"});
+        if (f.empty()) {
+            Log::Error("No image at resource path '" + path + "'");
+            return nullptr;
+        }
+        auto t = ImageCodec::LoadFile(f);
+        if (t) t->name = path;
+        return t;
+    });
+    Resources::RegisterLoader<Sprite>([](const std::string& path) -> std::shared_ptr<Sprite> {
+        auto tex = Resources::Load<Texture2D>(path);
+        if (!tex) return nullptr;
+        auto s = Sprite::Create(tex);
+        s->name = path;
+        std::string meta = Resources::FindFile(path, {".sprite.json"});
+        if (!meta.empty()) {
+            try {
+                std::ifstream in(meta);
+                nlohmann::json j = nlohmann::json::parse(in);
+                if (j.contains("pixelsPerUnit") && j["pixelsPerUnit"].get<float>() > 0)
+                    s->pixelsPerUnit = j["pixelsPerUnit"].get<float>();
+                if (j.contains("pivot")) s->pivot = {j["pivot"][0].get<float>(), j["pivot"][1].get<float>()};
+            } catch (const std::exception& e) {
+                Log::Warning("Ignoring sprite settings " + meta + ": " + e.what());
+            }
+        }
+        return s;
+    });
+}
+
+}  // namespace cb

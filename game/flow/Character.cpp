@@ -1,0 +1,43 @@
+#include "game/flow/Character.h"
+
+#include "engine/core/World.h"
+#include "game/flow/LevelManager.h"
+#include "game/outline/DrawOutline.h"
+#include "game/paint/PaintColors.h"
+#include "game/pens/PenAnimation.h"
+#include "game/pens/PenControl.h"
+
+namespace cb {
+
+void Character::OnEnable() {
+    // One finger draws; a second one would fight it for the pen.
+    world().input.multiTouchEnabled = false;
+    if (GalleryCharacter) StartCoroutine(StartPaint());
+    else StartOutline();
+}
+
+void Character::StartOutline() {
+    if (outlines) outlines->gameObject()->SetActive(true);
+}
+
+void Character::StartPainting() {
+    if (paintAreas) paintAreas->gameObject()->SetActive(true);
+}
+
+void Character::StopPainting() {
+    if (paintAreas) paintAreas->gameObject()->SetActive(false);
+}
+
+Routine Character::StartPaint() {
+    co_await EndOfFrame{};
+    // Presses only tilt the pen now: the colouring moves it by the finger, not along a path.
+    if (LevelManager* lm = LevelManager::Instance; lm && lm->PenController && lm->PenController->Animations)
+        lm->PenController->Animations->pauseUpdate = true;
+    StartPainting();
+    // Seam: the gameplay screen opens its palette here, OpenColorsPallet(true, 0, 0.1), which
+    // picks each area's colour for gallery pictures and resumes their saved progress.
+    if (paintAreas)
+        if (PaintArea* area = paintAreas->SelectedArea()) area->SetActiveIndicator(true);
+}
+
+}  // namespace cb

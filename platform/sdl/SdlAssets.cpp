@@ -1,0 +1,124 @@
+#include "platform/sdl/SdlAssets.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstring>
+#include <map>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+#include "engine/render/FontBackend.h"
+#include "engine/render/Texture.h"
+
+namespace cb {
+
+namespace {
+
+std::shared_ptr<Texture2D> FromSurface(SDL_Surface* s) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return nullptr;
+    auto t = std::make_shared<Texture2D>(rgba->w, rgba->h);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(t->pixels.data() + size_t(y) * rgba->w, static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch,
+                    size_t(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    t->MarkChanged();
+    return t;
+}
+
+std::shared_ptr<Texture2D> Decode(const std::string& file, std::string& error) {
+    SDL_Surface* s = IMG_Load(file.c_str());
+    if (!s) {
+        error = IMG_GetError();
+        return nullptr;
+    }
+    auto t = FromSurface(s);
+    SDL_FreeSurface(s);
+    if (!t) error = SDL_GetError();
+    return t;
+}
+
+bool EncodePng(const Texture2D& tex, const std::string& file, std::string& error) {
+    if (tex.width <= 0 || tex.height <= 0 || tex.pixels.size() < size_t(tex.width) * tex.height) {
+        error = "empty image";
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(tex.pixels.data()), tex.width, tex.height, 32,
+                                                        tex.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        error = SDL_GetError();
+        return false;
+    }
+    int rc = IMG_SavePNG(s, file.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) error = IMG_GetError();
+    return rc == 0;
+}
+
+class TtfBackend : public FontBackend {
+public:
+    ~TtfBackend() override {
+        for (auto& [k, f] : fonts_)
+            if (f) TTF_CloseFont(f);
+    }
+    int LineHeight(const std::string& file, int px) override {
+        TTF_Font* f = Get(file, px);
+        return f ? TTF_FontHeight(f) : px;
+    }
+    int Ascent(const std::string& file, int px) override {
+        TTF_Font* f = Get(file, px);
+        return f ? TTF_FontAscent(f) : px;
+    }
+    int MeasureWidth(const std::string& file, int px, const std::string& text) override {
+        TTF_Font* f = Get(file, px);
+        int w = 0, h = 0;
+        if (!f || text.empty() || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+        return w;
+    }
+    std::shared_ptr<Texture2D> RenderLine(const std::string& file, int px, const std::string& text) override {
+        TTF_Font* f = Get(file, px);
+        if (!f || text.empty()) return nullptr;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!s) return nullptr;
+        auto t = FromSurface(s);
+        SDL_FreeSurface(s);
+        return t;
+    }
+
+private:
+    TTF_Font* Get(const std::string& file, int px) {
+        px = std::max(1, std::min(px, 1000));
+        auto key = std::make_pair(file, px);
+        auto it = fonts_.find(key);
+        if (it != fonts_.end()) return it->second;
+        TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+        if (!f) Log::Error("Cannot open the font " + file + ": " + TTF_GetError());
+        fonts_[key] = f;
+        return f;
+    }
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+};
+
+}  // namespace
+
+void InstallSdlAssetBackends() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::Error(std::string("PNG support unavailable: ") + IMG_GetError());
+    ImageCodec::Install(&Decode, &EncodePng);
+    if (TTF_Init() != 0) {
+        Log::Error(std::string("Text rendering unavailable: ") + TTF_GetError());
+    } else {
+        static TtfBackend fonts;
+        FontBackend::SetCurrent(&fonts);
+    }
+    RegisterRenderLoaders();
+    RegisterAudioLoaders();
+}
+
+}  // namespace cb

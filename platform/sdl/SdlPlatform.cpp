@@ -1,0 +1,233 @@
+#include "platform/sdl/SdlPlatform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/audio/HeadlessAudio.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Letterbox.h"
+#include "platform/sdl/SdlAssets.h"
+#include "platform/sdl/SdlAudio.h"
+
+namespace cb {
+
+namespace {
+
+class SdlPlatform : public Platform {
+public:
+    ~SdlPlatform() override {
+        Detach();
+        if (AudioDevice::Current() == &audio_ || AudioDevice::Current() == &silent_) AudioDevice::SetCurrent(nullptr);
+        audio_.Close();
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (window_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    bool isHeadless() const override { return false; }
+
+    bool Open(const PlatformConfig& cfg, std::string& error) override {
+        InstallSdlAssetBackends();
+        aspectW_ = std::max(1, cfg.width);
+        aspectH_ = std::max(1, cfg.height);
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers come as fingers, not as a mouse too
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = std::string("no display: ") + SDL_GetError();
+            return false;
+        }
+        window_ = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cfg.width, cfg.height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            error = std::string("cannot open a window: ") + SDL_GetError();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window_, 90, 160);
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!sdlRenderer_) {
+            error = std::string("cannot draw in the window: ") + SDL_GetError();
+            return false;
+        }
+        dpiOverride_ = cfg.dpi;
+        UpdateLayout();
+
+        std::string aerr;
+        if (audio_.Open(aerr)) {
+            AudioDevice::SetCurrent(&audio_);
+        } else {
+            Log::Warning("No sound: " + aerr);
+            AudioDevice::SetCurrent(&silent_);
+        }
+        last_ = Clock::now();
+        nextFrame_ = last_;
+        return true;
+    }
+
+    float FrameTime(float) override {
+        auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last_).count();
+        last_ = now;
+        return std::clamp(dt, 0.0001f, 0.1f);
+    }
+
+    void Present() override {
+        const Texture2D& f = renderer_.frame();
+        if (f.width > 0 && f.height > 0) {
+            if (!texture_ || texW_ != f.width || texH_ != f.height) {
+                if (texture_) SDL_DestroyTexture(texture_);
+                texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, f.width, f.height);
+                texW_ = f.width;
+                texH_ = f.height;
+            }
+            if (texture_) SDL_UpdateTexture(texture_, nullptr, f.pixels.data(), f.width * 4);
+        }
+        SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
+        SDL_RenderClear(sdlRenderer_);
+        if (texture_) {
+            SDL_Rect dst{box_.x, box_.y, box_.w, box_.h};
+            SDL_RenderCopy(sdlRenderer_, texture_, nullptr, &dst);
+        }
+        SDL_RenderPresent(sdlRenderer_);
+        // Cap at the target frame rate.
+        int fps = world_ ? world_->time.targetFrameRate : 60;
+        if (fps > 0) {
+            auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            nextFrame_ += period;
+            auto now = Clock::now();
+            if (nextFrame_ < now - period) nextFrame_ = now;  // fell behind: do not race to catch up
+            if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
+        }
+    }
+
+    AudioDevice& Audio() override {
+        return AudioDevice::Current() == &audio_ ? static_cast<AudioDevice&>(audio_) : static_cast<AudioDevice&>(silent_);
+    }
+
+protected:
+    void PollNative(InputState& in) override {
+        SDL_Event e;
+        PointerState& p = in.pointer;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: in.quitRequested = true; break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                        UpdateLayout();
+                    if (e.window.event == SDL_WINDOWEVENT_CLOSE) in.quitRequested = true;
+                    break;
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) in.backPressed = true;
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                    if (Vec2 g; ToGame(WindowToDrawable(float(e.button.x), float(e.button.y)), g)) {
+                        p.position = g;
+                        if (!p.held) p.down = true;
+                        p.held = true;
+                        p.touchCount = 1;
+                        mouseHeld_ = true;
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                    if (Vec2 g; fingers_.empty() && ToGame(WindowToDrawable(float(e.motion.x), float(e.motion.y)), g))
+                        p.position = g;
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseHeld_) break;
+                    if (Vec2 g; ToGame(WindowToDrawable(float(e.button.x), float(e.button.y)), g)) p.position = g;
+                    mouseHeld_ = false;
+                    if (p.held) p.up = true;
+                    p.held = false;
+                    p.touchCount = 0;
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: Finger(e.tfinger, in); break;
+                default: break;
+            }
+        }
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void Finger(const SDL_TouchFingerEvent& f, InputState& in) {
+        PointerState& p = in.pointer;
+        Vec2 g;
+        bool inside = ToGame({f.x * float(drawW_), f.y * float(drawH_)}, g);
+        if (f.type == SDL_FINGERDOWN) {
+            if (!inside) return;  // a touch on the bars does nothing
+            if (!in.multiTouchEnabled && !fingers_.empty()) return;
+            fingers_.push_back(f.fingerId);
+            if (fingers_.size() == 1) {
+                p.position = g;
+                if (!p.held) p.down = true;
+                p.held = true;
+            }
+        } else {
+            auto it = std::find(fingers_.begin(), fingers_.end(), f.fingerId);
+            if (it == fingers_.end()) return;
+            bool primary = it == fingers_.begin();
+            if (primary && inside) p.position = g;
+            if (f.type == SDL_FINGERUP) {
+                fingers_.erase(it);
+                if (primary) {
+                    if (p.held) p.up = true;
+                    p.held = false;
+                    fingers_.clear();  // the next finger down starts a new press
+                }
+            }
+        }
+        p.touchCount = int(fingers_.size());
+    }
+
+    Vec2 WindowToDrawable(float x, float y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        return {x * float(drawW_) / float(std::max(1, ww)), y * float(drawH_) / float(std::max(1, wh))};
+    }
+    bool ToGame(Vec2 drawable, Vec2& game) const { return box_.ToGame(drawable, game); }
+
+    void UpdateLayout() {
+        SDL_GetRendererOutputSize(sdlRenderer_, &drawW_, &drawH_);
+        box_ = Letterbox::Fit(drawW_, drawH_, aspectW_, aspectH_);
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        float dpi = dpiOverride_;
+        if (dpi <= 0) {
+            float ddpi = 0;
+            int display = SDL_GetWindowDisplayIndex(window_);
+            if (SDL_GetDisplayDPI(display < 0 ? 0 : display, &ddpi, nullptr, nullptr) != 0 || ddpi <= 0) ddpi = 96;
+            dpi = ddpi * float(drawW_) / float(std::max(1, ww));
+        }
+        SetScreen(std::max(1, box_.w), std::max(1, box_.h), dpi);
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int texW_ = 0, texH_ = 0;
+    int drawW_ = 0, drawH_ = 0;
+    int aspectW_ = 9, aspectH_ = 16;
+    float dpiOverride_ = 0;
+    Letterbox box_;
+    std::vector<SDL_FingerID> fingers_;
+    bool mouseHeld_ = false;
+    SdlAudio audio_;
+    HeadlessAudio silent_;
+    Clock::time_point last_, nextFrame_;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> CreateSdlPlatform() { return std::make_unique<SdlPlatform>(); }
+
+}  // namespace cb

@@ -1,0 +1,338 @@
+#include "scenes/GameScenes.h"
+
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Resources.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/spline/SplineFollower.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/LevelNumber.h"
+#include "game/fx/SpriteFadeAndScale.h"
+#include "game/pens/PenAnimation.h"
+#include "game/pens/PenControl.h"
+#include "scenes/ParticleLoader.h"
+#include "scenes/PictureInstantiator.h"
+
+namespace cb {
+namespace {
+
+// Main-sequence pictures 0..74 have a preview and a caption word each.
+constexpr int kMainPictures = 75;
+constexpr int kPens = 6;
+const Color kPanelColor{0.08f, 0.10f, 0.16f, 0.92f};
+const Color kButtonColor{1.0f, 0.80f, 0.25f, 1};
+
+// Sprites need an image codec; headless runs without one simply show flat rectangles.
+std::shared_ptr<Sprite> LoadSprite(const std::string& path) {
+    if (!ImageCodec::Installed() || Resources::FindFile(path, {".png"}).empty()) return nullptr;
+    return Resources::Load<Sprite>(path);
+}
+
+// ---------------------------------------------------------------- UI building blocks
+
+GameObject* UiRect(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
+    GameObject* g = w.CreateObject(name, parent);
+    auto* rt = g->AddComponent<RectTransform>();
+    rt->SetAnchors(anchor, anchor);
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    return g;
+}
+
+GameObject* UiPanel(World& w, GameObject* parent, const std::string& name) {
+    GameObject* g = w.CreateObject(name, parent);
+    g->AddComponent<RectTransform>()->Stretch();
+    g->AddComponent<Image>()->color = kPanelColor;
+    g->SetActive(false);
+    return g;
+}
+
+Text* UiLabel(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
+              const std::string& text, int fontSize) {
+    GameObject* g = UiRect(w, parent, name, anchor, pos, size);
+    auto* t = g->AddComponent<Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->raycastTarget = false;
+    return t;
+}
+
+Button* UiButton(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
+                 const std::string& icon, std::function<void()> onClick) {
+    GameObject* g = UiRect(w, parent, name, anchor, pos, size);
+    auto* img = g->AddComponent<Image>();
+    img->sprite = LoadSprite(icon);
+    img->preserveAspect = true;
+    if (!img->sprite) img->color = kButtonColor;
+    auto* b = g->AddComponent<Button>();
+    b->AddListener(std::move(onClick));
+    return b;
+}
+
+// A button action on the level manager; does nothing once the manager has gone.
+std::function<void()> Call(LevelManager* lm, void (LevelManager::*action)()) {
+    Ref<LevelManager> ref(lm);
+    return [ref, action] {
+        if (LevelManager* m = ref.get()) (m->*action)();
+    };
+}
+
+// ---------------------------------------------------------------- world objects
+
+struct Cameras {
+    Camera* main;
+    Camera* pen;
+    Camera* particle;
+};
+
+Cameras BuildCameras(World& w) {
+    auto make = [&](const std::string& name, float depth, uint32_t mask, CameraClearFlags clear) {
+        GameObject* g = w.CreateObject(name);
+        g->localPosition = {0, 0, -1};
+        auto* cam = g->AddComponent<Camera>();
+        cam->orthographicSize = 5;
+        cam->depth = depth;
+        cam->cullingMask = mask;
+        cam->clearFlags = clear;
+        cam->backgroundColor = {0.98f, 0.97f, 0.93f, 1};  // paper
+        return cam;
+    };
+    const uint32_t pen = 1u << kPenLayer, burst = 1u << kParticleLayer;
+    return {make("Main Camera", 0, ~(pen | burst), CameraClearFlags::SolidColor),
+            make("Pen Camera", 1, pen, CameraClearFlags::Depth),
+            make("Particle Camera", 2, burst, CameraClearFlags::Depth)};
+}
+
+// The pen: inactive until a picture is placed. The body (one sprite per pen) tilts about a
+// pivot and slides to HidePos when the palette needs the room; the two sound objects sound
+// while active.
+PenControl* BuildPen(World& w) {
+    GameObject* g = w.CreateObject("Pen");
+    g->layer = kPenLayer;
+    g->SetActive(false);
+    auto* pen = g->AddComponent<PenControl>();
+    // Carries the pen along the current outline segment; the tracing switches it on and off.
+    auto* follower = g->AddComponent<SplineFollower>();
+    follower->follow = false;
+    auto* anim = g->AddComponent<PenAnimation>();
+    anim->splineFollower = follower;
+    pen->Animations = anim;
+
+    GameObject* pivot = w.CreateObject("RotationPivot", g);
+    GameObject* body = w.CreateObject("Body", pivot);
+    GameObject* hide = w.CreateObject("HidePos", g);
+    hide->localPosition = {4, -6, 0};  // below the lower right corner of the view
+    pivot->layer = body->layer = hide->layer = kPenLayer;
+    anim->RotationPivot = pivot;
+    anim->Translation = body;
+    anim->HidePos = hide;
+    for (int i = 0; i < kPens; ++i) {
+        GameObject* sprite = w.CreateObject("Pen " + std::to_string(i), body);
+        sprite->layer = kPenLayer;
+        auto* r = sprite->AddComponent<SpriteRenderer>();
+        r->sprite = LoadSprite("Pens/" + std::to_string(i));
+        r->sortingOrder = 50;
+        sprite->SetActive(false);
+        pen->Pens.emplace_back(sprite);
+    }
+    auto sfx = [&](const std::string& name) {
+        GameObject* s = w.CreateObject(name, g);
+        auto* src = s->AddComponent<AudioSource>();
+        src->loop = true;
+        s->SetActive(false);
+        return s;
+    };
+    pen->LineSfx = sfx("LineSfx");
+    pen->ColorSfx = sfx("ColorSfx");
+    // Seam: the stroke generator and the brush join this object.
+    return pen;
+}
+
+SpriteFadeAndScale* BuildMarker(World& w, GameObject* parent, const std::string& name, const std::string& sprite) {
+    GameObject* g = w.CreateObject(name, parent);
+    g->layer = kPenLayer;
+    auto* r = g->AddComponent<SpriteRenderer>();
+    r->sprite = LoadSprite(sprite);
+    r->sortingOrder = 10;
+    auto* fade = g->AddComponent<SpriteFadeAndScale>();
+    fade->Renderer = r;
+    fade->duration = 0.35f;
+    fade->defaultScale = {1, 1, 1};
+    g->SetActive(false);
+    return fade;
+}
+
+// What both play scenes share: cameras, pen, markers, the canvas with its settings and
+// special-level panels, and the level manager wired to all of it.
+struct PlayScene {
+    LevelManager* lm;
+    GameObject* canvas;
+};
+
+PlayScene BuildPlayScene(World& w) {
+    Cameras cams = BuildCameras(w);
+    PenControl* pen = BuildPen(w);
+    GameObject* markers = w.CreateObject("Markers");
+    SpriteFadeAndScale* cross = BuildMarker(w, markers, "Cross", "Sprites/Cross");
+    SpriteFadeAndScale* circle = BuildMarker(w, markers, "Circle", "Sprites/Circle");
+    GameObject* endParticles = w.CreateObject("EndParticals");
+    endParticles->layer = kParticleLayer;
+    endParticles->SetActive(false);
+
+    GameObject* lmObj = w.CreateObject("LevelManager");
+    auto* lm = lmObj->AddComponent<LevelManager>();
+
+    GameObject* canvas = w.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+
+    // Settings: the switches themselves come with the sound settings.
+    GameObject* settings = UiPanel(w, canvas, "SettingPanel");
+    UiLabel(w, settings, "Title", {0.5f, 0.5f}, {0, 200}, {400, 80}, "SETTINGS", 44);
+    UiButton(w, settings, "CloseButton", {0.5f, 0.5f}, {180, 200}, {70, 70}, "Icons/close",
+             Call(lm, &LevelManager::CloseSettingPanel));
+
+    // The special-level offer: its buttons come with the offer's actions.
+    GameObject* special = UiPanel(w, canvas, "SpecialLevelPanel");
+    auto image = [&](const std::string& name, Vec2 pos) {
+        GameObject* g = UiRect(w, special, name, {0.5f, 0.5f}, pos, {384, 384});
+        g->localScale = {0.55f, 0.55f, 1};
+        auto* img = g->AddComponent<Image>();
+        img->preserveAspect = true;
+        return img;
+    };
+    lm->char1 = image("Char1", {-120, 60});
+    lm->char2 = image("Char2", {120, 60});
+
+    lm->SpecialLevelPanel = special;
+    lm->PenController = pen;
+    lm->Cross = cross;
+    lm->Circle = circle;
+    lm->EndParticals = endParticles;
+    lm->settingPanel = settings;
+    lm->mainCamera = cams.main;
+    lm->penCamera = cams.pen;
+    lm->particleCamera = cams.particle;
+    // Seam: the gameplay screen (palette, done and undo buttons) is built into this canvas.
+    return {lm, canvas};
+}
+
+std::vector<std::shared_ptr<Sprite>> LoadNumberedSprites(const std::string& prefix, int first, int last) {
+    std::vector<std::shared_ptr<Sprite>> out;
+    if (!ImageCodec::Installed()) return out;
+    for (int i = first; i <= last; ++i) out.push_back(LoadSprite(prefix + std::to_string(i)));
+    return out;
+}
+
+// The finished gallery pictures, entry n - 1 for picture number n, as far as they go.
+std::vector<std::shared_ptr<Sprite>> LoadFinishedGalleryImages() {
+    std::vector<std::shared_ptr<Sprite>> out;
+    for (int n = 1; !Resources::FindFile("Gallery updated/finished/" + std::to_string(n), {".png"}).empty(); ++n)
+        out.push_back(LoadSprite("Gallery updated/finished/" + std::to_string(n)));
+    return out;
+}
+
+// ---------------------------------------------------------------- the splash stand-in
+
+// Until the splash scene exists, index 0 only passes on to the game.
+class SplashPlaceholder : public Component {
+public:
+    void Start() override { SceneManager::LoadSceneAsync("Gameplay"); }
+};
+
+}  // namespace
+
+void BuildSplashScene(World& w) { w.CreateObject("Splash")->AddComponent<SplashPlaceholder>(); }
+
+void BuildGameplayScene(World& w) {
+    PlayScene s = BuildPlayScene(w);
+    LevelManager* lm = s.lm;
+    GameObject* canvas = s.canvas;
+
+    // Top bar: the level, what to draw and how it looks.
+    GameObject* levelObj = UiRect(w, canvas, "LevelText", {0.5f, 1}, {0, -48}, {320, 56});
+    auto* levelText = levelObj->AddComponent<Text>();
+    levelText->fontSize = 34;
+    levelText->raycastTarget = false;
+    levelObj->AddComponent<LevelNumber>()->levelText = levelText;
+    lm->aboutTextComponent = UiLabel(w, canvas, "Caption", {0.5f, 1}, {0, -104}, {440, 60}, "Draw ", 40);
+    GameObject* previewFrame = UiRect(w, canvas, "PreviewFrame", {1, 1}, {-70, -80}, {256, 256});
+    previewFrame->localScale = {0.42f, 0.42f, 1};
+    GameObject* preview = UiRect(w, previewFrame, "Preview", {0.5f, 0.5f}, {0, 0}, {256, 256});
+    auto* previewImg = preview->AddComponent<Image>();
+    previewImg->raycastTarget = false;
+    lm->selectedCharacterImg = previewImg;
+    lm->characterImgs = {CharacterImg{LoadNumberedSprites("Previews/", 0, kMainPictures - 1)}};
+
+    UiButton(w, canvas, "SettingsButton", {0, 1}, {56, -56}, {76, 76}, "Icons/settings",
+             Call(lm, &LevelManager::OpenSettingPanel));
+    UiButton(w, canvas, "GalleryButton", {0, 1}, {56, -144}, {76, 76}, "Icons/gallery",
+             Call(lm, &LevelManager::OpenGallerySelectionPanel));
+    Button* penButton = UiButton(w, canvas, "PenButton", {0, 0}, {64, 64}, {88, 88}, "Icons/pen",
+                                 Call(lm, &LevelManager::OpenPenSelectionPanel));
+    GameObject* indication = UiRect(w, penButton->gameObject(), "PenIndication", {1, 1}, {-8, -8}, {24, 24});
+    indication->AddComponent<Image>()->color = {0.92f, 0.25f, 0.28f, 1};
+    indication->SetActive(false);  // shown by the pen panel when a new pen waits to be seen
+    lm->penIndication = indication;
+
+    // Pens: the entries come with the pen panel.
+    GameObject* pens = UiPanel(w, canvas, "PenSelectionPanel");
+    UiLabel(w, pens, "Title", {0.5f, 1}, {0, -100}, {400, 70}, "PENS", 44);
+    UiButton(w, pens, "BackButton", {0, 1}, {56, -56}, {76, 76}, "Icons/back",
+             Call(lm, &LevelManager::ClosePenSelectionPanel));
+    lm->penSelectionPanel = pens;
+
+    // Gallery: a vertical scroll of tiles (the tiles come with the gallery).
+    GameObject* gallery = UiPanel(w, canvas, "GalleryPanel");
+    UiLabel(w, gallery, "Title", {0.5f, 1}, {0, -60}, {400, 70}, "GALLERY", 44);
+    UiButton(w, gallery, "BackButton", {0, 1}, {56, -56}, {76, 76}, "Icons/back",
+             Call(lm, &LevelManager::CloseGallerySelectionPanel));
+    GameObject* viewport = w.CreateObject("Viewport", gallery);
+    auto* viewRect = viewport->AddComponent<RectTransform>();
+    viewRect->SetAnchors({0, 0}, {1, 1});
+    viewRect->sizeDelta = {-40, -160};
+    viewRect->anchoredPosition = {0, -60};
+    viewport->AddComponent<RectMask2D>();
+    GameObject* content = w.CreateObject("Content", viewport);
+    auto* contentRect = content->AddComponent<RectTransform>();
+    contentRect->SetAnchors({0, 1}, {1, 1});
+    contentRect->pivot = {0.5f, 1};
+    contentRect->sizeDelta = {0, 1200};
+    auto* scroll = gallery->AddComponent<ScrollRect>();
+    scroll->content = contentRect;
+    scroll->viewport = viewRect;
+    lm->gallerySelectionPanel = gallery;
+    lm->galleryContent = contentRect;
+    lm->completeGalleryImages = LoadFinishedGalleryImages();
+
+    // Drawn over everything else on the canvas.
+    lm->settingPanel->SetAsLastSibling();
+    lm->SpecialLevelPanel->SetAsLastSibling();
+}
+
+void BuildGalleryCharactersScene(World& w) {
+    PlayScene s = BuildPlayScene(w);
+    UiButton(w, s.canvas, "BackButton", {0, 1}, {56, -56}, {76, 76}, "Icons/back",
+             Call(s.lm, &LevelManager::BackToGamePlay));
+    UiButton(w, s.canvas, "SettingsButton", {1, 1}, {-56, -56}, {76, 76}, "Icons/settings",
+             Call(s.lm, &LevelManager::OpenSettingPanel));
+    s.lm->settingPanel->SetAsLastSibling();
+    s.lm->SpecialLevelPanel->SetAsLastSibling();
+}
+
+void RegisterGameScenes(World& world) {
+    RegisterPictureLoader();
+    RegisterParticleLoader();
+    world.RegisterScene("Splash", BuildSplashScene);
+    world.RegisterScene("Gameplay", BuildGameplayScene);
+    world.RegisterScene("GalleryCharacters", BuildGalleryCharactersScene);
+}
+
+}  // namespace cb

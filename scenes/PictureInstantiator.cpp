@@ -1,0 +1,245 @@
+#include "scenes/PictureInstantiator.h"
+
+#include "content/format/PictureIO.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/World.h"
+#include "engine/render/LineMesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/spline/Spline.h"
+#include "engine/spline/SplineLine.h"
+#include "game/flow/Character.h"
+#include "game/flow/OtherObjects.h"
+#include "game/flow/VisibilityChecker.h"
+#include "game/outline/DrawOutline.h"
+#include "game/paint/PaintColors.h"
+#include "scenes/PrefabLoaders.h"
+
+namespace cb {
+namespace {
+
+Vec3 V3(PicVec3 v) { return {v.x, v.y, v.z}; }
+Vec3 V3(PicVec2 v) { return {v.x, v.y, 0}; }
+Color C(PicColor c) { return {c.r, c.g, c.b, c.a}; }
+
+// Areas below the lines, the lines below the scenery.
+constexpr int kAreaOrder = 0;
+constexpr int kLineOrder = 10;
+constexpr int kSceneryOrder = 20;
+
+// The flat mesh with uv over its bounding rectangle (where its paint texture lies).
+std::shared_ptr<Mesh> MakeMesh(const PicMesh& m, const std::string& name) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = name;
+    mesh->vertices.reserve(m.vertices.size());
+    for (const PicVec2& v : m.vertices) mesh->vertices.push_back({v.x, v.y, 0});
+    mesh->triangles.assign(m.indices.begin(), m.indices.end());
+    mesh->RecalculateBounds();
+    Vec3 lo = mesh->bounds.min(), size = mesh->bounds.size();
+    mesh->uv.reserve(m.vertices.size());
+    for (const Vec3& v : mesh->vertices)
+        mesh->uv.push_back({size.x > 0 ? (v.x - lo.x) / size.x : 0, size.y > 0 ? (v.y - lo.y) / size.y : 0});
+    return mesh;
+}
+
+MeshRenderer* AddMesh(GameObject* g, const PicMesh& m, Color color, int order) {
+    auto* r = g->AddComponent<MeshRenderer>();
+    r->mesh = MakeMesh(m, g->name);
+    r->color = color;
+    r->sortingOrder = order;
+    return r;
+}
+
+// A line along a spline on `g`; `revealed` is the share shown from the start.
+LineMesh* AddLine(GameObject* g, const Spline& spline, float width, Color color, float revealed) {
+    auto* line = g->AddComponent<LineMesh>();
+    SetLineFromSpline(*line, spline);
+    line->width = width;
+    line->color = color;
+    line->clipFrom = 0;
+    line->clipTo = revealed;
+    line->sortingOrder = kLineOrder;
+    return line;
+}
+
+std::vector<Vec3> Points(const std::vector<PicVec2>& pts) {
+    std::vector<Vec3> out;
+    out.reserve(pts.size());
+    for (const PicVec2& p : pts) out.push_back({p.x, p.y, 0});
+    return out;
+}
+
+GameObject* Child(World& w, GameObject* parent, const std::string& name, Vec3 pos = {}) {
+    GameObject* g = w.CreateObject(name, parent);
+    g->localPosition = pos;
+    return g;
+}
+
+PaintColors* BuildPainter(World& w, GameObject* root, const PictureTemplate& pic) {
+    GameObject* obj = Child(w, root, "PaintColors");
+    obj->SetActive(false);  // painting starts by activating it
+    auto* painter = obj->AddComponent<PaintColors>();
+    const PicPainter& p = pic.painter;
+    painter->orthographicSize = p.orthographicSize;
+    painter->camPos = V3(p.camPos);
+    painter->changeCamera = p.changeCamera;
+    painter->changeCamPos = p.changeCamPos;
+    painter->ChangeForTab = p.ChangeForTab;
+    painter->offset = p.offset;
+    painter->changeRawPosition = p.changeRawPosition;
+    painter->rawScale = p.rawScale;
+    painter->targetRawPosition = V3(p.targetRawPosition);
+
+    for (const PicArea& a : pic.areas) {
+        GameObject* ao = Child(w, obj, a.name.empty() ? "Area" : a.name);
+        auto* area = ao->AddComponent<PaintArea>();
+        area->colors.reserve(a.colors.size());
+        for (const PicColor& c : a.colors) area->colors.push_back(C(c));
+        area->maxRatio = a.maxRatio;
+        area->minSize = a.minSize;
+        area->changeCamera = a.changeCamera;
+        area->orthographicSize = a.orthographicSize;
+        area->changeCamPos = a.changeCamPos;
+        area->camPos = V3(a.camPos);
+        area->makeFreeSquare = a.makeFreeSquare;
+        area->CameraOffSet = a.CameraOffSet;
+        // Unpainted paper until the colouring lays its texture over it.
+        AddMesh(ao, a.mesh, Color::White(), kAreaOrder);
+        area->MidPoint = Child(w, ao, "MidPoint", V3(a.MidPoint));
+        GameObject* hint = Child(w, ao, "Indication");
+        hint->SetActive(false);
+        area->Indication = hint;
+        painter->PaintAreas.emplace_back(area);
+        painter->correctColors.push_back(C(a.correct));
+    }
+    return painter;
+}
+
+void BuildStray(World& w, GameObject* segment, const PicSegment& s) {
+    const PicStray& st = s.stray;
+    GameObject* extra = Child(w, segment, "ExtraLine");
+    // Seam: the stray line's "Erease" / "EraseExtraLine" animation joins this object.
+    GameObject* line = Child(w, extra, "Line");
+    if (st.points.size() >= 2) {
+        auto* spline = line->AddComponent<Spline>(Points(st.points), false);
+        AddLine(line, *spline, st.width, C(st.color), 0);
+    }
+    Child(w, extra, "Target", V3(st.target));
+    Child(w, extra, "PenEnd", V3(st.penEnd));
+}
+
+std::vector<OutlinePath*> BuildOutline(World& w, GameObject* root, const PictureTemplate& pic, Character* ch) {
+    std::vector<OutlinePath*> paths;
+    if (!pic.character.hasOutlineDrawer) {
+        // Line art shown in full from the start; nothing is traced.
+        GameObject* lines = Child(w, root, "Lines");
+        for (const PicSegment& s : pic.segments) {
+            GameObject* so = Child(w, lines, s.name.empty() ? "Segment" : s.name);
+            auto* spline = so->AddComponent<Spline>(Points(s.points), s.closed);
+            AddLine(so, *spline, s.width, C(s.color), 1);
+        }
+        return paths;
+    }
+    GameObject* obj = Child(w, root, "Outline");
+    obj->SetActive(false);  // the outline phase starts by activating it
+    auto* drawer = obj->AddComponent<DrawOutline>();
+    for (const PicSegment& s : pic.segments) {
+        GameObject* so = Child(w, obj, s.name.empty() ? "Segment" : s.name);
+        so->SetActive(false);  // activated one by one as they are traced
+        auto* spline = so->AddComponent<Spline>(Points(s.points), s.closed);
+        auto* path = so->AddComponent<OutlinePath>();
+        path->sComputer = spline;
+        path->splineMesh = AddLine(so, *spline, s.width, C(s.color), 0);  // revealed as it is traced
+        path->orthographicSize = s.orthographicSize;
+        path->preOrthographicSize = s.preOrthographicSize;
+        path->camPos = V3(s.camPos);
+        path->preCamPos = V3(s.preCamPos);
+        path->changeCamera = s.changeCamera;
+        path->changeCamPos = s.changeCamPos;
+        GameObject* dots = Child(w, so, "Dots");
+        dots->SetActive(false);
+        path->Dots = dots;
+        if (pic.character.isEreaserWork && s.hasStray) BuildStray(w, so, s);
+        drawer->Outlines.emplace_back(path);
+        paths.push_back(path);
+    }
+    ch->outlines = drawer;
+    return paths;
+}
+
+void BuildScenery(World& w, GameObject* root, const PictureTemplate& pic, const std::vector<OutlinePath*>& paths,
+                  PaintColors* painter) {
+    for (const PicScenery& s : pic.scenery) {
+        GameObject* obj = Child(w, root, s.name.empty() ? "Scenery" : s.name);
+        AddMesh(obj, s.mesh, C(s.color), kSceneryOrder);
+        obj->AddComponent<OtherObjects>();
+        if (s.revealKind == PicRevealKind::Start) continue;
+        obj->SetActive(false);
+        Ref<GameObject> piece(obj);
+        auto show = [piece] {
+            if (piece) piece->SetActive(true);
+        };
+        int k = s.revealIndex;
+        if (s.revealKind == PicRevealKind::Segment && k >= 0 && k < int(paths.size())) {
+            paths[k]->onComplete.push_back(show);
+        } else if (s.revealKind == PicRevealKind::Area && k >= 0 && k < int(painter->PaintAreas.size())) {
+            painter->PaintAreas[k]->onComplete.push_back(show);
+        } else {
+            // A piece nothing would ever reveal is better shown than lost.
+            Log::Warning("Picture '" + pic.name + "': scenery '" + s.name + "' has no segment or area " +
+                         std::to_string(k) + " to reveal it; shown from the start");
+            obj->SetActive(true);
+        }
+    }
+}
+
+}  // namespace
+
+GameObject* BuildPicture(World& w, const PictureTemplate& pic, GameObject* parent) {
+    World::BuildScope scope(w);
+    GameObject* root = w.CreateObject(pic.name.empty() ? "Picture" : pic.name, parent);
+    auto* ch = root->AddComponent<Character>();
+    const PicCharacter& c = pic.character;
+    ch->canScaleInGallery = c.canScaleInGallery;
+    ch->GalleryCharacter = c.GalleryCharacter;
+    ch->changeCamera = c.changeCamera;
+    ch->comOrtho = c.comOrtho;
+    ch->comPos = V3(c.comPos);
+    ch->isEreaserWork = c.isEreaserWork;
+
+    PaintColors* painter = BuildPainter(w, root, pic);
+    ch->paintAreas = painter;
+    std::vector<OutlinePath*> paths = BuildOutline(w, root, pic, ch);
+
+    GameObject* marker = Child(w, root, "Marker", V3(c.visibilityMarker));
+    ch->_visibilityCheckers = marker->AddComponent<VisibilityChecker>();
+
+    BuildScenery(w, root, pic, paths, painter);
+
+    if (pic.ereaser.present || pic.realistic.present) {
+        GameObject* eraser = Child(w, root, "Ereaser", V3(pic.ereaser.position));
+        eraser->SetActive(false);
+        // Seam: the eraser sprite and the realistic-mode objects are placed under it here.
+        ch->Ereaser = eraser;
+    }
+    return root;
+}
+
+std::shared_ptr<Prefab> LoadPicturePrefab(const std::string& resourcePath) {
+    std::string file = Resources::FindFile(resourcePath, {".pic"});
+    if (file.empty()) return nullptr;
+    auto pic = std::make_shared<PictureTemplate>();
+    PictureError error;
+    if (!ReadPictureFile(file, *pic, error)) {
+        Log::Error("Picture template '" + resourcePath + "' is unreadable: " + error.ToString());
+        return nullptr;
+    }
+    auto prefab = std::make_shared<Prefab>();
+    prefab->path = resourcePath;
+    prefab->build = [pic](World& w, GameObject* parent) { return BuildPicture(w, *pic, parent); };
+    return prefab;
+}
+
+void RegisterPictureLoader() { PrefabLoaders::Add("Categories/", LoadPicturePrefab); }
+
+}  // namespace cb

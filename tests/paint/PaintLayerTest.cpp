@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/paint/ColorCounter.h"
+#include "engine/paint/ColorReference.h"
+#include "engine/paint/PaintFill.h"
+#include "engine/paint/PaintSphere.h"
+#include "engine/paint/PaintableTexture.h"
+#include "engine/render/Texture.h"
+
+using namespace cb;
+
+namespace {
+
+// A 2x2 area whose only triangle is the lower-left half, so the upper-right half of the texture
+// lies outside the mask. The corner vertex makes the uv box square.
+std::shared_ptr<Mesh> HalfSquare() {
+    auto m = std::make_shared<Mesh>();
+    m->vertices = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}};
+    m->uv = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    m->triangles = {0, 1, 2};
+    return m;
+}
+
+struct PaintFixture : ::testing::Test {
+    World world;
+    GameObject* area = nullptr;
+    PaintableTexture* tex = nullptr;
+    PaintableMesh* sw = nullptr;
+    PaintFill* fill = nullptr;
+    ColorCounter* counter = nullptr;
+    PaintSphere* sphere = nullptr;
+    ColorReference* red = nullptr;
+    ColorReference* white = nullptr;
+    const Vec3 origin{10, -3, 0};  // the area's world position: every hit goes world -> local
+
+    void SetUp() override {
+        world.MakeCurrent();
+        area = world.CreateObject("area");
+        area->localPosition = origin;
+        tex = area->AddComponent<PaintableTexture>();
+        tex->SetMesh(HalfSquare());
+        tex->SetSize(64, 64);
+        sw = area->AddComponent<PaintableMesh>();
+        fill = area->AddComponent<PaintFill>();
+        counter = area->AddComponent<ColorCounter>();
+        GameObject* pen = world.CreateObject("pen");
+        sphere = pen->AddComponent<PaintSphere>();
+        sphere->color = {1, 0, 0, 1};
+        sphere->radius = 0.2f;
+        sphere->hardness = 1;
+        red = world.CreateObject("red")->AddComponent<ColorReference>();
+        red->color = {1, 0, 0, 1};
+        white = world.CreateObject("white")->AddComponent<ColorReference>();
+        white->color = Color::White();
+    }
+    Vec3 At(float lx, float ly) const { return origin + Vec3{lx, ly, 0}; }
+    uint32_t TexelAt(float lx, float ly) {
+        Vec2 t = tex->WorldToTexel(At(lx, ly));
+        return tex->texture()->GetPixel(int(t.x), int(t.y));
+    }
+};
+
+TEST_F(PaintFixture, BrushPaintsInsideTheMaskOnly) {
+    std::vector<uint32_t> before = tex->texture()->pixels;
+    EXPECT_EQ(sphere->HitPoint(At(1.6f, 1.6f)), 0) << "upper-right half is outside the triangle";
+    EXPECT_EQ(tex->texture()->pixels, before);
+
+    EXPECT_GT(sphere->HitPoint(At(0.5f, 0.5f)), 0);
+    EXPECT_EQ(TexelAt(0.5f, 0.5f), PackRGBA(255, 0, 0, 255));
+    const auto& cov = tex->coverage();
+    for (size_t i = 0; i < cov.size(); ++i)
+        if (!cov[i]) {
+            ASSERT_EQ(tex->texture()->pixels[i], before[i]) << "texel " << i << " outside the mask";
+        }
+
+    // A hit straddling the diagonal paints only the covered side.
+    sphere->HitPoint(At(1.0f, 1.0f));
+    EXPECT_EQ(TexelAt(0.9f, 0.9f), PackRGBA(255, 0, 0, 255));
+    EXPECT_EQ(TexelAt(1.1f, 1.1f), PackRGBA(255, 255, 255, 255));
+}
+
+TEST_F(PaintFixture, ChannelMaskKeepsTheTexturesAlpha) {
+    tex->clearColor = {1, 1, 1, 0.5f};
+    tex->SetSize(64, 64);
+    sphere->UseColourOnlyBlend();
+    sphere->HitPoint(At(0.5f, 0.5f));
+    EXPECT_EQ(TexelAt(0.5f, 0.5f), PackRGBA(255, 0, 0, 128));
+
+    sphere->channelMask = {1, 1, 1, 1};
+    sphere->HitPoint(At(0.5f, 0.5f));
+    EXPECT_EQ(TexelAt(0.5f, 0.5f), PackRGBA(255, 0, 0, 255));
+}
+
+TEST(BrushFalloff, FallsWithDistanceAndRisesWithHardness) {
+    for (float h : {0.0f, 0.3f, 0.7f, 1.0f}) {
+        EXPECT_FLOAT_EQ(BrushFalloff(0, h), 1);
+        EXPECT_FLOAT_EQ(BrushFalloff(1, h), 0);
+        float prev = 2;
+        for (float d = 0; d <= 1.0001f; d += 0.01f) {
+            float f = BrushFalloff(d, h);
+            EXPECT_LE(f, prev) << "h " << h << " d " << d;
+            EXPECT_GE(f, BrushFalloff(d, h - 0.3f)) << "a harder brush is never weaker";
+            prev = f;
+        }
+    }
+}
+
+TEST_F(PaintFixture, SoftDabFadesFromItsCentre) {
+    sphere->hardness = 0;
+    sphere->radius = 0.5f;  // 16 texels
+    sphere->HitPoint(At(0.6f, 0.6f));
+    Vec2 c = tex->WorldToTexel(At(0.6f, 0.6f));
+    int y = int(c.y), prevGreen = -1;
+    for (int x = int(c.x); x < int(c.x) + 18; ++x) {
+        int green = int((tex->texture()->GetPixel(x, y) >> 8) & 255);  // white -> red lowers green
+        EXPECT_GE(green, prevGreen) << "x " << x;
+        prevGreen = green;
+    }
+    EXPECT_LT((tex->texture()->GetPixel(int(c.x), y) >> 8) & 255, 10u);
+    EXPECT_EQ(prevGreen, 255) << "beyond the rim the texel is untouched";
+}
+
+TEST_F(PaintFixture, RadiusIsInWorldUnitsUnderTheObjectsScale) {
+    area->localScale = {2, 2, 1};  // 4x4 world units over 64 texels: 16 texels a unit
+    sphere->radius = 0.5f;         // 8 texels
+    int n = sphere->HitPoint(origin + Vec3{1.0f, 1.0f, 0});
+    EXPECT_NEAR(n, 3.14159f * 64, 14);
+}
+
+TEST_F(PaintFixture, FillPaintsEveryTexelAndTheSwitchGuardsBoth) {
+    fill->color = {0, 0, 1, 1};
+    EXPECT_TRUE(fill->Apply());
+    for (uint32_t p : tex->texture()->pixels) ASSERT_EQ(p, PackRGBA(0, 0, 255, 255));
+
+    sw->SetEnabled(false);
+    fill->color = Color::White();
+    EXPECT_FALSE(fill->Apply());
+    EXPECT_EQ(sphere->HitPoint(At(0.5f, 0.5f)), 0);
+    for (uint32_t p : tex->texture()->pixels) ASSERT_EQ(p, PackRGBA(0, 0, 255, 255));
+
+    sw->SetEnabled(true);
+    EXPECT_GT(sphere->HitPoint(At(0.5f, 0.5f)), 0);
+    area->SetActive(false);  // an inactive area is off too
+    EXPECT_EQ(sphere->HitPoint(At(0.2f, 0.2f)), 0);
+}
+
+TEST_F(PaintFixture, RatioFollowsPaintAndFills) {
+    int covered = tex->coveredTexels();
+    EXPECT_GT(covered, 64 * 64 / 2 - 64);
+    EXPECT_LT(covered, 64 * 64 / 2 + 64);
+    EXPECT_EQ(counter->Total(), covered);
+    EXPECT_EQ(counter->GetRatio(red), 0);
+    EXPECT_EQ(counter->GetCount(white), covered);
+    fill->color = {1, 0, 0, 1};
+    fill->Apply();
+    EXPECT_FLOAT_EQ(counter->GetRatio(red), 1);
+    red->color = {0, 1, 0, 1};  // the picked colour changed: nothing is in it yet
+    EXPECT_EQ(counter->GetRatio(red), 0);
+    ColorReference* none = nullptr;
+    EXPECT_EQ(counter->GetCount(none), 0);
+}
+
+// The invariant the coverage read depends on: after any sequence of hits, the counts kept up to
+// date texel by texel equal a recount from scratch.
+TEST_F(PaintFixture, IncrementalCountsEqualAFullRecount) {
+    // A second counter with its own mask mesh (the whole square) sees texels the first does not.
+    auto whole = std::make_shared<Mesh>(*HalfSquare());
+    whole->triangles = {0, 1, 2, 2, 1, 3};
+    GameObject* other = world.CreateObject("other");
+    auto* counter2 = other->AddComponent<ColorCounter>();
+    counter2->SetTexture(tex);
+    counter2->SetMaskMesh(whole);
+    ColorReference* blue = world.CreateObject("blue")->AddComponent<ColorReference>();
+    blue->color = {0, 0, 1, 1};
+    counter->threshold = counter2->threshold = 0.25f;
+
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(0, 1);
+    const Color palette[] = {{1, 0, 0, 1}, {0, 0, 1, 1}, Color::White(), {0.5f, 0.2f, 0.9f, 1}};
+    auto check = [&](int step) {
+        int seenRed = counter->GetCount(red), seenBlue = counter->GetCount(blue), seenWhite = counter->GetCount(white);
+        int seen2 = counter2->GetCount(red);
+        counter->Recount();
+        counter2->Recount();
+        ASSERT_EQ(seenRed, counter->GetCount(red)) << "step " << step;
+        ASSERT_EQ(seenBlue, counter->GetCount(blue)) << "step " << step;
+        ASSERT_EQ(seenWhite, counter->GetCount(white)) << "step " << step;
+        ASSERT_EQ(seen2, counter2->GetCount(red)) << "step " << step;
+    };
+    counter->GetCount(red);
+    counter2->GetCount(red);
+    for (int i = 0; i < 400; ++i) {
+        sphere->color = palette[rng() % 4];
+        sphere->opacity = 0.2f + 0.8f * u(rng);
+        sphere->hardness = u(rng);
+        sphere->radius = 0.05f + 0.4f * u(rng);
+        sphere->channelMask = (i % 3 == 0) ? Color{1, 1, 1, 1} : Color{1, 1, 1, 0};
+        sphere->HitPoint(At(-0.3f + 2.6f * u(rng), -0.3f + 2.6f * u(rng)));
+        if (i % 50 == 49) check(i);
+    }
+    EXPECT_GT(counter->GetCount(red), 0);
+    // Paint lands only on the triangle, so the larger mask sees the same red and more white.
+    EXPECT_EQ(counter2->GetCount(red), counter->GetCount(red));
+    EXPECT_GT(counter2->Total(), counter->Total());
+}
+
+TEST_F(PaintFixture, TextureIsMarkedChangedOncePerFrame) {
+    world.Step(1.0f / 60);
+    uint64_t v = tex->texture()->version();
+    for (int i = 0; i < 5; ++i) sphere->HitPoint(At(0.3f + 0.1f * i, 0.4f));
+    EXPECT_EQ(tex->texture()->version(), v) << "not before the frame's end";
+    world.Step(1.0f / 60);
+    EXPECT_EQ(tex->texture()->version(), v + 1);
+    world.Step(1.0f / 60);
+    EXPECT_EQ(tex->texture()->version(), v + 1) << "a frame without paint uploads nothing";
+}
+
+TEST_F(PaintFixture, BadInputDoesNotPaintOrCrash) {
+    tex->SetSize(0, 100000);  // bad content: falls back to a small texture
+    EXPECT_EQ(tex->width, 128);
+    EXPECT_EQ(tex->texture()->width, 128);
+    sphere->radius = -1;
+    EXPECT_EQ(sphere->HitPoint(At(0.5f, 0.5f)), 0);
+    sphere->radius = 0.2f;
+    EXPECT_EQ(sphere->HitPoint({std::nanf(""), 0, 0}), 0);
+
+    auto broken = std::make_shared<Mesh>();
+    broken->vertices = {{0, 0, 0}, {1, 0, 0}};
+    broken->triangles = {0, 1, 7};  // index out of range
+    tex->SetMesh(broken);
+    EXPECT_EQ(tex->coveredTexels(), 0);
+    EXPECT_EQ(counter->Total(), 0);
+    EXPECT_EQ(counter->GetRatio(red), 0);
+}
+
+}  // namespace
+
+namespace {
+TEST_F(PaintFixture, CounterAddedBeforeItsTextureStillFollowsPaint) {
+    GameObject* g = world.CreateObject("late");
+    g->localPosition = origin;
+    auto* c = g->AddComponent<ColorCounter>();
+    EXPECT_EQ(c->Total(), 0);
+    auto* t = g->AddComponent<PaintableTexture>();
+    t->SetMesh(HalfSquare());
+    t->SetSize(32, 32);
+    g->AddComponent<PaintableMesh>();
+    EXPECT_EQ(c->GetCount(red), 0);
+    sphere->HitPoint(At(0.5f, 0.5f));
+    int seen = c->GetCount(red);
+    EXPECT_GT(seen, 0);
+    c->Recount();
+    EXPECT_EQ(c->GetCount(red), seen);
+}
+}  // namespace

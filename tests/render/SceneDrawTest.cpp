@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/LineMesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleBurst.h"
+#include "engine/render/SpriteMask.h"
+#include "tests/render/RenderTestUtil.h"
+
+using namespace cb;
+using namespace cb::testing;
+
+namespace {
+
+struct VisibilityProbe : Component, IVisibilityHandler {
+    int shown = 0, hidden = 0;
+    void OnBecameVisible() override { ++shown; }
+    void OnBecameInvisible() override { ++hidden; }
+};
+
+std::shared_ptr<Mesh> Quad(float x0, float y0, float x1, float y1) {
+    auto m = std::make_shared<Mesh>();
+    m->vertices = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
+    m->uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    m->triangles = {0, 1, 2, 0, 2, 3};
+    m->RecalculateBounds();
+    return m;
+}
+
+}  // namespace
+
+TEST_F(SceneFixture, SpriteCoversItsWorldSizeAndNoMore) {
+    // 4 texels at 4 per unit: one unit, 50 pixels, centred.
+    AddSprite("s", SolidTexture(4, 4, PackRGBA(255, 255, 255, 255)), {0, 0, 0}, 4)->color = Color(1, 0, 0, 1);
+    const Texture2D& f = Draw();
+    EXPECT_EQ(CountNear(f, kRed), 50 * 50);
+    EXPECT_TRUE(PixelIs(f, 25, 25, kRed));
+    EXPECT_TRUE(PixelIs(f, 74, 74, kRed));
+    EXPECT_TRUE(PixelIs(f, 24, 50, kBlack));
+    EXPECT_TRUE(PixelIs(f, 75, 50, kBlack));
+}
+
+TEST_F(SceneFixture, SortingOrderThenNearerZOnTop) {
+    auto white = SolidTexture(4, 4, 0xFFFFFFFFu);
+    // Created first but ordered later: drawn on top.
+    SpriteRenderer* top = AddSprite("top", white, {0, 0, 5}, 4);
+    top->color = Color(0, 0, 1, 1);
+    top->sortingOrder = 2;
+    SpriteRenderer* far = AddSprite("far", white, {0.25f, 0, 3}, 4);
+    far->color = Color(1, 0, 0, 1);
+    SpriteRenderer* nearer = AddSprite("near", white, {0.5f, 0, 1}, 4);
+    nearer->color = Color(0, 1, 0, 1);
+    const Texture2D& f = Draw();
+    EXPECT_TRUE(PixelIs(f, 50, 50, kBlue));   // covered by all three
+    EXPECT_TRUE(PixelIs(f, 80, 50, kGreen));  // far and near overlap: the nearer z wins
+    EXPECT_TRUE(PixelIs(f, 90, 50, kGreen));
+}
+
+TEST_F(SceneFixture, CamerasDrawByDepthEachItsLayers) {
+    cam->cullingMask = 1u << 0;
+    cam->backgroundColor = Color(0, 0, 1, 1);
+    GameObject* g2 = world.CreateObject("Pen Camera");
+    g2->localPosition = {10, 0, -10};
+    auto* pen = g2->AddComponent<Camera>();
+    pen->orthographicSize = 1;
+    pen->depth = 1;
+    pen->cullingMask = 1u << 3;
+    pen->clearFlags = CameraClearFlags::Depth;
+    auto white = SolidTexture(4, 4, 0xFFFFFFFFu);
+    SpriteRenderer* seenByPen = AddSprite("pen", white, {10, 0, 0}, 8);  // half a unit
+    seenByPen->gameObject()->layer = 3;
+    seenByPen->color = Color(1, 0, 0, 1);
+    SpriteRenderer* notSeen = AddSprite("other", white, {10.6f, 0, 0}, 8);
+    notSeen->color = Color(0, 1, 0, 1);  // layer 0 at the pen camera's place: nobody draws it
+    const Texture2D& f = Draw();
+    EXPECT_TRUE(PixelIs(f, 50, 50, kRed));   // drawn by the later camera over the first
+    EXPECT_TRUE(PixelIs(f, 5, 5, kBlue));    // the first camera's clear shows through
+    EXPECT_TRUE(PixelIs(f, 80, 50, kBlue));
+    EXPECT_EQ(CountNear(f, kGreen), 0);
+    EXPECT_TRUE(seenByPen->isVisible());
+    EXPECT_FALSE(notSeen->isVisible());
+}
+
+TEST_F(SceneFixture, FlipsMirrorTheTextureAndAlphaBlends) {
+    auto tex = SolidTexture(4, 4, PackRGBA(255, 0, 0, 255));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 2; x < 4; ++x) tex->SetPixel(x, y, PackRGBA(0, 0, 255, 255));
+    SpriteRenderer* s = AddSprite("s", tex, {0, 0, 0}, 4);
+    EXPECT_TRUE(PixelIs(Draw(), 30, 50, kRed));
+    s->flipX = true;
+    EXPECT_TRUE(PixelIs(Draw(), 30, 50, kBlue));
+    EXPECT_TRUE(PixelIs(Draw(), 70, 50, kRed));
+    s->color = Color(1, 1, 1, 0.5f);
+    EXPECT_TRUE(PixelIs(Draw(), 70, 50, {128, 0, 0, 255}, 2));
+    s->color = Color(1, 1, 1, 0);
+    EXPECT_EQ(CountNear(Draw(), kBlack), 100 * 100);
+}
+
+TEST_F(SceneFixture, SpritesShowInsideOrOutsideMasks) {
+    auto white = SolidTexture(4, 4, 0xFFFFFFFFu);
+    SpriteRenderer* big = AddSprite("big", white, {0, 0, 0}, 2);  // 2x2 units: the whole view
+    big->color = Color(1, 0, 0, 1);
+    big->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+    // Nothing shows inside a mask that does not exist.
+    EXPECT_EQ(CountNear(Draw(), kRed), 0);
+
+    // A round-ish mask: the texels outside a circle are transparent.
+    auto dot = SolidTexture(8, 8, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            if ((x - 3.5f) * (x - 3.5f) + (y - 3.5f) * (y - 3.5f) < 12) dot->SetPixel(x, y, 0xFFFFFFFFu);
+    GameObject* mg = world.CreateObject("mask");
+    mg->localPosition = {-0.5f, 0, 0};
+    auto* mask = mg->AddComponent<SpriteMask>();
+    mask->sprite = Sprite::Create(dot, 16);  // half a unit across
+    const Texture2D& f = Draw();
+    EXPECT_TRUE(PixelIs(f, 25, 50, kRed));     // mask centre
+    EXPECT_TRUE(PixelIs(f, 75, 50, kBlack));   // elsewhere
+    EXPECT_TRUE(PixelIs(f, 14, 39, kBlack));   // the mask's transparent corner
+    int inside = CountNear(f, kRed);
+    EXPECT_GT(inside, 250);  // the circle of texels, not its square
+    EXPECT_LT(inside, 625);
+
+    big->maskInteraction = SpriteMaskInteraction::VisibleOutsideMask;
+    const Texture2D& g = Draw();
+    EXPECT_TRUE(PixelIs(g, 25, 50, kBlack));
+    EXPECT_TRUE(PixelIs(g, 75, 50, kRed));
+    EXPECT_EQ(CountNear(g, kRed), 100 * 100 - inside);
+}
+
+TEST_F(SceneFixture, MeshesFlatOrTexturedAndPaintTexturesReReadOnlyWhenChanged) {
+    GameObject* g = world.CreateObject("area");
+    auto* mr = g->AddComponent<MeshRenderer>();
+    mr->mesh = Quad(-1, -1, 0, 0);  // lower-left quarter of the view
+    mr->color = Color(0, 1, 0, 1);
+    EXPECT_EQ(CountNear(Draw(), kGreen), 50 * 50);
+
+    auto paint = SolidTexture(2, 2, PackRGBA(255, 255, 255, 255));
+    paint->SetPixel(0, 1, PackRGBA(255, 0, 0, 255));  // bottom-left texel: uv (0,0)
+    mr->texture = paint;
+    mr->color = Color::White();
+    const Texture2D& f = Draw();
+    EXPECT_TRUE(PixelIs(f, 10, 90, kRed));
+    EXPECT_TRUE(PixelIs(f, 40, 60, kWhite));
+    EXPECT_EQ(renderer.stats().textureUploads, 1);
+
+    paint->SetPixel(1, 0, PackRGBA(0, 0, 255, 255));  // written but not marked: not re-read yet
+    EXPECT_TRUE(PixelIs(Draw(), 40, 60, kWhite));
+    EXPECT_EQ(renderer.stats().textureUploads, 0);
+    paint->MarkChanged();
+    EXPECT_TRUE(PixelIs(Draw(), 40, 60, kBlue));
+    EXPECT_EQ(renderer.stats().textureUploads, 1);
+}
+
+TEST_F(SceneFixture, TrianglesSharingAnEdgeBlendEachPixelOnce) {
+    // A translucent quad split along its diagonal: a seam would show as darker or double pixels.
+    GameObject* g = world.CreateObject("quad");
+    auto* mr = g->AddComponent<MeshRenderer>();
+    mr->mesh = Quad(-0.735f, -0.605f, 0.665f, 0.595f);
+    mr->color = Color(1, 1, 1, 0.5f);
+    const Texture2D& f = Draw();
+    int once = CountNear(f, {128, 128, 128, 255}, 1), other = 0;
+    for (uint32_t t : f.pixels)
+        if (!Near(t, {128, 128, 128, 255}, 1) && !Near(t, kBlack, 0)) ++other;
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(once, 70 * 60);
+}
+
+TEST_F(SceneFixture, LineMeshShowsOnlyItsClipRangeWithRoundEnds) {
+    GameObject* g = world.CreateObject("line");
+    auto* line = g->AddComponent<LineMesh>();
+    line->points = {{-0.8f, 0, 0}, {0, 0, 0}, {0.8f, 0, 0}};
+    line->width = 0.2f;  // 10 pixels
+    line->color = Color(1, 0, 0, 1);
+    const Texture2D& f = Draw();
+    EXPECT_TRUE(PixelIs(f, 50, 50, kRed));
+    EXPECT_TRUE(PixelIs(f, 50, 46, kRed));
+    EXPECT_TRUE(PixelIs(f, 50, 40, kBlack));
+    EXPECT_TRUE(PixelIs(f, 92, 50, kRed));   // the round end reaches past the last point
+    EXPECT_TRUE(PixelIs(f, 94, 45, kBlack));  // but not into its corner
+    line->roundEnds = false;
+    EXPECT_TRUE(PixelIs(Draw(), 92, 50, kBlack));
+
+    line->roundEnds = true;
+    line->clipTo = 0.5f;
+    const Texture2D& h = Draw();
+    EXPECT_TRUE(PixelIs(h, 30, 50, kRed));
+    EXPECT_TRUE(PixelIs(h, 60, 50, kBlack));
+    line->clipFrom = 0.5f;  // an empty range draws nothing
+    EXPECT_EQ(CountNear(Draw(), kRed, 250), 0);
+}
+
+TEST_F(SceneFixture, ParticleBurstFlies_FadesAndRemovesItsObject) {
+    GameObject* g = world.CreateObject("burst");
+    auto* pb = g->AddComponent<ParticleBurst>();
+    pb->colors = {Color(0, 1, 0, 1)};
+    pb->lifetime = 0.5f;
+    pb->lifetimeJitter = 0;
+    pb->count = 12;
+    world.Step(1.0f / 60);
+    EXPECT_GT(CountNear(Draw(), kGreen, 40), 0);
+    ASSERT_EQ(pb->particles().size(), 12u);
+    Vec3 first = pb->particles()[0].pos;
+    world.Step(0.1f);
+    EXPECT_GT(Distance(pb->particles()[0].pos, first), 0.05f);
+    for (int i = 0; i < 10; ++i) world.Step(0.1f);
+    EXPECT_EQ(world.Find("burst"), nullptr);
+}
+
+TEST_F(SceneFixture, VisibilityFollowsTheViewAndTellsTheObject) {
+    SpriteRenderer* s = AddSprite("marker", SolidTexture(4, 4, 0xFFFFFFFFu), {0, 0, 0}, 8);
+    auto* probe = s->gameObject()->AddComponent<VisibilityProbe>();
+    Draw();
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_EQ(probe->shown, 1);
+    cam->orthographicSize = 1;
+    s->gameObject()->localPosition = {3, 0, 0};
+    Draw();
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_EQ(probe->hidden, 1);
+    Draw();
+    EXPECT_EQ(probe->shown + probe->hidden, 2);  // told on changes only
+}
+
+TEST_F(SceneFixture, ScreenAndWorldPointsRoundTrip) {
+    cam->gameObject()->localPosition = {2, 3, -10};
+    Vec3 w = cam->ScreenToWorldPoint({0, 0, 10});
+    EXPECT_FLOAT_EQ(w.x, 1);
+    EXPECT_FLOAT_EQ(w.y, 4);  // top-left of the screen is up-left in the world
+    EXPECT_FLOAT_EQ(w.z, 0);
+    Vec3 s = cam->WorldToScreenPoint({2.5f, 2.5f, 0});
+    EXPECT_FLOAT_EQ(s.x, 75);
+    EXPECT_FLOAT_EQ(s.y, 75);
+    Rect r = cam->ViewRect();
+    EXPECT_FLOAT_EQ(r.x, 1);
+    EXPECT_FLOAT_EQ(r.w, 2);
+}
