@@ -1,5 +1,7 @@
 #include "app/GameRunner.h"
 
+#include "app/Bot.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,13 +14,16 @@
 #include "engine/platform/SystemInfo.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Texture.h"
+#include "game/fx/FPSDisplay.h"
 #include "game/services/GameAnalyticsHandler.h"
+#include "game/services/device/DeviceInfo.h"
 #include "game/services/InitializeFirebase_CB.h"
 #include "game/services/ThreadDispatcher.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlAssets.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/services/AnalyticsJournals.h"
+#include "platform/services/VibrationDesktop.h"
 #include "scenes/GameScenes.h"
 
 namespace fs = std::filesystem;
@@ -37,12 +42,17 @@ bool WriteDump(World& world, const std::string& path) {
 }
 
 // The objects that live for the whole run, whatever scene is loaded.
-void CreateSurvivors(World& world) {
+void CreateSurvivors(World& world, bool fps) {
     World::BuildScope scope(world);
     GameObject* analytics = world.CreateObject("Analytics");
     analytics->AddComponent<InitializeFirebase_CB>();
     analytics->AddComponent<GameAnalyticsHandler>();
     world.DontDestroyOnLoad(analytics);
+    if (fps) {
+        GameObject* overlay = world.CreateObject("FPS Display");
+        overlay->AddComponent<FPSDisplay>();
+        world.DontDestroyOnLoad(overlay);
+    }
 }
 
 struct RunPlan {
@@ -54,10 +64,27 @@ struct RunPlan {
 
 int RunGame(const Options& opts) {
     Options o = opts;
+    std::vector<BotStep> botSteps;
+    if (!o.bot.empty()) {
+        std::string why;
+        auto parsed = ParseBotPlan(o.bot, why);
+        if (!parsed) {
+            std::fprintf(stderr, "colorbook: %s\n%s\n", why.c_str(), UsageLine());
+            return 2;
+        }
+        botSteps = std::move(*parsed);
+    }
     Log::OpenFile((fs::path(o.dataDir) / "log.txt").string());
     Resources::SetRoot(o.contentDir);
     Random::Seed(o.seed);
     SystemInfo::Override(o.deviceCores, o.deviceMemoryMb, o.deviceCpuMhz);
+    if (!o.deviceHardware.empty() || !o.deviceBoard.empty()) {
+        // Simulates a phone: its hardware name and board decide the processor class.
+        DeviceOverrides d;
+        if (!o.deviceHardware.empty()) d.hardware = o.deviceHardware;
+        if (!o.deviceBoard.empty()) d.board = o.deviceBoard;
+        DeviceInfo::InstallOverrides(d);
+    }
     InstallSdlAssetBackends();
     RegisterRenderLoaders();
 
@@ -92,10 +119,12 @@ int RunGame(const Options& opts) {
 
     if (!PlayerPrefs::Open(o.dataDir)) Log::Warning("Stored settings live in memory for this run");
     AnalyticsJournals::Install(o.dataDir);
+    InstallDesktopVibration();
 
     RunPlan plan;
     plan.screenshots = o.screenshots;
     if (o.frames) plan.frames = *o.frames;
+    else if (!botSteps.empty()) plan.frames = 1000000;  // the bot ends the run
     else if (platform->isHeadless()) plan.frames = 600;
     if (demo) {
         for (long long f : {60LL, 240LL, 420LL, 600LL}) {
@@ -115,26 +144,57 @@ int RunGame(const Options& opts) {
             rc = 2;
         } else {
             ThreadDispatcher::Initialize();
-            CreateSurvivors(world);
+            CreateSurvivors(world, o.fps);
+            Ref<Bot> bot;
+            if (!botSteps.empty()) {
+                GameObject* g = world.CreateObject("Bot");
+                g->hideInDump = true;
+                Bot* b = g->AddComponent<Bot>();
+                b->steps = botSteps;
+                world.DontDestroyOnLoad(g);
+                bot = b;
+            }
             platform->Attach(world);
             world.LoadSceneNow(scene);
             float dt = o.dt.value_or(1.0f / 60);
-            for (long long f = 1; plan.frames == 0 || f <= plan.frames; ++f) {
+            auto shoot = [&](const FrameFile& s) {
+                if (platform->SaveScreenshot(s.path)) {
+                    if (demo) std::printf("wrote %s\n", s.path.c_str());
+                } else {
+                    Log::Error("Cannot write the screenshot " + s.path);
+                }
+            };
+            long long f = 1;
+            for (; plan.frames == 0 || f <= plan.frames; ++f) {
                 platform->PumpEvents(world);
+                if (bot) bot->ApplyInput(world.input);
                 if (world.input.quitRequested) break;
                 world.Step(platform->FrameTime(dt));
                 platform->Present();
-                bool last = plan.frames != 0 && f == plan.frames;
-                for (auto& s : plan.screenshots) {
-                    if (s.frame != f && !(s.frame < 0 && last)) continue;
-                    if (platform->SaveScreenshot(s.path)) {
-                        if (demo) std::printf("wrote %s\n", s.path.c_str());
-                    } else {
-                        Log::Error("Cannot write the screenshot " + s.path);
-                    }
-                }
+                for (auto& s : plan.screenshots)
+                    if (s.frame == f) shoot(s);
                 for (auto& d : o.dumps)
-                    if (d.frame == f || (d.frame < 0 && last)) WriteDump(world, d.path);
+                    if (d.frame == f) WriteDump(world, d.path);
+                if (bot && (bot->done() || bot->failed())) break;
+            }
+            // "exit" means the last frame the run drew, however it ended.
+            for (auto& s : plan.screenshots)
+                if (s.frame < 0) shoot(s);
+            for (auto& d : o.dumps)
+                if (d.frame < 0) WriteDump(world, d.path);
+            if (!botSteps.empty()) {
+                if (!bot) {
+                    std::fprintf(stderr, "colorbook: the bot was lost\n");
+                    rc = 1;
+                } else if (bot->failed()) {
+                    std::fprintf(stderr, "colorbook: bot failed in step %s: %s\n", bot->CurrentStep().c_str(),
+                                 bot->failure().c_str());
+                    rc = 1;
+                } else if (!bot->done()) {
+                    std::fprintf(stderr, "colorbook: frames ran out while the bot was in step %s\n",
+                                 bot->CurrentStep().c_str());
+                    rc = 1;
+                }
             }
             PlayerPrefs::Save();
             platform->Detach();

@@ -1,0 +1,194 @@
+#include "app/Bot.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "app/BotSenses.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/ui/RectTransform.h"
+
+namespace cb {
+namespace {
+
+bool ToInt(const std::string& s, int& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && out >= 0;
+}
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        size_t p = s.find(sep, start);
+        out.push_back(s.substr(start, p == std::string::npos ? std::string::npos : p - start));
+        if (p == std::string::npos) break;
+        start = p + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<BotStep>> ParseBotPlan(const std::string& plan, std::string& error) {
+    std::vector<BotStep> steps;
+    for (const std::string& word : Split(plan, ',')) {
+        auto bad = [&](const std::string& why) {
+            error = "bad bot step '" + word + "': " + why;
+            return std::nullopt;
+        };
+        size_t colon = word.find(':');
+        std::string name = word.substr(0, colon);
+        std::string arg = colon == std::string::npos ? "" : word.substr(colon + 1);
+        BotStep s{BotStep::Kind::Wait};
+        s.text = word;
+        if (name == "trace" && arg.empty()) {
+            s.kind = BotStep::Kind::Trace;
+        } else if ((name == "paint" || name == "picture") && arg.empty()) {
+            s.kind = BotStep::Kind::Paint;
+        } else if (name == "paint-wrong" || name == "picture-wrong") {
+            s.kind = BotStep::Kind::Paint;
+            if (!ToInt(arg, s.wrong)) return bad("needs a number of areas");
+        } else if (name == "next" && arg.empty()) {
+            s.kind = BotStep::Kind::Next;
+        } else if (name == "gallery") {
+            s.kind = BotStep::Kind::Gallery;
+            auto parts = Split(arg, ':');
+            if (parts.size() != 2 || !ToInt(parts[0], s.tile)) return bad("is gallery:TILE:AREAS");
+            if (parts[1] == "all") s.areas = -1;
+            else if (!ToInt(parts[1], s.areas)) return bad("AREAS is a number or all");
+        } else if (name == "tap") {
+            s.kind = BotStep::Kind::Tap;
+            s.path = arg;
+            if (arg.empty()) return bad("needs an object path");
+        } else if (name == "wait") {
+            s.kind = BotStep::Kind::Wait;
+            char* end = nullptr;
+            s.seconds = std::strtof(arg.c_str(), &end);
+            if (arg.empty() || *end || !(s.seconds >= 0)) return bad("needs seconds");
+        } else {
+            return bad("unknown step");
+        }
+        if (name == "picture" || name == "picture-wrong") {
+            // A picture is three steps in one; each keeps the picture's name for messages.
+            BotStep trace{BotStep::Kind::Trace};
+            trace.text = word + " (trace)";
+            steps.push_back(trace);
+            s.text = word + " (paint)";
+            steps.push_back(s);
+            BotStep next{BotStep::Kind::Next};
+            next.text = word + " (next)";
+            steps.push_back(next);
+            continue;
+        }
+        steps.push_back(s);
+    }
+    return steps;
+}
+
+void Bot::Start() { StartCoroutine(Run()); }
+
+std::string Bot::CurrentStep() const {
+    if (current_ < steps.size()) return steps[current_].text;
+    return done_ ? "done" : "";
+}
+
+Routine Bot::Run() {
+    co_await NextFrame{};
+    for (current_ = 0; current_ < steps.size() && !failed_; ++current_) {
+        Log::Info("Bot: " + steps[current_].text);
+        co_await RunStep(steps[current_]);
+    }
+    if (holding_) Release();
+    if (!failed_) {
+        done_ = true;
+        Log::Info("Bot: plan done");
+    }
+}
+
+Routine Bot::RunStep(const BotStep& s) {
+    switch (s.kind) {
+        case BotStep::Kind::Trace: co_await Trace(); break;
+        case BotStep::Kind::Paint: co_await Paint(s.wrong, -1); break;
+        case BotStep::Kind::Next: co_await Next(); break;
+        case BotStep::Kind::Gallery: co_await Gallery(s.tile, s.areas); break;
+        case BotStep::Kind::Tap: co_await TapPath(s.path); break;
+        case BotStep::Kind::Wait: co_await Seconds{s.seconds}; break;
+    }
+}
+
+void Bot::Fail(std::string why) {
+    failed_ = true;
+    failure_ = std::move(why);
+    Log::Error("Bot: " + failure_);
+}
+
+void Bot::Press(Vec2 at) {
+    pending_.down = true;
+    pending_.at = at;
+    position_ = at;
+    holding_ = true;
+}
+
+void Bot::MoveTo(Vec2 at) {
+    pending_.move = true;
+    pending_.at = at;
+    position_ = at;
+}
+
+void Bot::Release() {
+    pending_.up = true;
+    holding_ = false;
+}
+
+void Bot::ApplyInput(InputState& input) {
+    PointerState& p = input.pointer;
+    if (pending_.down) {
+        p.down = true;
+        p.held = true;
+        p.touchCount = 1;
+    }
+    if (pending_.down || pending_.move || holding_) p.position = position_;
+    if (pending_.up) {
+        p.up = true;
+        p.held = false;
+        p.touchCount = 0;
+    }
+    pending_ = {};
+}
+
+Routine Bot::TapAt(Vec2 screen) {
+    Press(screen);
+    co_await NextFrame{};
+    co_await NextFrame{};
+    Release();
+    co_await NextFrame{};
+    co_await NextFrame{};
+}
+
+Routine Bot::TapPath(std::string path) {
+    // Waits for the element to show (a panel may still be opening), then taps its centre.
+    for (int tries = 0;; ++tries) {
+        GameObject* g = world().Find(path);
+        if (g && g->activeInHierarchy()) {
+            if (auto* rt = g->GetComponent<RectTransform>()) {
+                Rect r = rt->ScreenRect();
+                co_await Seconds{0.2f};  // let an opening animation settle
+                r = rt->ScreenRect();
+                co_await TapAt({r.x + r.w / 2, r.y + r.h / 2});
+                co_return;
+            }
+            Fail(path + " is not a UI element");
+            co_return;
+        }
+        co_await NextFrame{};
+    }
+}
+
+Routine Bot::Trace() { co_await BotTrace(*this); }
+Routine Bot::Paint(int wrong, int limit) { co_await BotPaint(*this, wrong, limit); }
+Routine Bot::Next() { co_await BotNext(*this); }
+Routine Bot::Gallery(int tile, int areas) { co_await BotGallery(*this, tile, areas); }
+
+}  // namespace cb

@@ -1,0 +1,85 @@
+#pragma once
+// The automation bot: plays a plan of steps through the real pointer path, pressing and
+// releasing at screen positions as a finger would. It may read the game's state to know what a
+// player would see (where a button is, which colour is right), but it only acts by pointer.
+//
+// Plan: comma-separated steps
+//   trace             trace the whole outline
+//   paint             paint every remaining area in its correct colour, pressing done each time
+//   paint-wrong:K     the same, picking a wrong colour for the first K areas
+//   next              press the completion screen's next button
+//   picture           trace, paint, next
+//   picture-wrong:K   trace, paint-wrong:K, next
+//   gallery:T:A       open the gallery, tap tile T, paint A areas (or all) and go back (or next)
+//   tap:PATH          tap the UI element at that object path
+//   wait:SECONDS      do nothing for that long
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Input.h"
+
+namespace cb {
+
+struct BotStep {
+    enum class Kind { Trace, Paint, Next, Gallery, Tap, Wait } kind;
+    int wrong = 0;         // paint: areas to get wrong
+    int tile = 0;          // gallery
+    int areas = -1;        // gallery: -1 = all
+    float seconds = 0;     // wait
+    std::string path;      // tap
+    std::string text;      // as written in the plan, for messages
+};
+
+// Parses a plan; on error returns nothing and says why.
+std::optional<std::vector<BotStep>> ParseBotPlan(const std::string& plan, std::string& error);
+
+class Bot : public Component {
+public:
+    std::vector<BotStep> steps;
+
+    void Start() override;
+    // The pointer the bot holds, laid over the platform's pointer after its events are read.
+    void ApplyInput(InputState& input);
+
+    bool done() const { return done_; }
+    bool failed() const { return failed_; }
+    std::string CurrentStep() const;
+    const std::string& failure() const { return failure_; }
+
+    static inline Bot* Instance = nullptr;
+    void Awake() override { Instance = this; }
+    void OnDestroy() override {
+        if (Instance == this) Instance = nullptr;
+    }
+
+    // The bot's finger.
+    void Press(Vec2 at);
+    void MoveTo(Vec2 at);
+    void Release();
+    bool holding() const { return holding_; }
+    Routine TapAt(Vec2 screen);
+    Routine TapPath(std::string path);
+    void Fail(std::string why);
+
+private:
+    Routine Run();
+    Routine RunStep(const BotStep& step);
+    Routine Trace();
+    Routine Paint(int wrong, int limit);
+    Routine Next();
+    Routine Gallery(int tile, int areas);
+
+    struct Pending {
+        bool down = false, up = false, move = false;
+        Vec2 at;
+    } pending_;
+    bool holding_ = false;
+    Vec2 position_;
+    size_t current_ = 0;
+    bool done_ = false, failed_ = false;
+    std::string failure_;
+};
+
+}  // namespace cb

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "app/Bot.h"
+#include "app/Options.h"
+
+using namespace cb;
+
+TEST(Options, ParsesTheDocumentedLine) {
+    auto r = ParseOptions({"--headless", "--frames", "30", "--dt", "0.02", "--seed", "7", "--scene", "Gameplay",
+                           "--size", "1080x1920", "--dpi", "320", "--data-dir", "/tmp/x", "--screenshot-at",
+                           "5:a.png", "--dump-at", "exit:d.json", "--bot", "trace,paint"});
+    ASSERT_EQ(r.error, "");
+    const Options& o = r.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(*o.frames, 30);
+    EXPECT_FLOAT_EQ(*o.dt, 0.02f);
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.width, 1080);
+    EXPECT_EQ(o.height, 1920);
+    ASSERT_EQ(o.screenshots.size(), 1u);
+    EXPECT_EQ(o.screenshots[0].frame, 5);
+    ASSERT_EQ(o.dumps.size(), 1u);
+    EXPECT_EQ(o.dumps[0].frame, -1);
+    EXPECT_EQ(o.bot, "trace,paint");
+}
+
+TEST(Options, SubcommandsAndBadLines) {
+    EXPECT_EQ(ParseOptions({"prefs", "dump", "--data-dir", "d"}).options.mode, Options::Mode::PrefsDump);
+    auto set = ParseOptions({"prefs", "set", "K", "3", "--data-dir", "d"});
+    EXPECT_EQ(set.options.mode, Options::Mode::PrefsSet);
+    EXPECT_EQ(set.options.key, "K");
+    EXPECT_EQ(set.options.value, "3");
+    EXPECT_EQ(ParseOptions({"content", "check"}).options.mode, Options::Mode::ContentCheck);
+
+    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+             {"--frames"}, {"--frames", "-3"}, {"--frames", "x"}, {"--size", "540"}, {"--size", "0x0"},
+             {"--dt", "0"}, {"--screenshot-at", "a.png"}, {"--dump-at", "x:y"}, {"--nope"}, {"prefs"},
+             {"prefs", "get"}, {"content"}, {"play"}}) {
+        EXPECT_NE(ParseOptions(bad).error, "") << bad[0];
+    }
+}
+
+TEST(BotPlan, StepsExpandAndBadStepsAreNamed) {
+    std::string err;
+    auto plan = ParseBotPlan("picture,paint-wrong:2,gallery:3:all,tap:Canvas/SettingsButton,wait:0.5", err);
+    ASSERT_TRUE(plan) << err;
+    ASSERT_EQ(plan->size(), 7u);
+    EXPECT_EQ((*plan)[0].kind, BotStep::Kind::Trace);
+    EXPECT_EQ((*plan)[1].kind, BotStep::Kind::Paint);
+    EXPECT_EQ((*plan)[2].kind, BotStep::Kind::Next);
+    EXPECT_EQ((*plan)[3].wrong, 2);
+    EXPECT_EQ((*plan)[4].tile, 3);
+    EXPECT_EQ((*plan)[4].areas, -1);
+    EXPECT_EQ((*plan)[5].path, "Canvas/SettingsButton");
+    EXPECT_FLOAT_EQ((*plan)[6].seconds, 0.5f);
+
+    for (const char* bad : {"", "trace,", "fly", "paint-wrong:x", "gallery:3", "gallery:a:2", "tap:", "wait:-1"}) {
+        EXPECT_FALSE(ParseBotPlan(bad, err)) << bad;
+        EXPECT_NE(err.find("bad bot step"), std::string::npos);
+    }
+}
