@@ -5,6 +5,10 @@
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/input/SwipePad.h"
 
 using namespace cb;
@@ -140,4 +144,41 @@ TEST_F(SwipePadFixture, APadThatGoesAwayUnderTheFingerLetsGo) {
     SwipePad::Pressed = true;
     pad->gameObject()->SetActive(false);
     EXPECT_TRUE(SwipePad::Pressed);
+}
+
+// Through the real UI: the pad is a full-screen image, and the press reaches it before it updates,
+// so the landing point is where the movement starts.
+TEST_F(SwipePadFixture, ThePressArrivesThroughTheUiBeforeThePadUpdates) {
+    EventSystem events;
+    world.AddSystem(&events);
+    GameObject* canvas = world.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* padObj = world.CreateObject("Pad", canvas);
+    padObj->AddComponent<RectTransform>()->Stretch();
+    padObj->AddComponent<Image>()->color = Color::Clear();
+    auto* uiPad = padObj->AddComponent<SwipePad>();
+    uiPad->inputCamera = pad->inputCamera;
+    pad->gameObject()->SetActive(false);
+
+    auto frame = [&](bool down, bool up) {
+        PointerState& p = world.input.pointer;
+        p.down = down;
+        p.up = up;
+        if (down) p.held = true;
+        if (up) p.held = false;
+        p.touchCount = p.held ? 1 : 0;
+        p.position = finger;
+        world.Step(1.0f / 60);
+    };
+    finger = {100, 700};
+    frame(true, false);
+    EXPECT_TRUE(SwipePad::Pressed);
+    EXPECT_EQ(SwipePad::Output, Vec2(0, 0));
+    finger.x += kPpu;
+    frame(false, false);
+    EXPECT_NEAR(SwipePad::Output.x, 0.3f, 1e-4);
+    frame(false, true);
+    EXPECT_FALSE(SwipePad::Pressed);
+    EXPECT_EQ(SwipePad::Output, Vec2(0, 0));
+    world.RemoveSystem(&events);
 }
