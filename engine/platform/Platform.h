@@ -9,6 +9,7 @@
 //   std::unique_ptr<Platform> p = cfg.headless ? CreateHeadlessPlatform() : CreateSdlPlatform();
 //   std::string err;
 //   if (!p->Open(cfg, err)) { ...fall back to headless, say so in one line... }
+//                                          // Open installs the PNG codec, fonts and loaders
 //   if (!o.inputFile.empty()) p->LoadInputScript(o.inputFile);    // bad lines are logged
 //   SystemInfo::Override(o.deviceCores, o.deviceMemoryMb, o.deviceCpuMhz);
 //   World world; ...

@@ -85,6 +85,44 @@ uint32_t PremultiplyTexel(uint32_t t) {
     return r | (g << 8) | (b << 16) | (a << 24);
 }
 
+int MipChain::maxLevel() const {
+    if (levels.empty()) return 0;
+    int k = 0;
+    for (int m = std::max(levels[0].width, levels[0].height); m > 1; m >>= 1) ++k;
+    return k;
+}
+
+const Texture2D& MipChain::Level(int k) {
+    k = std::clamp(k, 0, maxLevel());
+    while (int(levels.size()) <= k) {
+        const Texture2D& src = levels.back();
+        Texture2D dst;
+        dst.width = std::max(1, src.width / 2);
+        dst.height = std::max(1, src.height / 2);
+        dst.bilinear = src.bilinear;
+        dst.pixels.resize(size_t(dst.width) * dst.height);
+        for (int y = 0; y < dst.height; ++y) {
+            const uint32_t* r0 = src.pixels.data() + size_t(std::min(2 * y, src.height - 1)) * src.width;
+            const uint32_t* r1 = src.pixels.data() + size_t(std::min(2 * y + 1, src.height - 1)) * src.width;
+            uint32_t* out = dst.pixels.data() + size_t(y) * dst.width;
+            for (int x = 0; x < dst.width; ++x) {
+                int x0 = std::min(2 * x, src.width - 1), x1 = std::min(2 * x + 1, src.width - 1);
+                uint32_t a = r0[x0], b = r0[x1], c = r1[x0], d = r1[x1];
+                if (a == b && a == c && a == d) {
+                    out[x] = a;
+                    continue;
+                }
+                uint32_t rb = ((a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) + (d & 0x00FF00FFu) + 0x00020002u) >> 2;
+                uint32_t ag = (((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu) + ((c >> 8) & 0x00FF00FFu) +
+                               ((d >> 8) & 0x00FF00FFu) + 0x00020002u) >> 2;
+                out[x] = (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
+            }
+        }
+        levels.push_back(std::move(dst));
+    }
+    return levels[size_t(k)];
+}
+
 void Rasterizer::Begin(uint32_t* pixels, int width, int height) {
     px_ = pixels;
     w_ = width;
@@ -153,16 +191,20 @@ void Rasterizer::Span(int y, int x0, int x1, float u, float v, float dudx, float
             int du = int(dudx * 65536.0f), dv = int(dvdx * 65536.0f);
             const uint32_t* tp = t.pixels.data();
             int tw = t.width, th = t.height;
-            for (int x = x0; x < x1; ++x, fu += du, fv += dv) {
-                if (masked(x)) continue;
-                int tx = fu >> 16, ty = fv >> 16;
-                if (!inside) {
-                    tx = std::clamp(tx, 0, tw - 1);
-                    ty = std::clamp(ty, 0, th - 1);
-                }
-                uint32_t s = tp[size_t(ty) * tw + tx];
+            auto put = [&](int x, uint32_t s) {
                 if constexpr (Tinted) s = Mul(s, p.color);
-                row[x] = Over(s, row[x]);
+                if ((s >> 24) == 255) row[x] = s;
+                else if (s >> 24) row[x] = Over(s, row[x]);
+            };
+            if (inside) {
+                for (int x = x0; x < x1; ++x, fu += du, fv += dv)
+                    if (!masked(x)) put(x, tp[size_t(fv >> 16) * tw + (fu >> 16)]);
+            } else {
+                for (int x = x0; x < x1; ++x, fu += du, fv += dv) {
+                    if (masked(x)) continue;
+                    int tx = std::clamp(fu >> 16, 0, tw - 1), ty = std::clamp(fv >> 16, 0, th - 1);
+                    put(x, tp[size_t(ty) * tw + tx]);
+                }
             }
         }
     }
@@ -251,11 +293,27 @@ void Rasterizer::Triangle(const RVert& a, const RVert& b, const RVert& c, const 
     TriSetup t(a, b, c);
     if (!t.ok) return;
     ++triangles;
-    // Texels per pixel below one: the texture is enlarged, smooth it.
-    bool bilinear = p.tex && p.bilinear && std::fabs(t.dudx * t.dvdy - t.dudy * t.dvdx) < 0.9f;
-    float dudx = t.dudx, dvdx = t.dvdx;
-    SpanFn fn = PickSpan(p, bilinear);
-    t.Rows(cx0_, cy0_, cx1_, cy1_, [&](int y, int x0, int x1, float u, float v) { (this->*fn)(y, x0, x1, u, v, dudx, dvdx, p); });
+    // Texels per pixel below one: the texture is enlarged, smooth it. Well above one: read a
+    // halved level, which keeps the texels near each other in memory and does not shimmer.
+    float texelsPerPixel = std::fabs(t.dudx * t.dvdy - t.dudy * t.dvdx);
+    bool bilinear = p.tex && p.bilinear && texelsPerPixel < 0.9f;
+    const RPaint* use = &p;
+    RPaint reduced;
+    float uScale = 1, vScale = 1;
+    if (p.mips && texelsPerPixel >= 4.0f) {
+        int k = 0;
+        for (float r = texelsPerPixel; r >= 4.0f && k < 12; r *= 0.25f) ++k;  // sqrt(ratio) halves per level
+        reduced = p;
+        reduced.tex = &p.mips->Level(k);
+        uScale = float(reduced.tex->width) / float(p.tex->width);
+        vScale = float(reduced.tex->height) / float(p.tex->height);
+        use = &reduced;
+    }
+    float dudx = t.dudx * uScale, dvdx = t.dvdx * vScale;
+    SpanFn fn = PickSpan(*use, bilinear);
+    t.Rows(cx0_, cy0_, cx1_, cy1_, [&](int y, int x0, int x1, float u, float v) {
+        (this->*fn)(y, x0, x1, u * uScale, v * vScale, dudx, dvdx, *use);
+    });
 }
 
 void Rasterizer::MaskTriangle(const RVert& a, const RVert& b, const RVert& c, const Texture2D* tex, int cutoff) {

@@ -15,8 +15,17 @@ struct RVert {
     float u, v;  // texels of the bound texture
 };
 
+// A premultiplied texture and its halvings, each made the first time a draw needs it.
+struct MipChain {
+    std::vector<Texture2D> levels;  // [0]: full size
+    const Texture2D& Level(int k);
+    int maxLevel() const;
+    void Invalidate() { levels.resize(levels.empty() ? 0 : 1); }
+};
+
 struct RPaint {
     const Texture2D* tex = nullptr;  // premultiplied texels; nullptr: flat colour
+    MipChain* mips = nullptr;        // when set, tex is its level 0 and smaller levels serve reduced draws
     uint32_t color = 0xFFFFFFFFu;    // premultiplied tint (or the flat colour)
     enum Mask : uint8_t { NoMask, Inside, Outside } mask = NoMask;
     bool bilinear = false;           // used only when the texture is drawn enlarged

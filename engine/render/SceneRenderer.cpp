@@ -96,25 +96,29 @@ std::vector<TextLine> WrapText(FontBackend& fb, const std::string& font, int px,
 SceneRenderer::SceneRenderer() : raster_(std::make_unique<Rasterizer>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
-const Texture2D& SceneRenderer::Upload(const Texture2D& tex) {
+MipChain& SceneRenderer::UploadMips(const Texture2D& tex) {
     Cached& c = cache_[&tex];
     c.lastUsed = frameNo_;
-    if (c.version != tex.version() || c.premul.width != tex.width || c.premul.height != tex.height) {
+    if (c.mips.levels.empty()) c.mips.levels.resize(1);
+    Texture2D& premul = c.mips.levels[0];
+    if (c.version != tex.version() || premul.width != tex.width || premul.height != tex.height) {
         c.version = tex.version();
-        c.premul.width = tex.width;
-        c.premul.height = tex.height;
-        c.premul.pixels.resize(tex.pixels.size());
+        c.mips.Invalidate();
+        premul.width = tex.width;
+        premul.height = tex.height;
+        premul.pixels.resize(size_t(tex.width) * tex.height);
         const uint32_t* src = tex.pixels.data();
-        uint32_t* dst = c.premul.pixels.data();
-        size_t n = std::min(tex.pixels.size(), size_t(tex.width) * tex.height);
+        uint32_t* dst = premul.pixels.data();
+        size_t n = std::min(tex.pixels.size(), premul.pixels.size());
         for (size_t i = 0; i < n; ++i) {
             uint32_t t = src[i];
             dst[i] = (t >> 24) == 255 ? t : PremultiplyTexel(t);
         }
-        c.premul.bilinear = tex.bilinear;
+        std::fill(premul.pixels.begin() + long(n), premul.pixels.end(), 0u);
+        premul.bilinear = tex.bilinear;
         ++stats_.textureUploads;
     }
-    return c.premul;
+    return c.mips;
 }
 
 void SceneRenderer::TrimCache() {
@@ -124,7 +128,7 @@ void SceneRenderer::TrimCache() {
     }
     for (auto it = textCache_.begin(); it != textCache_.end();) {
         if (frameNo_ - it->second.lastUsed > 120) {
-            cache_.erase(it->second.tex.get());
+            cache_.erase(it->second.tex.get());  // its premultiplied copy goes with it
             it = textCache_.erase(it);
         } else {
             ++it;
@@ -142,10 +146,10 @@ void SceneRenderer::Draw(World& world, int width, int height) {
     if (frame_.width != width || frame_.height != height) frame_.Resize(width, height);
     raster_->Begin(frame_.pixels.data(), width, height);
     raster_->triangles = 0;
-    raster_->Clear(PackColor(background));
 
     std::vector<Camera*> cams = world.FindObjectsOfType<Camera>();
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    if (cams.empty() || cams.front()->clearFlags != CameraClearFlags::SolidColor) raster_->Clear(PackColor(background));
     renderers_ = world.FindObjectsOfType<Renderer>();
     seen_.assign(renderers_.size(), 0);
     for (Camera* c : cams) DrawCamera(world, *c);
@@ -221,7 +225,8 @@ void SceneRenderer::DrawCamera(World& world, Camera& cam) {
         if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
             if (!sr->sprite || !sr->sprite->texture || sr->color.a <= 0) continue;
             RPaint p;
-            p.tex = &Upload(*sr->sprite->texture);
+            p.mips = &UploadMips(*sr->sprite->texture);
+            p.tex = &p.mips->Level(0);
             p.color = PremultiplyColor(sr->color);
             p.mask = MaskOf(sr->maskInteraction);
             p.bilinear = p.tex->bilinear;
@@ -242,7 +247,8 @@ void SceneRenderer::DrawCamera(World& world, Camera& cam) {
             p.mask = MaskOf(mr->maskInteraction);
             float tw = 0, th = 0;
             if (mr->texture && mr->texture->width > 0) {
-                p.tex = &Upload(*mr->texture);
+                p.mips = &UploadMips(*mr->texture);
+                p.tex = &p.mips->Level(0);
                 p.bilinear = p.tex->bilinear;
                 tw = float(p.tex->width);
                 th = float(p.tex->height);
@@ -416,7 +422,8 @@ void SceneRenderer::DrawImage(const Image& img) {
     p.color = PremultiplyColor(col);
     float u0 = 0, v0 = 0, uw = 0, vh = 0;
     if (s && s->texture && s->texture->width > 0) {
-        p.tex = &Upload(*s->texture);
+        p.mips = &UploadMips(*s->texture);
+        p.tex = &p.mips->Level(0);
         p.bilinear = p.tex->bilinear;
         u0 = s->rect.x;
         v0 = s->rect.y;

@@ -43,12 +43,13 @@ public:
     // Prepares a texture for drawing; returns the renderer's copy (premultiplied alpha), reading the
     // texels again only when the texture's version changed since the last call. Public for the
     // benchmark of a paint texture changing every frame.
-    const Texture2D& Upload(const Texture2D& tex);
+    const Texture2D& Upload(const Texture2D& tex) { return UploadMips(tex).Level(0); }
+    MipChain& UploadMips(const Texture2D& tex);
 
 private:
     struct Cached {
         uint64_t version = 0;
-        Texture2D premul;
+        MipChain mips;
         long long lastUsed = 0;
     };
     struct CachedText {

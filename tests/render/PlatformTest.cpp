@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Letterbox.h"

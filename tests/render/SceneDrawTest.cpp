@@ -234,3 +234,20 @@ TEST_F(SceneFixture, ScreenAndWorldPointsRoundTrip) {
     EXPECT_FLOAT_EQ(r.x, 1);
     EXPECT_FLOAT_EQ(r.w, 2);
 }
+
+TEST_F(SceneFixture, ATextureDrawnMuchSmallerAveragesItsTexelsInPlace) {
+    // 64x64 texels of one-texel checks, left half black/white, right half red/blue, in 16x16 pixels.
+    auto tex = SolidTexture(64, 64, 0);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            bool odd = (x + y) % 2;
+            tex->SetPixel(x, y, x < 32 ? (odd ? 0xFFFFFFFFu : PackRGBA(0, 0, 0, 255))
+                                       : (odd ? PackRGBA(255, 0, 0, 255) : PackRGBA(0, 0, 255, 255)));
+        }
+    AddSprite("checks", tex, {0, 0, 0}, 200);  // 0.32 units: 16 pixels, 4 texels a pixel each way
+    const Texture2D& f = Draw();
+    for (int y = 43; y < 57; ++y) {
+        EXPECT_TRUE(PixelIs(f, 44, y, {128, 128, 128, 255}, 2));
+        EXPECT_TRUE(PixelIs(f, 55, y, {128, 0, 128, 255}, 2));
+    }
+}

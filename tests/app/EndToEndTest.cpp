@@ -1,0 +1,158 @@
+// Runs the real binary the way the README and the tools do.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int rc;
+    std::string out;
+};
+
+RunResult Exec(const std::string& args) {
+    std::string cmd = std::string(COLORBOOK_BIN) + " " + args + " 2>/dev/null";
+    RunResult r{0, ""};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return {-1, ""};
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() / ("colorbook-e2e-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(counter++));
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    std::string operator/(const std::string& f) const { return (path / f).string(); }
+    static inline int counter = 0;
+};
+
+std::vector<nlohmann::json> Events(const TempDir& d) {
+    std::vector<nlohmann::json> out;
+    std::ifstream f(d / "events.jsonl");
+    std::string line;
+    while (std::getline(f, line))
+        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+int Count(const std::vector<nlohmann::json>& ev, const std::string& sink, const std::string& name) {
+    int n = 0;
+    for (auto& e : ev)
+        if (e["sink"] == sink && e["name"] == name) ++n;
+    return n;
+}
+
+std::string TextOf(const std::string& dumpFile, const std::string& path) {
+    std::ifstream f(dumpFile);
+    auto dump = nlohmann::json::parse(f);
+    for (auto& o : dump)
+        if (o["path"] == path && o.contains("text")) return o["text"];
+    return "";
+}
+
+}  // namespace
+
+TEST(EndToEnd, FirstStartStoresProgressAndSendsTheStartEventsOnce) {
+    TempDir d;
+    std::string base = "--headless --frames 30 --data-dir " + d.path.string();
+    ASSERT_EQ(Exec(base).rc, 0);
+
+    auto prefs = nlohmann::json::parse(Exec("prefs dump --data-dir " + d.path.string()).out);
+    EXPECT_EQ(prefs["CHARACTER_ID"], 0);
+    EXPECT_EQ(prefs["SET_LEVEL_NUM"], 1);
+    EXPECT_EQ(prefs["MainLevel"], 1);
+
+    auto ev = Events(d);
+    EXPECT_EQ(Count(ev, "firebase", "Level_1_Start"), 1);
+    EXPECT_EQ(Count(ev, "gameanalytics", "Start_Level_1"), 1);
+    int metrica = 0;
+    for (auto& e : ev)
+        if (e["sink"] == "appmetrica" && e["name"] == "GameData" && e["params"] == nlohmann::json{{"Level_1", "Start"}})
+            ++metrica;
+    EXPECT_EQ(metrica, 1);
+
+    // A second run on the same data sends none of them again.
+    size_t before = ev.size();
+    ASSERT_EQ(Exec(base).rc, 0);
+    auto again = Events(d);
+    for (size_t i = before; i < again.size(); ++i) {
+        EXPECT_NE(again[i]["name"], "Level_1_Start");
+        EXPECT_NE(again[i]["name"], "Start_Level_1");
+        EXPECT_NE(again[i]["name"], "GameData");
+    }
+
+    // The settings file is a sound SQLite database.
+    std::ifstream db(d / "prefs.db", std::ios::binary);
+    std::string header(16, '\0');
+    db.read(header.data(), 16);
+    EXPECT_EQ(header.substr(0, 15), "SQLite format 3");
+}
+
+TEST(EndToEnd, LevelZeroIsShownAsLevelOne) {
+    TempDir d;
+    ASSERT_EQ(Exec("prefs set SET_LEVEL_NUM 0 --data-dir " + d.path.string()).rc, 0);
+    ASSERT_EQ(Exec("--headless --frames 5 --data-dir " + d.path.string() + " --dump-at exit:" + (d / "d.json")).rc, 0);
+    EXPECT_EQ(TextOf(d / "d.json", "Canvas/LevelText"), "LEVEL 1");
+}
+
+TEST(EndToEnd, SampledPicturesLoadWithTheirCaption) {
+    // The first and the last of the main sequence, and one between.
+    for (int id : {0, 37, 74}) {
+        TempDir d;
+        ASSERT_EQ(Exec("prefs set CHARACTER_ID " + std::to_string(id) + " --data-dir " + d.path.string()).rc, 0);
+        ASSERT_EQ(Exec("--headless --frames 5 --data-dir " + d.path.string() + " --dump-at exit:" + (d / "d.json")).rc,
+                  0);
+        std::string caption = TextOf(d / "d.json", "Canvas/Caption");
+        EXPECT_EQ(caption.rfind("Draw ", 0), 0u) << id;
+        EXPECT_GT(caption.size(), 5u) << id;
+        std::ifstream log(d / "log.txt");
+        std::stringstream ss;
+        ss << log.rdbuf();
+        EXPECT_EQ(ss.str().find("Failed to load character"), std::string::npos) << id;
+    }
+}
+
+TEST(EndToEnd, ContentCheckPassesAndCounts) {
+    RunResult r = Exec("content check");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("main pictures 75"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("special pictures 7"), std::string::npos) << r.out;
+}
+
+TEST(EndToEnd, ScreenshotsHaveTheAskedSize) {
+    TempDir d;
+    ASSERT_EQ(Exec("--headless --frames 3 --size 1080x1920 --data-dir " + d.path.string() + " --screenshot-at 3:" +
+                   (d / "s.png"))
+                  .rc,
+              0);
+    std::ifstream png(d / "s.png", std::ios::binary);
+    unsigned char h[24] = {};
+    png.read(reinterpret_cast<char*>(h), 24);
+    auto be32 = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
+    EXPECT_EQ(be32(16), 1080);
+    EXPECT_EQ(be32(20), 1920);
+}
+
+TEST(EndToEnd, BadCommandLinesExitWithTwo) {
+    EXPECT_EQ(Exec("--frames").rc, 2);
+    EXPECT_EQ(Exec("--headless --bot fly").rc, 2);
+    EXPECT_EQ(Exec("prefs").rc, 2);
+}
