@@ -121,6 +121,15 @@ protected:
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                         UpdateLayout();
                     if (e.window.event == SDL_WINDOWEVENT_CLOSE) in.quitRequested = true;
+                    // A minimised window is a paused app: components hear it and the settings are saved.
+                    if (world_ && e.window.event == SDL_WINDOWEVENT_MINIMIZED) world_->SetPaused(true);
+                    if (world_ && e.window.event == SDL_WINDOWEVENT_RESTORED) world_->SetPaused(false);
+                    break;
+                case SDL_APP_WILLENTERBACKGROUND:
+                    if (world_) world_->SetPaused(true);
+                    break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                    if (world_) world_->SetPaused(false);
                     break;
                 case SDL_KEYDOWN:
                     if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) in.backPressed = true;
