@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Resources.h"
+#include "engine/paint/PaintSphere.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/spline/SplineFollower.h"
@@ -13,11 +14,18 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "game/flow/CameraController.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LevelNumber.h"
+#include "game/flow/ObjectGroupingManager.h"
 #include "game/fx/SpriteFadeAndScale.h"
+#include "game/input/SwipePad.h"
+#include "game/paint/CalculatorHit.h"
 #include "game/pens/PenAnimation.h"
 #include "game/pens/PenControl.h"
+#include "game/ui/UIManager.h"
+#include "scenes/CompletionUi.h"
+#include "scenes/GameplayScreen.h"
 #include "scenes/ParticleLoader.h"
 #include "scenes/PictureInstantiator.h"
 
@@ -29,6 +37,14 @@ constexpr int kMainPictures = 75;
 constexpr int kPens = 6;
 const Color kPanelColor{0.08f, 0.10f, 0.16f, 0.92f};
 const Color kButtonColor{1.0f, 0.80f, 0.25f, 1};
+// Texts straight on the paper background.
+const Color kInkColor{0.16f, 0.17f, 0.24f, 1};
+// The cameras start wider than the picture and the start-up zoom closes in until the picture's
+// marker (just above it) leaves the view, at about size 5.
+constexpr float kStartZoom = 6.5f;
+constexpr float kZoomSpeed = 1.5f;
+// World units a second along an outline segment (the fast pen-speed switch sets its own).
+constexpr float kPenFollowSpeed = 2.0f;
 
 // Sprites need an image codec; headless runs without one simply show flat rectangles.
 std::shared_ptr<Sprite> LoadSprite(const std::string& path) {
@@ -98,7 +114,7 @@ Cameras BuildCameras(World& w) {
         GameObject* g = w.CreateObject(name);
         g->localPosition = {0, 0, -1};
         auto* cam = g->AddComponent<Camera>();
-        cam->orthographicSize = 5;
+        cam->orthographicSize = kStartZoom;
         cam->depth = depth;
         cam->cullingMask = mask;
         cam->clearFlags = clear;
@@ -122,6 +138,7 @@ PenControl* BuildPen(World& w) {
     // Carries the pen along the current outline segment; the tracing switches it on and off.
     auto* follower = g->AddComponent<SplineFollower>();
     follower->follow = false;
+    follower->followSpeed = kPenFollowSpeed;
     auto* anim = g->AddComponent<PenAnimation>();
     anim->splineFollower = follower;
     pen->Animations = anim;
@@ -152,7 +169,13 @@ PenControl* BuildPen(World& w) {
     };
     pen->LineSfx = sfx("LineSfx");
     pen->ColorSfx = sfx("ColorSfx");
-    // Seam: the stroke generator and the brush join this object.
+    // The brush: the colouring tints it with the picked colour and paints through it.
+    auto* sphere = g->AddComponent<PaintSphere>();
+    sphere->radius = 0.06f;
+    sphere->hardness = 0.6f;
+    pen->PaintSphere = sphere;
+    // The stroke generator lays paint where the pen object is (its tip).
+    pen->SmoothPaint = w.CreateObject("SmoothPaint", g)->AddComponent<CalculatorHit>();
     return pen;
 }
 
@@ -165,7 +188,7 @@ SpriteFadeAndScale* BuildMarker(World& w, GameObject* parent, const std::string&
     auto* fade = g->AddComponent<SpriteFadeAndScale>();
     fade->Renderer = r;
     fade->duration = 0.35f;
-    fade->defaultScale = {1, 1, 1};
+    fade->defaultScale = {0.45f, 0.45f, 1};  // the sprites are drawn large; markers sit on a thin line
     g->SetActive(false);
     return fade;
 }
@@ -189,9 +212,21 @@ PlayScene BuildPlayScene(World& w) {
 
     GameObject* lmObj = w.CreateObject("LevelManager");
     auto* lm = lmObj->AddComponent<LevelManager>();
+    // Scenery shown together is hidden together by undo.
+    w.CreateObject("ObjectGroupingManager")->AddComponent<ObjectGroupingManager>();
+    auto* zoom = w.CreateObject("CameraController")->AddComponent<CameraController>();
+    zoom->cameras = {cams.main, cams.pen, cams.particle};
+    zoom->_zoomValue = kStartZoom;
+    zoom->speed = kZoomSpeed;
 
     GameObject* canvas = w.CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
+    // The touch surface under every other control: a press anywhere else on the screen lowers
+    // the pen. Transparent, but it takes the pointer.
+    GameObject* pad = w.CreateObject("SwipePad", canvas);
+    pad->AddComponent<RectTransform>()->Stretch();
+    pad->AddComponent<Image>()->color = {1, 1, 1, 0};
+    pad->AddComponent<SwipePad>()->inputCamera = cams.main;
 
     // Settings: the switches themselves come with the sound settings.
     GameObject* settings = UiPanel(w, canvas, "SettingPanel");
@@ -220,7 +255,12 @@ PlayScene BuildPlayScene(World& w) {
     lm->mainCamera = cams.main;
     lm->penCamera = cams.pen;
     lm->particleCamera = cams.particle;
-    // Seam: the gameplay screen (palette, done and undo buttons) is built into this canvas.
+    UIManager* screen = BuildGameplayScreen(w, canvas);
+    // Undo waits for the start-up zoom: the zoom switches the button on once it is over.
+    if (screen && screen->UndoBtn) {
+        screen->UndoBtn->SetEnabled(false);
+        zoom->undo = screen->UndoBtn->gameObject();
+    }
     return {lm, canvas};
 }
 
@@ -260,9 +300,11 @@ void BuildGameplayScene(World& w) {
     GameObject* levelObj = UiRect(w, canvas, "LevelText", {0.5f, 1}, {0, -48}, {320, 56});
     auto* levelText = levelObj->AddComponent<Text>();
     levelText->fontSize = 34;
+    levelText->color = kInkColor;
     levelText->raycastTarget = false;
     levelObj->AddComponent<LevelNumber>()->levelText = levelText;
     lm->aboutTextComponent = UiLabel(w, canvas, "Caption", {0.5f, 1}, {0, -104}, {440, 60}, "Draw ", 40);
+    lm->aboutTextComponent->color = kInkColor;
     GameObject* previewFrame = UiRect(w, canvas, "PreviewFrame", {1, 1}, {-70, -80}, {256, 256});
     previewFrame->localScale = {0.42f, 0.42f, 1};
     GameObject* preview = UiRect(w, previewFrame, "Preview", {0.5f, 0.5f}, {0, 0}, {256, 256});
@@ -311,6 +353,7 @@ void BuildGameplayScene(World& w) {
     lm->gallerySelectionPanel = gallery;
     lm->galleryContent = contentRect;
     lm->completeGalleryImages = LoadFinishedGalleryImages();
+    BuildCompletionUi(w, canvas, lm, false);
 
     // Drawn over everything else on the canvas.
     lm->settingPanel->SetAsLastSibling();
@@ -323,6 +366,7 @@ void BuildGalleryCharactersScene(World& w) {
              Call(s.lm, &LevelManager::BackToGamePlay));
     UiButton(w, s.canvas, "SettingsButton", {1, 1}, {-56, -56}, {76, 76}, "Icons/settings",
              Call(s.lm, &LevelManager::OpenSettingPanel));
+    BuildCompletionUi(w, s.canvas, s.lm, true);
     s.lm->settingPanel->SetAsLastSibling();
     s.lm->SpecialLevelPanel->SetAsLastSibling();
 }

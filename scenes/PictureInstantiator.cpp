@@ -1,11 +1,14 @@
 #include "scenes/PictureInstantiator.h"
 
 #include "content/format/PictureIO.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/render/LineMesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineLine.h"
 #include "game/flow/Character.h"
@@ -13,6 +16,7 @@
 #include "game/flow/VisibilityChecker.h"
 #include "game/outline/DrawOutline.h"
 #include "game/paint/PaintColors.h"
+#include "scenes/GameplayScreen.h"
 #include "scenes/PrefabLoaders.h"
 
 namespace cb {
@@ -109,6 +113,7 @@ PaintColors* BuildPainter(World& w, GameObject* root, const PictureTemplate& pic
         GameObject* hint = Child(w, ao, "Indication");
         hint->SetActive(false);
         area->Indication = hint;
+        AddAreaPainting(ao, hint, kAreaOrder + 1);
         painter->PaintAreas.emplace_back(area);
         painter->correctColors.push_back(C(a.correct));
     }
@@ -118,14 +123,26 @@ PaintColors* BuildPainter(World& w, GameObject* root, const PictureTemplate& pic
 void BuildStray(World& w, GameObject* segment, const PicSegment& s) {
     const PicStray& st = s.stray;
     GameObject* extra = Child(w, segment, "ExtraLine");
-    // Seam: the stray line's "Erease" / "EraseExtraLine" animation joins this object.
     GameObject* line = Child(w, extra, "Line");
+    LineMesh* mesh = nullptr;
     if (st.points.size() >= 2) {
         auto* spline = line->AddComponent<Spline>(Points(st.points), false);
-        AddLine(line, *spline, st.width, C(st.color), 0);
+        mesh = AddLine(line, *spline, st.width, C(st.color), 0);
     }
     Child(w, extra, "Target", V3(st.target));
     Child(w, extra, "PenEnd", V3(st.penEnd));
+    // Drawn out along its points as the pen runs past the segment's end; erased back from as far
+    // as it got. The tracing enables the animator when the pen reaches the end.
+    auto* anim = extra->AddComponent<Animator>();
+    Ref<LineMesh> ref(mesh);
+    anim->AddState("DrawExtraLine", 1.f, false, [ref](float t) {
+        if (ref) ref->clipTo = t;
+    });
+    anim->AddState("EraseExtraLine", 1.f, false, [ref](float t) {
+        if (ref) ref->clipTo = 1 - t;
+    });
+    anim->AddTransition("DrawExtraLine", "EraseExtraLine", "Erease");
+    anim->SetEnabled(false);
 }
 
 std::vector<OutlinePath*> BuildOutline(World& w, GameObject* root, const PictureTemplate& pic, Character* ch) {
@@ -171,9 +188,12 @@ void BuildScenery(World& w, GameObject* root, const PictureTemplate& pic, const 
                   PaintColors* painter) {
     for (const PicScenery& s : pic.scenery) {
         GameObject* obj = Child(w, root, s.name.empty() ? "Scenery" : s.name);
-        AddMesh(obj, s.mesh, C(s.color), kSceneryOrder);
-        obj->AddComponent<OtherObjects>();
+        MeshRenderer* mesh = AddMesh(obj, s.mesh, C(s.color), kSceneryOrder);
+        // Pieces shown from the start are part of the line art: they neither fade nor join the
+        // groups that undo hides again.
         if (s.revealKind == PicRevealKind::Start) continue;
+        mesh->color.a = 0;  // fades in when shown
+        obj->AddComponent<OtherObjects>()->objectMesh = mesh;
         obj->SetActive(false);
         Ref<GameObject> piece(obj);
         auto show = [piece] {
@@ -212,6 +232,8 @@ GameObject* BuildPicture(World& w, const PictureTemplate& pic, GameObject* paren
     std::vector<OutlinePath*> paths = BuildOutline(w, root, pic, ch);
 
     GameObject* marker = Child(w, root, "Marker", V3(c.visibilityMarker));
+    // Nothing to see: the renderer only gives the marker a place the cameras can see or not.
+    marker->AddComponent<SpriteRenderer>()->color = Color::Clear();
     ch->_visibilityCheckers = marker->AddComponent<VisibilityChecker>();
 
     BuildScenery(w, root, pic, paths, painter);
@@ -219,8 +241,20 @@ GameObject* BuildPicture(World& w, const PictureTemplate& pic, GameObject* paren
     if (pic.ereaser.present || pic.realistic.present) {
         GameObject* eraser = Child(w, root, "Ereaser", V3(pic.ereaser.position));
         eraser->SetActive(false);
-        // Seam: the eraser sprite and the realistic-mode objects are placed under it here.
+        // Seam: the realistic-mode objects are placed under it here.
         ch->Ereaser = eraser;
+        // The eraser of eraser pictures, sized to its height in world units; drawn over the lines.
+        const std::string& path = pic.ereaser.sprite;
+        if (!path.empty() && ImageCodec::Installed() && !Resources::FindFile(path, {".png"}).empty()) {
+            if (auto sprite = Resources::Load<Sprite>(path)) {
+                GameObject* look = Child(w, eraser, "EreaserSprite");
+                auto* r = look->AddComponent<SpriteRenderer>();
+                r->sprite = sprite;
+                r->sortingOrder = kSceneryOrder + 5;
+                float h = sprite->worldSize().y;
+                if (h > 0) look->localScale = {pic.ereaser.size / h, pic.ereaser.size / h, 1};
+            }
+        }
     }
     return root;
 }

@@ -1,11 +1,13 @@
 #include "game/flow/Character.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/flow/LevelManager.h"
 #include "game/outline/DrawOutline.h"
 #include "game/paint/PaintColors.h"
 #include "game/pens/PenAnimation.h"
 #include "game/pens/PenControl.h"
+#include "game/ui/UIManager.h"
 
 namespace cb {
 
@@ -34,8 +36,10 @@ Routine Character::StartPaint() {
     if (LevelManager* lm = LevelManager::Instance; lm && lm->PenController && lm->PenController->Animations)
         lm->PenController->Animations->pauseUpdate = true;
     StartPainting();
-    // Seam: the gameplay screen opens its palette here, OpenColorsPallet(true, 0, 0.1), which
-    // picks each area's colour for gallery pictures and resumes their saved progress.
+    // For these pictures the palette is never shown: it picks each area's colour itself, and a
+    // gallery picture resumes its saved progress there.
+    if (UIManager::Instance) UIManager::Instance->OpenColorsPallet(true, 0, 0.1f);
+    else Log::Warning("Character: no gameplay screen to start the painting on");
     if (paintAreas)
         if (PaintArea* area = paintAreas->SelectedArea()) area->SetActiveIndicator(true);
 }

@@ -1,9 +1,15 @@
 #pragma once
-// The outline phase of a picture. This is the seam the tracing grows from: it holds what the
-// picture and the level manager give it and starts on the first segment; moving the pen along
-// the segments comes with the tracing itself.
+// The outline phase of a picture. Holding the pad lowers the pen; once it is fully down the
+// follower carries it along the current segment and the segment's line is revealed up to it.
+// Lifting after the pen reached the end completes the segment (sound, particle, scenery) and the
+// pen travels to the next one; after the last one the palette opens and painting takes over.
+//
+// Per segment: waiting -> tracing <-> paused -> reached (spline cleared) -> after-end (the pen
+// drifts towards the ending point, or draws the stray line on eraser pictures) -> completed on
+// lift. Undo returns the current or the previous segment to waiting.
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/spline/SplineFollower.h"
 #include "game/outline/OutlinePath.h"
@@ -12,18 +18,32 @@
 namespace cb {
 
 class PenControl;
+class PenAnimation;
 
 class DrawOutline : public DrawingBase {
 public:
     static inline DrawOutline* Instance = nullptr;
 
-    bool StartEventCall = false;
+    bool StartEventCall = false;             // the once-only outline-complete check has run
     Ref<SplineFollower> OutlineFollower;     // on the pen object
     Ref<GameObject> AudioObj;                // the pen's line-drawing sound object
     std::vector<Ref<OutlinePath>> Outlines;  // tracing order
     Ref<OutlinePath> SelectedPath;
     Ref<PenControl> Controller;
-    int index = 0;
+    int index = 0;  // equals Outlines.size() once the outline is finished
+    bool hasReached = false;
+    bool DotsModified = false;  // the pen has been fully down on this segment once
+    bool followExtra = false;   // the after-end movement has started
+    Vec3 end{0, 0, 0};          // where the pen ends its stray line
+    Ref<GameObject> pen;        // the pen while it draws a stray line
+    int index1 = 0;             // the erase sequence's segment
+    AnimatorStateInfo info;
+    float lastNormalizedTime = 0;
+
+    // Seconds of the after-end movements.
+    static constexpr float kDriftSeconds = 1.6f;
+    static constexpr float kStraySecondsFast = 0.6f, kStraySecondsNormal = 0.9f;
+    static constexpr float kStraySpeedFast = 1.4f, kStraySpeedNormal = 1.1f;
 
     void Start() override { Instance = this; }
     void OnDestroy() override {
@@ -31,7 +51,26 @@ public:
     }
 
     void Initilize() override;
-    void DoUpdate() override {}
+    void DoUpdate() override;
+    // Undo: resets the current segment if it was started, else steps back to the previous one.
+    void PaintNextOutline1();
+    // Erases the stray lines one by one, then shows the completion screen.
+    void EraseAnimation();
+
+    // The stray line of segment `path` (its child 1), or nullptr on a segment without one.
+    static GameObject* StrayLine(const OutlinePath* path);
+
+private:
+    void PaintNextOutline();
+    void PlaceMarkers(const OutlinePath& path);
+    void StartAfterEnd();
+    void CompleteSegment();
+    void HandOverToPainting();
+    void ResetSegment();
+    bool EraserPicture() const;
+    PenAnimation* PenAnim() const;
+    GameObject* PenObject() const;
+    Routine WaitForErase();
 };
 
 }  // namespace cb

@@ -1,11 +1,16 @@
 #pragma once
-// The painting phase of a picture. This is the seam the colouring grows from: it holds the areas,
-// their correct colours and what the level manager hands it; moving the pen and laying paint come
-// with the colouring itself.
+// The colouring phase of one picture, the area painter. It holds the picture's areas in painting
+// order and the index of the current one. Each frame it moves the pen by the finger's smoothed
+// movement, keeps the pen inside the current area and lets the stroke generator lay paint. For
+// the gameplay screen it opens and closes areas, fills them, records the player's picks, counts
+// the wrong ones and steps back on undo.
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/render/Mesh.h"
 #include "game/paint/PaintArea.h"
 #include "game/pens/DrawingBase.h"
 
@@ -26,7 +31,7 @@ public:
     bool changeCamera = true;
     bool changeCamPos = true;
     std::vector<Color> correctColors;   // by area index
-    std::vector<Color> selectedColors;  // the player's picks, in order
+    std::vector<Color> selectedColors;  // the player's picks, in order; never shrinks
     bool ChangeForTab = false;
     float offset = 0;
     bool changeRawPosition = false;
@@ -37,19 +42,56 @@ public:
     int wrongColors = 0;
 
     void Awake() override { instance = this; }
+    void Start() override { instance = this; }
+    void OnEnable() override;
     void OnDestroy() override {
         if (instance == this) instance = nullptr;
     }
 
     // The area at `index`, or the first one when `index` is out of range (nullptr when none).
-    PaintArea* SelectedArea() const {
-        if (index >= 0 && index < int(PaintAreas.size())) return PaintAreas[index].get();
-        return PaintAreas.empty() ? nullptr : PaintAreas[0].get();
-    }
+    // While this object is active, reading an in-range area also hands its threshold to the
+    // level manager, which the done button compares the coverage with.
+    PaintArea* SelectedArea();
 
-    void Initilize() override { LoadArea(); }
-    void DoUpdate() override {}
-    void LoadArea() {}
+    void Initilize() override;
+    void DoUpdate() override;
+
+    void LoadArea();
+    void DisableCompletedItems();
+    void ResetPen();
+    void SetSelectedColor(Color color);
+    void FillColor();
+    void FillColor1();
+    void AutoFill(int x);
+    // The undo step; false when it has gone back to outline tracing.
+    bool LoadArea1();
+    void checkColors();
+    int GetAccuracy() const;
+
+    // The latest pick made for each area (unset where none was made). Accuracy counts these:
+    // after an undo the picks list holds more entries than there are areas, and its positions
+    // no longer line up with the areas.
+    const std::vector<std::optional<Color>>& lastPickPerArea() const { return lastPicks_; }
+
+    // Point and geometry helpers; the mesh ones work in the selected area's local space.
+    bool IsPointInsideMesh(const Mesh& mesh, Vec3 point);
+    Vec3 FindClosestPointInsideMesh(Vec3 targetPosition);
+    static bool IsPointInsideMeshLocal(const Mesh& mesh, Vec3 local);
+    static Vec3 ClosestPointInsideMeshLocal(const Mesh& mesh, Vec3 local);
+    static bool IsPointInTriangle(Vec3 p, Vec3 v0, Vec3 v1, Vec3 v2);
+    static Vec3 ClosestPointOnTriangle(Vec3 point, Vec3 a, Vec3 b, Vec3 c);
+
+private:
+    PaintArea* AreaAt(int i) const;
+    void ApplyFill(PaintArea* area, Color color);
+    void RefreshController();
+    void GroupingBack(PaintArea* area);
+    void LeavePainting();
+    void OpenPaletteAgain();
+    bool IsGalleryPicture() const;
+    bool IsZoomableGalleryPicture() const;
+
+    std::vector<std::optional<Color>> lastPicks_;
 };
 
 }  // namespace cb

@@ -43,6 +43,17 @@ void PenControl::SwitchToPainting() {
     if (CurrentDrawing) CurrentDrawing->Initilize();
 }
 
-void PenControl::SetColor(Color c) { paintColor = c; }
+void PenControl::SetColor(Color c) {
+    if (PaintSphere) PaintSphere->color = c;
+    for (auto& body : penBodyColors)
+        for (auto& part : body.penBodyParts)
+            if (part) part->color = c;
+}
+
+void PenControl::ChangeBlendMode() {
+    if (!PaintSphere) return;
+    PaintSphere->blendMode = BlendMode::AlphaBlend;
+    PaintSphere->channelMask = {1, 1, 1, 0};
+}
 
 }  // namespace cb

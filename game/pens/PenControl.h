@@ -1,14 +1,19 @@
 #pragma once
 // The pen of the play scene: knows which drawing phase is current and hands it every frame,
-// switches from tracing to painting on the first colour pick, and shows the pen the player chose.
-// The pen's motion, the stroke generator and the brush join this object as they are built;
-// their fields here are the places they plug into.
+// switches from tracing to painting on the first colour pick, shows the pen the player chose,
+// and tints the brush and the pen's body with the picked colour.
+//
+// Idle (no phase) -> tracing (Initialize with an outline drawer, InitializeAgain) -> painting
+// (SwitchToPainting). Painting goes back to tracing only through InitializeAgain.
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/paint/PaintSphere.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/pens/DrawingBase.h"
+#include "game/pens/PenBodyColor.h"
 
 namespace cb {
 
@@ -22,14 +27,14 @@ public:
     Ref<CalculatorHit> SmoothPaint;
     Ref<DrawingBase> OutlineDrawer;
     Ref<DrawingBase> AreaPainter;
+    Ref<cb::PaintSphere> PaintSphere;        // the brush the colouring paints with
+    Ref<SpriteRenderer> PenBodyColor;        // kept for the scenes; nothing reads it
     Ref<PaintColors> ColorPainter;
     Ref<GameObject> LineSfx;
     Ref<GameObject> ColorSfx;
+    std::vector<cb::PenBodyColor> penBodyColors;  // body parts that take the paint colour
     std::vector<Ref<GameObject>> Pens;  // one sprite object per pen, in the pen panel's order
     Ref<DrawingBase> CurrentDrawing;
-
-    // The brush colour until the brush itself lives here.
-    Color paintColor = Color::White();
 
     void OnEnable() override;
     void Update() override;
@@ -38,7 +43,8 @@ public:
     void InitializeAgain();
     void SwitchToPainting();
     void SetColor(Color c);
-    void ChangeBlendMode() {}
+    // Paint blends colour into the area's texture and leaves its alpha alone.
+    void ChangeBlendMode();
 };
 
 }  // namespace cb

@@ -4,4 +4,11 @@ namespace cb {
 
 void FirebaseJournal::LogEvent(const std::string& name) { journal_.Append("firebase", name, nullptr); }
 
+void FirebaseJournal::LogEventWithParameter(const std::string& name, const std::string& parameterName,
+                                            const std::string& parameterValue) {
+    nlohmann::ordered_json params = nlohmann::ordered_json::object();
+    params[parameterName] = parameterValue;
+    journal_.Append("firebase", name, params);
+}
+
 }  // namespace cb

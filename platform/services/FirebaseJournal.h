@@ -1,6 +1,6 @@
 #pragma once
 // Firebase Analytics on this machine: each event becomes a "firebase" line of the journal,
-// with null params.
+// with null params (or the one parameter an event was logged with).
 #include "game/services/IFirebaseAnalyticsSdk.h"
 #include "platform/services/EventJournal.h"
 
@@ -10,6 +10,9 @@ class FirebaseJournal : public IFirebaseAnalyticsSdk {
 public:
     explicit FirebaseJournal(EventJournal& journal) : journal_(journal) {}
     void LogEvent(const std::string& name) override;
+    // params {"parameterName":"parameterValue"}.
+    void LogEventWithParameter(const std::string& name, const std::string& parameterName,
+                               const std::string& parameterValue) override;
 
 private:
     EventJournal& journal_;

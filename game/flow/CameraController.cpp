@@ -1,0 +1,60 @@
+#include "game/flow/CameraController.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Button.h"
+#include "game/flow/Character.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/VisibilityChecker.h"
+#include "game/fx/SoundManager.h"
+#include "game/outline/DrawOutline.h"
+
+namespace cb {
+
+void CameraController::Start() {
+    if (SoundManager* sound = Singletons<SoundManager>::instance()) sound->PlayBGMusic();
+}
+
+bool CameraController::ZoomAllowedHere() const {
+    const std::string& scene = SceneManager::ActiveSceneName();
+    if (scene == "Gameplay") return true;
+    if (scene != "GalleryCharacters") return false;
+    // A gallery picture that is being resumed keeps the framing the player left it in.
+    const int i = PlayerPrefs::GetInt("GalleryCharacterIndex");
+    return PlayerPrefs::GetInt("GalleryCharacter_" + std::to_string(i) + "_Filled") == 0;
+}
+
+void CameraController::Update() {
+    if (isOneTime) {
+        if (!FirstDone) {
+            FirstDone = true;
+            Ref<GameObject> button = undo;
+            Invoke(
+                [button] {
+                    if (!button) return;
+                    if (Button* b = button->GetComponent<Button>()) b->SetEnabled(true);
+                },
+                1.f);
+        }
+        return;
+    }
+    Character* picture = LevelManager::Instance ? LevelManager::Instance->currentCharacter.get() : nullptr;
+    VisibilityChecker* marker = picture ? picture->_visibilityCheckers.get() : nullptr;
+    if (!marker || !marker->isZooming) return;
+    // A picture without an outline has no segments to be past: it zooms like one on its first.
+    if (picture->outlines && picture->outlines->index > 0) return;
+    _zoomValue -= speed * Time::deltaTime();
+    if (!ZoomAllowedHere()) return;
+    ApplyOrtho(std::fabs(_zoomValue));
+}
+
+void CameraController::ApplyOrtho(float ortho) {
+    for (auto& cam : cameras)
+        if (cam) cam->orthographicSize = ortho;
+    Invoke([this] { isOneTime = true; }, 2.f);
+}
+
+}  // namespace cb

@@ -1,0 +1,30 @@
+#pragma once
+// The start-up zoom of a play scene: the cameras close in on a newly placed picture while its
+// marker is still in view, for at most about 2 s, and the undo button starts working 1 s after
+// the zoom has ended. It also starts the background music when the scene starts.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+
+namespace cb {
+
+class CameraController : public Component {
+public:
+    Ref<GameObject> undo;             // the undo button; its button component is enabled after the zoom
+    std::vector<Ref<Camera>> cameras; // resized by the zoom
+    float _zoomValue = 2;             // the size the zoom applies (its absolute value)
+    float speed = 2;                  // size units per second
+    bool isOneTime = false;           // the zoom is over
+    bool FirstDone = false;           // the undo button has been scheduled
+
+    void Start() override;
+    void Update() override;
+    void ApplyOrtho(float ortho);
+
+private:
+    bool ZoomAllowedHere() const;
+};
+
+}  // namespace cb

@@ -1,0 +1,122 @@
+#include "game/gallery/GalleryHelper.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/World.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/LevelManager.h"
+#include "game/ui/UIManager.h"
+
+namespace cb {
+namespace {
+
+void SetActive(GameObject* g, bool on) {
+    if (g) g->SetActive(on);
+}
+
+GameObject* BarGroup(const Ref<Image>& bar) { return bar ? bar->gameObject()->parent() : nullptr; }
+
+}  // namespace
+
+std::string GalleryHelper::Key(const char* suffix) const {
+    return "GalleryCharacter_" + std::to_string(x) + suffix;
+}
+
+std::optional<int> GalleryHelper::PictureNumber() const {
+    const std::string& name = gameObject()->name;
+    int n = 0;
+    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), n);
+    if (name.empty() || ec != std::errc{} || end != name.data() + name.size()) return std::nullopt;
+    return n;
+}
+
+int GalleryHelper::RoundedPercent(float p) {
+    const float v = p * 100.0f;
+    float r = std::round(v);  // halves away from zero...
+    if (std::fabs(v - std::trunc(v)) == 0.5f && std::fmod(r, 2.0f) != 0.0f) r -= std::copysign(1.0f, v);  // ...to even
+    return int(r);
+}
+
+void GalleryHelper::OnEnable() {
+    PlayerPrefs::SetInt("AdPlayed_Gallery_" + std::to_string(x), 1);
+    SetValues();
+}
+
+void GalleryHelper::SetSprite(const std::string& path) {
+    if (!myImageHolder) return;
+    if (Resources::FindFile(path, {".png"}).empty()) {
+        Log::Error("Gallery: no sprite at " + path);
+        return;
+    }
+    if (auto sprite = Resources::Load<Sprite>(path)) myImageHolder->sprite = sprite;
+}
+
+void GalleryHelper::SetValues() {
+    GameObject* tile = gameObject();
+    if (!myImageHolder) {
+        myImageHolder = tile->GetComponent<Image>();
+        if (myImageHolder) myImage = myImageHolder->sprite;
+    }
+    GameObject* border = tile->GetChild(0);
+    borderImage = border ? border->GetComponent<Image>() : nullptr;
+    Tick = tile->GetChild(1);
+    getButton = tile->GetChild(2);
+    LockObj = tile->GetChild(3);
+
+    const std::optional<int> n = PictureNumber();
+    if (!n) Log::Error("Gallery: tile '" + tile->name + "' is not named by its picture number; its sprites stay");
+
+    if (PlayerPrefs::GetInt(Key("_Completed")) == 1) {
+        SetActive(BarGroup(FilledImage), false);
+        SetActive(Tick.get(), true);
+        if (n) SetSprite("Gallery updated/colored/colored " + std::to_string(*n));
+        if (borderImage) borderImage->gameObject()->SetActive(false);
+        return;
+    }
+    SetActive(Tick.get(), false);
+    if (n) SetSprite("Gallery updated/progression/uncolored" + std::to_string(*n));
+    if (borderImage) borderImage->gameObject()->SetActive(false);
+    SetActive(tile->GetChild(tile->childCount() - 1), true);
+    if (GameObject* group = BarGroup(FilledImage)) {
+        group->SetAsLastSibling();
+        group->SetActive(true);
+    }
+    SetActive(getButton.get(), false);
+    SetActive(LockObj.get(), false);
+    SetImage();
+}
+
+void GalleryHelper::SetImage() {
+    const float p = PlayerPrefs::GetFloat(Key("_Percentage"));
+    if (p > 0) SetActive(BarGroup(FilledImage), true);
+    if (FilledImage) FilledImage->fillAmount = p;
+    if (percentage) percentage->text = std::to_string(RoundedPercent(p)) + "%";
+}
+
+void GalleryHelper::LoadGalleryCharacter() {
+    if (PlayerPrefs::GetInt(Key("_Completed")) == 1) {
+        PlayerPrefs::SetInt("CharacterToRetry", x);
+        const std::optional<int> n = PictureNumber();
+        if (!n) {
+            Log::Error("Gallery: tile '" + gameObject()->name + "' has no picture number to retry");
+            return;
+        }
+        if (UIManager::Instance) UIManager::Instance->SetGalleryRetry(*n - 1);
+        return;
+    }
+    SetActive(ClickBlock.get(), true);
+    Tweens().KillAll();
+    PlayerPrefs::SetInt("GallerySelected", 1);
+    PlayerPrefs::SetInt("GalleryCharacterIndex", x);
+    LevelManager* lm = LevelManager::Instance;
+    PlayerPrefs::SetFloat("GallerySelectedPos", lm && lm->galleryContent ? lm->galleryContent->anchoredPosition.y : 0.0f);
+    PlayerPrefs::SetInt("GalleryCharacter_FBEvent", FireBaseValue);
+    SceneManager::LoadSceneAsync("GalleryCharacters");
+}
+
+}  // namespace cb

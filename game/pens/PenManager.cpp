@@ -1,0 +1,71 @@
+#include "game/pens/PenManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/fx/SoundManager.h"
+#include "game/services/InitializeFirebase_CB.h"
+
+namespace cb {
+namespace {
+
+void SetActive(GameObject* g, bool on) {
+    if (g) g->SetActive(on);
+}
+
+}  // namespace
+
+GameObject* PenManager::Frame(int penIndex) const {
+    if (penIndex < 0 || penIndex >= int(pens.size()) || !pens[size_t(penIndex)]) return nullptr;
+    return pens[size_t(penIndex)]->gameObject()->GetChild(1);
+}
+
+GameObject* PenManager::Mark(int penIndex) const {
+    if (penIndex < 0 || penIndex >= int(pens.size()) || !pens[size_t(penIndex)]) return nullptr;
+    return pens[size_t(penIndex)]->gameObject()->GetChild(2);
+}
+
+void PenManager::OnEnable() {
+    for (int i = 0; i < int(pens.size()); ++i) {
+        SetActive(Frame(i), false);
+        SetActive(Mark(i), false);
+    }
+    const int selected = PlayerPrefs::GetInt("SelectedPenIndex");
+    if (selected < 0 || selected >= int(pens.size()))
+        Log::Warning("Pen panel: the stored pen " + std::to_string(selected) + " is not in the list");
+    SetActive(Frame(selected), true);
+    SetActive(Mark(selected), true);
+}
+
+void PenManager::OnClick(int penIndex) {
+    if (penIndex < 0 || penIndex >= int(pens.size())) {
+        Log::Error("Pen panel: no pen " + std::to_string(penIndex));
+        return;
+    }
+    if (SoundManager* sound = Singletons<SoundManager>::instance()) sound->PlayButtonSound(1);
+    GameObject* mark = Mark(penIndex);
+    const bool alreadyChosen = mark && mark->activeSelf();
+    if (!alreadyChosen && InitializeFirebase_CB::_Instance)
+        InitializeFirebase_CB::_Instance->LogFirebaseEvent("Pencil_P" + std::to_string(penIndex + 1) + "_Select");
+    const int count = int(std::max(pens.size(), penObjects.size()));
+    for (int k = 0; k < count; ++k) {
+        if (k < int(penObjects.size())) SetActive(penObjects[size_t(k)].get(), false);
+        SetActive(Frame(k), false);
+        SetActive(Mark(k), false);
+    }
+    SetActive(mark, true);
+    PlayerPrefs::SetInt("SelectedPenIndex", penIndex);
+    if (penIndex < int(penObjects.size())) SetActive(penObjects[size_t(penIndex)].get(), true);
+    SetActive(Frame(penIndex), true);
+}
+
+void PenManager::OnPenChange(int penIndex) {
+    const std::string granted = "AdPlayed_" + std::to_string(penIndex);
+    if (PlayerPrefs::GetInt(granted) != 0) return;
+    PlayerPrefs::SetInt(granted, 1);
+    PlayerPrefs::SetInt("SelectedPenIndex", penIndex);
+}
+
+}  // namespace cb

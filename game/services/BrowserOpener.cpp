@@ -1,0 +1,15 @@
+#include "game/services/BrowserOpener.h"
+
+#include "engine/core/Log.h"
+
+namespace cb {
+
+bool BrowserOpener::OpenURL(const std::string& url) {
+    if (!service_) {
+        Log::Warning("Browser: no browser on this platform; not opening " + url);
+        return false;
+    }
+    return service_->OpenURL(url);
+}
+
+}  // namespace cb

@@ -1,0 +1,46 @@
+#pragma once
+// The addresses and keys the game is configured with rather than built with: the privacy-policy
+// page, the connectivity probe, the ad unit identifiers and the SDK keys. The defaults are safe
+// placeholders (no real key ships in the code); a release puts its values into settings.json in
+// the data folder:
+//
+//   {"privacyPolicyUrl": "https://...", "maxSdkKey": "...", "admobRewardedAdId": "..."}
+//
+// Unknown members are ignored and a value of the wrong type keeps the default, each with a log
+// line that names the member but never its value, as some of them are secrets. Main thread only.
+#include <string>
+
+namespace cb {
+
+struct GameSettings {
+    std::string privacyPolicyUrl = "https://example.com/colorbook/privacy";
+    std::string connectivityCheckUrl = "https://www.google.com/generate_204";
+    // First ad stack (AdMob).
+    std::string admobAppId;
+    std::string admobRewardedAdId;
+    // The network's public test unit, used when test ads are switched on.
+    std::string admobTestRewardedAdId = "ca-app-pub-3940256099942544/5224354917";
+    // Second ad stack (AppLovin MAX).
+    std::string maxSdkKey;
+    std::string maxRewardedAdId;
+    std::string maxTestRewardedAdId;
+    // Analytics SDKs.
+    std::string appMetricaApiKey;
+    std::string gameAnalyticsGameKey;
+    std::string gameAnalyticsSecretKey;
+    std::string adjustAppToken;
+
+    // The settings of this run.
+    static GameSettings& Current();
+    // Back to the defaults, then the members of <dataDir>/settings.json over them. A missing file
+    // is normal (the defaults stand); a broken one is logged and ignored. Returns false only for
+    // a file that exists but could not be used.
+    static bool Load(const std::string& dataDir);
+    // The same from JSON text (tests, and Load itself); `origin` names it in log lines.
+    static bool LoadFromText(const std::string& text, const std::string& origin);
+    static void Reset();
+
+    static constexpr const char* kFileName = "settings.json";
+};
+
+}  // namespace cb

@@ -1,0 +1,155 @@
+#pragma once
+// The gameplay screen of both play scenes ("Gameplay", "GalleryCharacters"): one per loaded play
+// scene (a new one replaces the old when it is created). This half is the colouring: it opens
+// the palette after the outline and after each finished area, with the timed steps that move the
+// area painter on; it fills the colour buttons with the area's candidates in a random order;
+// a pick switches the pen to painting and colours it; the done button shows once the area is
+// covered enough and fills it; undo steps back under a lock that holds while the palette moves.
+//
+// Between two areas of a main picture: done pressed; 0.5 s later the next area is current and
+// the buttons have new colours; 1 s after that the palette shows and done may be pressed again;
+// 1.2 s after that undo is allowed again. Gallery and special pictures never show the palette:
+// the same steps pick the area's correct colour for the player.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/ui/Button.h"
+#include "engine/render/Camera.h"  // completion and end screens
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace cb {
+
+class ColorPercentage;
+class ColorReference;
+class Image;
+
+class UIManager : public Component {
+public:
+    static inline UIManager* Instance = nullptr;
+
+    Ref<Button> UndoBtn;
+    bool undoInProcess = false;    // from an undo hiding the palette until it shows again
+    Ref<GameObject> ColorsPallet;  // the palette panel with the colour buttons
+    Ref<Button> CompleteBtn;       // the done button; hidden until the area is covered enough
+    Ref<GameObject> CompleteScreen;
+    std::vector<Ref<Button>> ColorBtns;  // button i offers its image's colour and calls SelectColor(i)
+    Ref<ColorReference> coverageColor;   // kept equal to the picked colour
+    Ref<ColorPercentage> percentageCalculator;
+    Color selectedColor = Color::White();
+    float percent = 0.7f;  // done threshold for areas without one
+    bool oneTime = false;  // the first area is done: openings close it and move on
+    std::vector<int> availableNumbers;  // colour slots not yet handed to a button
+    int maxUniqueValues = 3;
+    bool canPress = true;   // the done button's guard against a second press
+    bool canUndo = false;   // the undo lock
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;  // offers the done button
+
+    void OpenColorsPallet(bool start, float del1, float del2);
+    void OpenColorsPalletBackCall(bool start, float del1, float del2);
+    void UpdateColors();
+    int GetUniqueRandomInteger();
+    void InitializeNumbers();
+    static void Shuffle(std::vector<int>& list);
+    void SelectColor(int index);
+    void SelectColor(Color color);
+    void CompletePaint();
+    void Undo();
+    void Delay();
+
+    // The completion screen; the end screens build it out.
+    void CompleteEndScreen();
+
+    // The image whose colour a palette button offers (its target graphic, else its own image).
+    static Image* ImageOf(const Button* button);
+    // A palette opening (after the outline, a done press or an undo) is under way.
+    bool paletteOpening() const { return openings_ > 0; }
+    // The last area's done press has happened (what follows is the completion sequence).
+    bool lastAreaDone() const { return lastAreaDone_; }
+
+    // --- completion and end screens ---
+    // Completion of a main picture, from the last done press (t = 0): 90 ms vibration and the pen
+    // hidden at 0; completion camera and end particles at 0.5 s; completion screen, its sound and
+    // events at 1.5 s; rating prompt (when due) at 2.0 s; accuracy bar 2.0 s to 3.0 s; swing of
+    // the finished picture 2.5 s to 6.1 s. A gallery picture reaches its screen at 0.5 s.
+    Ref<Camera> CompleteCamera;
+    Ref<Image> fillBar;         // the accuracy, 0 to 1
+    Ref<Text> accuracyText;
+    std::vector<int> penIndexes;  // entry k: the pen-list index of the k-th pen the bar grants
+    Ref<Button> myButton;       // the forward button, locked by the countdown after a skip
+    Ref<Text> timerText;
+    float timerDuration = 60;
+    float timeRemaining = 0;
+    Ref<Image> sfxImage, bgmImage, vibrationImage;  // "off" overlays: fill 1 while off
+    Ref<GameObject> placeForColoredImage;
+    Ref<Image> WhiteImage;      // covers the screen while the next scene loads
+    Ref<GameObject> rateUs;
+    Ref<GameObject> retryButton;
+    Ref<GameObject> EreaserPanel;
+    Ref<GameObject> retryGalleryCharacter;  // the gallery's retry dialog
+    Ref<Image> coloredGalleryImage;
+    // The finished main picture on the completion screen: a copy of the preview image, as this
+    // build's completion camera draws to the screen, not into an image.
+    Ref<Image> finishedImage;
+
+    void OnEnable() override;  // screen-class scale, retry, switch overlays, countdown
+
+    // What CompletePaint runs after the last area's fill.
+    void CompleteLastArea();
+    void CompleteEndScreen1();
+    void CompleteEndScreen1LoseIt();
+    Routine RotateYoyo(Ref<GameObject> target);
+    Routine RotateZ(Ref<GameObject> target, float endZ, float duration);
+
+    void SFXPressed();
+    void BGMPressed();
+    void VibrationPressed();
+    void ReloadScene(const std::string& eventName);
+    void NewPenScreen();
+    void EnableRetry();
+    void OpenPrivacyPanel();
+    void SetPrefebs();
+    Routine RunTimer();
+    void UpdateTimerText();
+    void TimerEnded();
+    // The eraser offer's decline: its event, then on to the completion screen.
+    void EreaseNoThanks();
+
+    void SetGalleryRetry(int x);
+    void GalleryDontRetry();
+    void RetryGalleryCharacter();
+
+    // Seconds in the shortest decimal form ("59", "3", "2.5").
+    static std::string TimerText(float seconds);
+
+private:
+    void CompletionStep();
+    void ShowEndScreen(bool sendSpecialEvent);
+    void SendGalleryCompleteEvents();
+    void HidePenAndDone();
+    void StoreRemainingTime();
+    Routine ReloadRoutine(float delay);
+    // --- end completion ---
+
+private:
+    Routine PaletteRoutine(float del1, float del2);
+    Routine GalleryRoutine(bool resumed, float del1, float del2);
+    Routine BackCallRoutine();
+    void Pick(Color c);
+    void HidePen();
+    void ShowDone(bool on);
+    bool DoneShowing() const;
+    // Seam: the completion sequence after the last area's done press grows from here.
+    void LastAreaCompleted();
+
+    int openings_ = 0;
+    bool lastAreaDone_ = false;
+};
+
+}  // namespace cb

@@ -1,0 +1,124 @@
+#include "scenes/GameplayScreen.h"
+
+#include <string>
+
+#include "engine/core/Resources.h"
+#include "engine/paint/ColorCounter.h"
+#include "engine/paint/ColorReference.h"
+#include "engine/paint/PaintFill.h"
+#include "engine/paint/PaintableTexture.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/paint/ColorPercentage.h"
+#include "game/paint/MeshCollider.h"
+#include "game/paint/PaintIndication.h"
+#include "game/ui/UIManager.h"
+
+namespace cb {
+namespace {
+
+const Color kStripColor{1, 1, 1, 0.85f};
+const Color kDoneColor{0.36f, 0.70f, 0.30f, 1};
+
+GameObject* UiBox(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
+    GameObject* g = w.CreateObject(name, parent);
+    auto* rt = g->AddComponent<RectTransform>();
+    rt->SetAnchors(anchor, anchor);
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    return g;
+}
+
+std::shared_ptr<Sprite> Icon(const std::string& path) {
+    if (!ImageCodec::Installed() || Resources::FindFile(path, {".png"}).empty()) return nullptr;
+    return Resources::Load<Sprite>(path);
+}
+
+// A button on the screen that calls the current gameplay screen (whichever one that is).
+Button* ScreenButton(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
+                     void (UIManager::*action)()) {
+    GameObject* g = UiBox(w, parent, name, anchor, pos, size);
+    auto* img = g->AddComponent<Image>();
+    auto* b = g->AddComponent<Button>();
+    b->targetGraphic = img;
+    b->AddListener([action] {
+        if (UIManager* ui = UIManager::Instance) (ui->*action)();
+    });
+    return b;
+}
+
+}  // namespace
+
+UIManager* BuildGameplayScreen(World& w, GameObject* canvas) {
+    GameObject* root = w.CreateObject("UIManager");
+    auto* ui = root->AddComponent<UIManager>();
+    ui->percentageCalculator = root->AddComponent<ColorPercentage>();
+    // Matches no paper and no paint until the first pick gives it the picked colour.
+    auto* coverage = w.CreateObject("CoverageColor", root)->AddComponent<ColorReference>();
+    coverage->color = Color::Clear();
+    ui->coverageColor = coverage;
+
+    // The palette: a strip over the lower part of the picture, one round swatch per slot.
+    GameObject* pallet = UiBox(w, canvas, "ColorsPallet", {0.5f, 0}, {0, 200}, {460, 150});
+    auto* strip = pallet->AddComponent<Image>();
+    strip->color = kStripColor;
+    const float spacing = 140;
+    for (int i = 0; i < ui->maxUniqueValues; ++i) {
+        float x = (float(i) - float(ui->maxUniqueValues - 1) * 0.5f) * spacing;
+        GameObject* g = UiBox(w, pallet, "ColorBtn " + std::to_string(i), {0.5f, 0.5f}, {x, 0}, {112, 112});
+        auto* img = g->AddComponent<Image>();
+        img->sprite = Icon("Sprites/Dot");
+        img->preserveAspect = true;
+        auto* b = g->AddComponent<Button>();
+        b->targetGraphic = img;
+        b->AddListener([i] {
+            if (UIManager* m = UIManager::Instance) m->SelectColor(i);
+        });
+        ui->ColorBtns.emplace_back(b);
+    }
+    pallet->SetActive(false);
+    ui->ColorsPallet = pallet;
+
+    // Done: where the palette was, once the area is covered enough.
+    Button* done = ScreenButton(w, canvas, "CompleteBtn", {0.5f, 0}, {0, 200}, {220, 96}, &UIManager::CompletePaint);
+    auto* doneImg = UIManager::ImageOf(done);
+    doneImg->color = kDoneColor;
+    GameObject* label = UiBox(w, done->gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {220, 96});
+    auto* text = label->AddComponent<Text>();
+    text->text = "DONE";
+    text->fontSize = 40;
+    text->raycastTarget = false;
+    done->gameObject()->SetActive(false);
+    ui->CompleteBtn = done;
+
+    Button* undo = ScreenButton(w, canvas, "UndoBtn", {1, 0}, {-64, 64}, {88, 88}, &UIManager::Undo);
+    if (auto* img = UIManager::ImageOf(undo)) {
+        img->sprite = Icon("Icons/undo");
+        img->preserveAspect = true;
+        if (!img->sprite) img->color = {1.0f, 0.80f, 0.25f, 1};
+    }
+    ui->UndoBtn = undo;
+    return ui;
+}
+
+void AddAreaPainting(GameObject* area, GameObject* hint, int hintSortingOrder) {
+    area->AddComponent<PaintableTexture>();
+    // Off until the area becomes current: brushes and fills leave it alone.
+    area->AddComponent<PaintableMesh>()->SetEnabled(false);
+    area->AddComponent<PaintFill>();
+    area->AddComponent<ColorCounter>();
+    area->AddComponent<MeshCollider>()->SetEnabled(false);
+    if (!hint) return;
+    // Just in front of the area, so the breathing white lies over its paint.
+    hint->localPosition.z = -0.01f;
+    auto* r = hint->AddComponent<MeshRenderer>();
+    if (auto* areaRenderer = area->GetComponent<MeshRenderer>()) r->mesh = areaRenderer->mesh;
+    r->color = {1, 1, 1, 0.1f};
+    r->sortingOrder = hintSortingOrder;
+    hint->AddComponent<PaintIndication>();
+}
+
+}  // namespace cb
