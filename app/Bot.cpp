@@ -167,12 +167,13 @@ Routine Bot::TapAt(Vec2 screen) {
     co_await NextFrame{};
 }
 
-Routine Bot::TapPath(std::string path) {
+Routine Bot::TapPath(const std::string& path) {
     // Waits for the element to show (a panel may still be opening), then taps its centre.
     for (int tries = 0;; ++tries) {
         GameObject* g = world().Find(path);
         if (g && g->activeInHierarchy()) {
             if (auto* rt = g->GetComponent<RectTransform>()) {
+                Log::Info("Bot: tap " + path);
                 Rect r = rt->ScreenRect();
                 co_await Seconds{0.2f};  // let an opening animation settle
                 r = rt->ScreenRect();

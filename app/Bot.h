@@ -46,6 +46,7 @@ public:
     bool done() const { return done_; }
     bool failed() const { return failed_; }
     std::string CurrentStep() const;
+    bool IsLastStep() const { return current_ + 1 >= steps.size(); }
     const std::string& failure() const { return failure_; }
 
     static inline Bot* Instance = nullptr;
@@ -60,7 +61,7 @@ public:
     void Release();
     bool holding() const { return holding_; }
     Routine TapAt(Vec2 screen);
-    Routine TapPath(std::string path);
+    Routine TapPath(const std::string& path);  // the path must outlive the tap
     void Fail(std::string why);
 
 private:

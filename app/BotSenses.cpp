@@ -3,7 +3,10 @@
 #include "app/Bot.h"
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/flow/Character.h"
+#include "game/gallery/GalleryHelper.h"
 #include "game/flow/LevelManager.h"
 #include "game/outline/DrawOutline.h"
 #include "game/paint/PaintPhaseQuery.h"
@@ -30,50 +33,73 @@ PenAnimation* PenAnim() {
     return lm->PenController->gameObject()->GetComponent<PenAnimation>();
 }
 
-// Waits up to `seconds` of game time for `ready`; false when it timed out.
-Routine WaitFor(std::function<bool()> ready, float seconds, bool& ok) {
-    double until = Time::time() + seconds;
-    ok = true;
-    while (!ready()) {
-        if (Time::time() > until) {
-            ok = false;
-            co_return;
-        }
-        co_await NextFrame{};
-    }
-}
+// Waits up to `seconds` of game time for `cond`; ok says whether it came. A macro rather than a
+// routine taking a predicate: GCC 12 can destroy non-trivial temporaries of a co_await
+// expression twice, so the bot's waits build none.
+#define BOT_WAIT_FOR(cond, seconds, ok)                   \
+    do {                                                  \
+        double until_ = Time::time() + (seconds);         \
+        (ok) = true;                                      \
+        while (!(cond)) {                                 \
+            if (Time::time() > until_) {                  \
+                (ok) = false;                             \
+                break;                                    \
+            }                                             \
+            co_await NextFrame{};                         \
+        }                                                 \
+    } while (0)
 
 }  // namespace
+
+bool Showing(const std::string& path) {
+    GameObject* g = World::Current()->Find(path);
+    if (!g || !g->activeInHierarchy()) return false;
+    auto* b = g->GetComponent<Button>();
+    return !b || b->IsInteractable();
+}
+
+// The next play scene has placed its picture (`before` is the last scene's manager).
+bool NewScene(const Ref<LevelManager>& before) {
+    return !before && LevelManager::Instance && LevelManager::Instance->currentCharacter;
+}
+
+Routine TapPathWhenShowing(Bot& bot, const char* path, bool& ok) {
+    BOT_WAIT_FOR(Showing(path), 10, ok);
+    std::string where = path;
+    if (ok) co_await bot.TapPath(where);
+}
 
 Routine BotTrace(Bot& bot) {
     bool ok = true;
     // The picture is placed a couple of frames after the scene starts.
-    co_await WaitFor([] { return LevelManager::Instance && LevelManager::Instance->currentCharacter; }, 10, ok);
+    BOT_WAIT_FOR(LevelManager::Instance && LevelManager::Instance->currentCharacter, 10, ok);
     if (!ok) {
         bot.Fail("no picture was placed");
         co_return;
+    }
+    // Every fourth picture offers a special level first; the bot declines it as a player may.
+    co_await Seconds{0.3f};
+    if (GameObject* offer = World::Current()->Find("Canvas/SpecialLevelPanel"); offer && offer->activeInHierarchy()) {
+        co_await TapPathWhenShowing(bot, "Canvas/SpecialLevelPanel/LoseItButton", ok);
+        if (!ok) {
+            bot.Fail("the special-level offer cannot be declined");
+            co_return;
+        }
+        co_await Seconds{0.3f};
     }
     int stuck = 0;
     while (!OutlineFinished(CurrentOutline())) {
         DrawOutline* d = CurrentOutline();
         int segment = d->index;
         // A press while the pen is still travelling to the segment is ignored: wait for it.
-        co_await WaitFor([] { PenAnimation* a = PenAnim(); return !a || !a->isMoving; }, 10, ok);
+        BOT_WAIT_FOR(!PenAnim() || !PenAnim()->isMoving, 10, ok);
         bot.Press(PlaySpot());
-        co_await WaitFor(
-            [segment] {
-                DrawOutline* o = CurrentOutline();
-                return OutlineFinished(o) || o->index != segment || o->hasReached;
-            },
-            60, ok);
+        BOT_WAIT_FOR(OutlineFinished(CurrentOutline()) || CurrentOutline()->index != segment ||
+                         CurrentOutline()->hasReached,
+                     60, ok);
         co_await Seconds{0.15f};
         bot.Release();
-        co_await WaitFor(
-            [segment] {
-                DrawOutline* o = CurrentOutline();
-                return OutlineFinished(o) || o->index != segment;
-            },
-            5, ok);
+        BOT_WAIT_FOR(OutlineFinished(CurrentOutline()) || CurrentOutline()->index != segment, 5, ok);
         if (!ok && ++stuck > 5) {
             bot.Fail("segment " + std::to_string(segment) + " does not complete");
             co_return;
@@ -128,24 +154,19 @@ Routine RubUntilDone(Bot& bot, bool& ok) {
     co_await NextFrame{};
 }
 
-Routine WaitForPhase(PlayPhase want, float seconds, bool& ok) {
-    co_await WaitFor([want] { return PaintPhaseQuery::Read().phase == want; }, seconds, ok);
-}
-
 Routine BotPaint(Bot& bot, int wrong, int limit) {
     bool ok = true;
     int painted = 0;
+    bool finishedPicture = false;
     for (;;) {
         PaintPhaseState s = PaintPhaseQuery::Read();
         if (s.phase == PlayPhase::Completed) break;
         if (limit >= 0 && painted >= limit) break;
         // Gallery and special pictures pick the colour for the player; main pictures show the palette.
-        co_await WaitFor(
-            [] {
-                PlayPhase p = PaintPhaseQuery::Read().phase;
-                return p == PlayPhase::Palette || p == PlayPhase::Painting || p == PlayPhase::Completed;
-            },
-            20, ok);
+        BOT_WAIT_FOR(PaintPhaseQuery::Read().phase == PlayPhase::Palette ||
+                         PaintPhaseQuery::Read().phase == PlayPhase::Painting ||
+                         PaintPhaseQuery::Read().phase == PlayPhase::Completed,
+                     20, ok);
         if (!ok) {
             bot.Fail(std::string("the palette did not open (phase ") + ToString(PaintPhaseQuery::Read().phase) + ")");
             co_return;
@@ -160,7 +181,7 @@ Routine BotPaint(Bot& bot, int wrong, int limit) {
             int pick = s.correctButton;
             if (painted < wrong) pick = (s.correctButton + 1) % int(s.paletteButtons.size());
             co_await bot.TapAt(s.paletteButtons[size_t(pick)].screenCenter);
-            co_await WaitForPhase(PlayPhase::Painting, 10, ok);
+            BOT_WAIT_FOR(PaintPhaseQuery::Read().phase == PlayPhase::Painting, 10, ok);
             if (!ok) {
                 bot.Fail("picking a colour did not start painting");
                 co_return;
@@ -176,17 +197,110 @@ Routine BotPaint(Bot& bot, int wrong, int limit) {
         co_await bot.TapAt(PaintPhaseQuery::Read().doneButton.screenCenter);
         ++painted;
         co_await Seconds{0.5f};
+        finishedPicture = PaintPhaseQuery::Read().phase == PlayPhase::Completed;
+    }
+    if (finishedPicture && bot.IsLastStep()) {
+        // Ending the run here: stay for the completion screen and its count-up, as a player would.
+        BOT_WAIT_FOR(Showing("Canvas/CompleteScreen/AccuracyText") || Showing("Canvas/EreaserPanel"), 15, ok);
+        co_await Seconds{3.0f};
     }
 }
 
+// Moves on from a finished picture: declines the offers a player would see on the way (the
+// eraser offer, the rating prompt, the full pen bar's claim) and presses next, then waits for
+// the next picture to be placed.
 Routine BotNext(Bot& bot) {
-    bot.Fail("next is not available yet");
-    co_return;
+    // A handle, not the pointer: the next scene's manager may well sit at the same address.
+    Ref<LevelManager> before(LevelManager::Instance);
+    double until = Time::time() + 90;
+    while (Time::time() < until) {
+        if (NewScene(before)) {
+            co_await Seconds{0.3f};
+            co_return;
+        }
+        const char* steps[] = {"Canvas/EreaserPanel/NoThanksButton", "Canvas/RateUsPanel/Card/CloseButton",
+                               "Canvas/CompleteScreen/GetPenPanel/NoThanksButton", "Canvas/CompleteScreen/NextButton"};
+        bool tapped = false;
+        for (const char* path : steps) {
+            if (!Showing(path)) continue;
+            co_await Seconds{0.3f};  // let its animation settle, as eyes would
+            if (!Showing(path)) break;
+            std::string where = path;
+            co_await bot.TapPath(where);
+            tapped = true;
+            break;
+        }
+        if (!tapped) co_await NextFrame{};
+        else co_await Seconds{0.5f};
+    }
+    bot.Fail("no next picture was loaded");
 }
 
-Routine BotGallery(Bot& bot, int, int) {
-    bot.Fail("gallery is not available yet");
-    co_return;
+GalleryHelper* FindTile(int tile) {
+    for (GalleryHelper* g : World::Current()->FindObjectsOfType<GalleryHelper>())
+        if (g->x == tile) return g;
+    return nullptr;
+}
+
+
+// From "Gameplay": opens the gallery, scrolls to the tile by dragging like a finger, taps it,
+// paints `areas` areas (all of them: -1) and leaves by the back button (or, having finished,
+// by next).
+Routine BotGallery(Bot& bot, int tile, int areas) {
+    bool ok = true;
+    co_await TapPathWhenShowing(bot, "Canvas/GalleryButton", ok);
+    if (!ok) {
+        bot.Fail("the gallery button is not there");
+        co_return;
+    }
+    co_await Seconds{0.5f};
+    GameObject* viewport = World::Current()->Find("Canvas/GalleryPanel/Viewport");
+    GalleryHelper* g = FindTile(tile);
+    if (!viewport || !g) {
+        bot.Fail("there is no gallery tile " + std::to_string(tile));
+        co_return;
+    }
+    Rect view = viewport->GetComponent<RectTransform>()->ScreenRect();
+    for (int drags = 0; drags < 40; ++drags) {
+        g = FindTile(tile);
+        if (!g) break;
+        Rect r = g->gameObject()->GetComponent<RectTransform>()->ScreenRect();
+        float cy = r.y + r.h / 2;
+        if (cy > view.y + r.h * 0.5f && cy < view.y + view.h - r.h * 0.5f) break;
+        // Drag the list a little towards the tile, then let it settle.
+        float dir = cy > view.y + view.h / 2 ? -1.0f : 1.0f;
+        Vec2 from{view.x + view.w / 2, view.y + view.h / 2};
+        bot.Press(from);
+        for (int i = 1; i <= 10; ++i) {
+            co_await NextFrame{};
+            bot.MoveTo({from.x, from.y + dir * 20.0f * i});
+        }
+        co_await NextFrame{};
+        bot.Release();
+        co_await Seconds{1.0f};
+    }
+    if (!g) {
+        bot.Fail("gallery tile " + std::to_string(tile) + " went away");
+        co_return;
+    }
+    Rect r = g->gameObject()->GetComponent<RectTransform>()->ScreenRect();
+    Ref<LevelManager> before(LevelManager::Instance);
+    co_await bot.TapAt({r.x + r.w / 2, r.y + r.h / 2});
+    BOT_WAIT_FOR(NewScene(before), 10, ok);
+    if (!ok) {
+        bot.Fail("gallery tile " + std::to_string(tile) + " did not open its picture");
+        co_return;
+    }
+    if (areas < 0) {
+        co_await BotPaint(bot, 0, -1);
+        co_await BotNext(bot);
+        co_return;
+    }
+    co_await BotPaint(bot, 0, areas);
+    before = Ref<LevelManager>(LevelManager::Instance);
+    co_await TapPathWhenShowing(bot, "Canvas/BackButton", ok);
+    if (ok) BOT_WAIT_FOR(NewScene(before), 10, ok);
+    if (!ok) bot.Fail("the back button did not lead back to the main pictures");
 }
 
 }  // namespace cb

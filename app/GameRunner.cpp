@@ -16,6 +16,7 @@
 #include "engine/render/Texture.h"
 #include "game/fx/FPSDisplay.h"
 #include "game/services/GameAnalyticsHandler.h"
+#include "game/services/GameSettings.h"
 #include "game/services/device/DeviceInfo.h"
 #include "game/services/InitializeFirebase_CB.h"
 #include "game/services/ThreadDispatcher.h"
@@ -23,6 +24,8 @@
 #include "platform/sdl/SdlAssets.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/services/AnalyticsJournals.h"
+#include "platform/services/BrowserOpenerDesktop.h"
+#include "platform/services/StoreReviewDesktop.h"
 #include "platform/services/VibrationDesktop.h"
 #include "scenes/GameScenes.h"
 
@@ -120,6 +123,9 @@ int RunGame(const Options& opts) {
     if (!PlayerPrefs::Open(o.dataDir)) Log::Warning("Stored settings live in memory for this run");
     AnalyticsJournals::Install(o.dataDir);
     InstallDesktopVibration();
+    GameSettings::Load(o.dataDir);
+    InstallDesktopBrowserOpener();
+    InstallDesktopStoreReview();
 
     RunPlan plan;
     plan.screenshots = o.screenshots;

@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/flow/CameraController.h"
 #include "game/flow/LevelManager.h"
+#include "game/ui/LoseIt.h"
 #include "game/flow/LevelNumber.h"
 #include "game/flow/ObjectGroupingManager.h"
 #include "game/fx/SpriteFadeAndScale.h"
@@ -245,6 +246,14 @@ PlayScene BuildPlayScene(World& w) {
     };
     lm->char1 = image("Char1", {-120, 60});
     lm->char2 = image("Char2", {120, 60});
+    UiButton(w, special, "ColorItButton", {0.5f, 0.5f}, {0, -200}, {110, 110}, "Icons/gallery",
+             Call(lm, &LevelManager::CallSpecialLevel));
+    // The decline button shows itself after a moment, as on the other offers.
+    Button* decline = UiButton(w, special, "LoseItButton", {0.5f, 0.5f}, {200, 250}, {70, 70}, "Icons/close",
+                               Call(lm, &LevelManager::LoseIt));
+    auto* lose = special->AddComponent<cb::LoseIt>();
+    lose->LoseItButton = decline;
+    lose->LoseItImage = decline->gameObject()->GetComponent<Image>();
 
     lm->SpecialLevelPanel = special;
     lm->PenController = pen;

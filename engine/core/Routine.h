@@ -5,6 +5,10 @@
 //
 //   Routine Blink() { co_await Seconds{0.5f}; ...; co_await NextFrame{}; }
 //   StartCoroutine(Blink());
+//
+// GCC 12 destroys some temporaries of a co_await expression twice: a lambda turned into a
+// std::function argument there, for one, frees its captures twice. Bind such arguments to a
+// named local first (`auto ready = [..]{..}; co_await Until(ready);`).
 #include <coroutine>
 #include <functional>
 #include <memory>

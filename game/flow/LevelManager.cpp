@@ -371,6 +371,16 @@ void LevelManager::BackToGamePlay() {
     SceneManager::LoadSceneAsync("Gameplay");
 }
 
+void LevelManager::CallSpecialLevel() {
+    // Seam: the rewarded request (ShowRewardedAd with UnlockSpecialLevel) comes with the ad facade.
+    Log::Info("Special level " + N(PlayerPrefs::GetInt("SpecialLevel")) + " needs a rewarded video; none is available");
+}
+
+void LevelManager::LoseIt() {
+    SendEvent("SL_" + N(PlayerPrefs::GetInt("SpecialLevel")) + "_LoseIt_Tap");
+    if (SpecialLevelPanel) SpecialLevelPanel->SetActive(false);
+}
+
 void LevelManager::MaxDebuger() {
     // Seam: opens the second ad stack's mediation debugger once that stack exists.
     Log::Info("Mediation debugger requested");

@@ -79,6 +79,10 @@ public:
     void CloseGallerySelectionPanel();
     void BackToGamePlay();
     void MaxDebuger();
+    // The special-level offer's buttons. Accepting needs a rewarded video, which comes with the
+    // ad facade; declining sends its event and closes the panel so play goes on.
+    void CallSpecialLevel();
+    void LoseIt();
 
     void LoadNextCharacter();
     void SetCharacterImg(int characterID);
