@@ -156,10 +156,12 @@ Image* Bar(World& w, GameObject* parent, const std::string& name, Vec2 pos, Vec2
 }
 
 void BuildPenBar(World& w, GameObject* screen, CanvasHelper* helper) {
-    GameObject* panel = Rect(w, screen, "NewPenPanel", {0.5f, 0.5f}, {0, -130}, {440, 150});
+    GameObject* panel = Rect(w, screen, "NewPenPanel", {0.5f, 0.5f}, {0, -105}, {440, 150});
     AddImage(panel, kCard)->raycastTarget = false;
     Label(w, panel, "Caption", {0.5f, 1}, {0, -22}, {400, 40}, "NEW PEN", 26);
-    GameObject* pen = Rect(w, panel, "PenImage", {0.5f, 0.5f}, {-60, -10}, {240, 80});
+    // Pen sprites take their native size; the holder's scale fits them on the card.
+    GameObject* pen = Rect(w, panel, "PenImage", {0.5f, 0.5f}, {-60, -12}, {240, 80});
+    pen->localScale = {0.4f, 0.4f, 1};
     Image* penImg = AddImage(pen, {1, 1, 1, 0.3f});
     penImg->raycastTarget = false;
     GameObject* fillObj = Rect(w, pen, "PenFill", {0.5f, 0.5f}, {0, 0}, {240, 80});
@@ -168,14 +170,14 @@ void BuildPenBar(World& w, GameObject* screen, CanvasHelper* helper) {
     fill->fillAmount = 0;
     fill->raycastTarget = false;
     if (!ImageCodec::Installed()) fill->color = kGood;  // a plain bar where no pen sprite draws
-    // A dot riding the fill's edge.
-    GameObject* dot = Rect(w, pen, "Marker", {0.5f, 0.5f}, {-120, -46}, {16, 16});
+    // A dot riding under the fill's edge, across the pen's width on the card.
+    GameObject* dot = Rect(w, panel, "Marker", {0.5f, 0.5f}, {-112, -66}, {14, 14});
     AddImage(dot, kInk, "Sprites/Dot")->raycastTarget = false;
-    auto* marker = pen->AddComponent<MoveImageBasedOnFillAmount>();
+    auto* marker = panel->AddComponent<MoveImageBasedOnFillAmount>();
     marker->sourceImage = fill;
     marker->targetImage = dot->GetComponent<RectTransform>();
-    marker->minPosition = {-120, -46};
-    marker->maxPosition = {120, -46};
+    marker->minPosition = {-112, -66};
+    marker->maxPosition = {-8, -66};
     Text* pct = Label(w, panel, "PenPercentage", {0.5f, 0.5f}, {140, -10}, {120, 60}, "0%", 40);
 
     helper->NewPenPanel = panel;
@@ -215,8 +217,10 @@ GameObject* BuildCompleteScreen(World& w, GameObject* canvas, UIManager* ui, boo
     CanvasHelper* helper = gallery ? nullptr : screen->AddComponent<CanvasHelper>();
     auto* fade = screen->AddComponent<CompletionPanel>();
 
-    Image* backdrop = AddImage(Stretched(w, screen, "Backdrop"), {kPaper.r, kPaper.g, kPaper.b, 0});
-    backdrop->raycastTarget = false;
+    // On the main sequence the screen covers the play; in the gallery scene the finished picture,
+    // framed by the completion camera move, stays in view above the button.
+    Image* backdrop = gallery ? nullptr : AddImage(Stretched(w, screen, "Backdrop"), {kPaper.r, kPaper.g, kPaper.b, 0});
+    if (backdrop) backdrop->raycastTarget = false;
     Text* title = Label(w, screen, "Title", {0.5f, 1}, {0, -80}, {460, 70}, gallery ? "BEAUTIFUL!" : "WELL DONE!", 52);
     title->color.a = 0;
 
@@ -232,17 +236,16 @@ GameObject* BuildCompleteScreen(World& w, GameObject* canvas, UIManager* ui, boo
         ui->finishedImage = img;
         fade->rawImage = pic->GetComponent<RectTransform>();
         fade->CompleteScreenObject = {backdrop, card};
-    } else {
-        fade->CompleteScreenObject = {backdrop};
     }
     fade->text = {title};
     ui->placeForColoredImage = place;
 
     if (!gallery) {
-        Label(w, screen, "AccuracyCaption", {0.5f, 0.5f}, {-150, -20}, {160, 40}, "ACCURACY", 24);
-        ui->fillBar = Bar(w, screen, "AccuracyBar", {20, -20}, {200, 24}, kGood);
-        ui->accuracyText = Label(w, screen, "AccuracyText", {0.5f, 0.5f}, {175, -20}, {110, 50}, "0%", 36);
-        auto* counter = Label(w, screen, "Score", {0.5f, 0}, {0, 230}, {300, 50}, "0", 36)->gameObject();
+        Label(w, screen, "AccuracyCaption", {0.5f, 0.5f}, {-150, 0}, {160, 40}, "ACCURACY", 24);
+        ui->fillBar = Bar(w, screen, "AccuracyBar", {20, 0}, {200, 24}, kGood);
+        ui->accuracyText = Label(w, screen, "AccuracyText", {0.5f, 0.5f}, {175, 0}, {110, 50}, "0%", 36);
+        Label(w, screen, "ScoreCaption", {0.5f, 0}, {-70, 262}, {160, 50}, "SCORE", 26);
+        auto* counter = Label(w, screen, "Score", {0.5f, 0}, {60, 262}, {160, 50}, "0", 36)->gameObject();
         counter->AddComponent<CounterScript>()->targetValue = 800;
         counter->GetComponent<CounterScript>()->targetValue1 = 1500;
         BuildPenBar(w, screen, helper);
@@ -316,14 +319,14 @@ void BuildRatingPanel(World& w, GameObject* canvas, UIManager* ui) {
     handler->myParent = panel;
     GameObject* card = Rect(w, panel, "Card", {0.5f, 0.5f}, {0, 0}, {480, 320});
     AddImage(card, kCard);
-    Label(w, card, "Title", {0.5f, 1}, {0, -60}, {440, 80}, "ENJOYING THE GAME?", 36);
+    Label(w, card, "Title", {0.5f, 1}, {0, -60}, {440, 80}, "ENJOYING THE GAME?", 30);
     Ref<RateUs_Handler> rate(handler);
     for (int i = 1; i <= 5; ++i) {
         Button* b = MakeButton(w, card, "Star " + std::to_string(i), {0.5f, 0.5f}, {float(i - 3) * 84, -30}, {76, 76},
                                "Icons/star", "", [rate, i] {
                                    if (rate) rate->RateStar(i);
                                });
-        UIManager::ImageOf(b)->color = {0.8f, 0.8f, 0.8f, 0.6f};
+        UIManager::ImageOf(b)->color = {0.55f, 0.55f, 0.55f, 0.45f};
         GameObject* lit = Rect(w, b->gameObject(), "Lit", {0.5f, 0.5f}, {0, 0}, {76, 76});
         Image* img = AddImage(lit, kButton, "Icons/star");
         if (img->sprite) img->color = {1.0f, 0.78f, 0.1f, 1};

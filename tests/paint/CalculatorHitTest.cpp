@@ -45,7 +45,7 @@ TEST(CalculatorHitTuning, TableAtItsBoundaries) {
 }
 
 TEST(CalculatorHitTuning, StartTunesFromTheDeviceAndAllocatesTheRing) {
-    cb::testing::ScopedDevice phone;
+    cb::testing::paintflow::ScopedDevice phone;
     phone.device->memory = 16384;
     phone.device->mhz = 3000;
     phone.device->cores = 10;

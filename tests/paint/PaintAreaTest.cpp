@@ -6,6 +6,7 @@
 
 using namespace cb;
 using namespace cb::testing;
+using namespace cb::testing::paintflow;
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "tests/flow/FlowFixture.h"
 #include "tests/paint/PaintTestDevice.h"
 
-namespace cb::testing {
+namespace cb::testing::paintflow {
 
 // Colours of the test pictures.
 inline const Color kRed{234 / 255.0f, 90 / 255.0f, 71 / 255.0f, 1};
@@ -149,4 +149,4 @@ protected:
     bool HintShown(int i) const { return area(i)->Indication->activeSelf(); }
 };
 
-}  // namespace cb::testing
+}  // namespace cb::testing::paintflow

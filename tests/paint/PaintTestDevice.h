@@ -6,7 +6,7 @@
 
 #include "game/services/device/DeviceInfo.h"
 
-namespace cb::testing {
+namespace cb::testing::paintflow {
 
 struct FakePaintDevice : IDeviceInfo {
     bool android = false;
@@ -32,4 +32,4 @@ struct ScopedDevice {
     ScopedDevice(const ScopedDevice&) = delete;
 };
 
-}  // namespace cb::testing
+}  // namespace cb::testing::paintflow

@@ -11,6 +11,7 @@
 
 using namespace cb;
 using namespace cb::testing;
+using namespace cb::testing::paintflow;
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include "engine/core/Log.h"
 #include "game/ui/RateUs_Handler.h"
+#include "platform/services/EventJournal.h"
+#include "platform/services/FirebaseJournal.h"
 #include "platform/services/StoreReviewDesktop.h"
 #include "tests/complete/CompletionFixture.h"
 
@@ -141,4 +143,25 @@ TEST_F(RatingTest, CloseLogsNothingAndReopeningStartsWithHiddenStarsAtDoubleSize
     EXPECT_TRUE(Journal().empty());
     EXPECT_TRUE(Params().empty());
     EXPECT_EQ(PlayerPrefs::GetInt("Rated"), 0);
+}
+
+TEST(RatingJournal, TheRatingsParameterReachesTheJournal) {
+    auto path = std::filesystem::temp_directory_path() / "cb_rating_journal.jsonl";
+    std::filesystem::remove(path);
+    {
+        EventJournal journal(path.string());
+        FirebaseJournal firebase(journal);
+        firebase.LogEventWithParameter("Rate_Game", "rated", "FiveStar");
+        firebase.LogEvent("RateUsAcceptedAfter0Turns");
+    }
+    std::ifstream in(path);
+    std::string first, second;
+    std::getline(in, first);
+    std::getline(in, second);
+    auto a = nlohmann::json::parse(first), b = nlohmann::json::parse(second);
+    EXPECT_EQ(a["sink"], "firebase");
+    EXPECT_EQ(a["name"], "Rate_Game");
+    EXPECT_EQ(a["params"], nlohmann::json({{"rated", "FiveStar"}}));
+    EXPECT_TRUE(b["params"].is_null());
+    std::filesystem::remove(path);
 }
