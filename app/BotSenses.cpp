@@ -63,6 +63,11 @@ bool NewScene(const Ref<LevelManager>& before) {
     return !before && LevelManager::Instance && LevelManager::Instance->currentCharacter;
 }
 
+bool OfferShowing() {
+    GameObject* offer = World::Current()->Find("Canvas/SpecialLevelPanel");
+    return offer && offer->activeInHierarchy();
+}
+
 Routine TapPathWhenShowing(Bot& bot, const char* path, bool& ok) {
     BOT_WAIT_FOR(Showing(path), 10, ok);
     std::string where = path;
@@ -77,26 +82,29 @@ Routine BotTrace(Bot& bot) {
         bot.Fail("no picture was placed");
         co_return;
     }
-    // Every fourth picture offers a special level first; the bot declines it as a player may.
-    co_await Seconds{0.3f};
-    if (GameObject* offer = World::Current()->Find("Canvas/SpecialLevelPanel"); offer && offer->activeInHierarchy()) {
-        co_await TapPathWhenShowing(bot, "Canvas/SpecialLevelPanel/LoseItButton", ok);
-        if (!ok) {
-            bot.Fail("the special-level offer cannot be declined");
-            co_return;
-        }
-        co_await Seconds{0.3f};
-    }
     int stuck = 0;
     while (!OutlineFinished(CurrentOutline())) {
+        // Every fourth picture offers a special level; it may show a moment after the picture.
+        // The bot declines it, as a player may.
+        if (OfferShowing()) {
+            if (bot.holding()) bot.Release();
+            co_await TapPathWhenShowing(bot, "Canvas/SpecialLevelPanel/LoseItButton", ok);
+            if (!ok) {
+                bot.Fail("the special-level offer cannot be declined");
+                co_return;
+            }
+            co_await Seconds{0.3f};
+            continue;
+        }
         DrawOutline* d = CurrentOutline();
         int segment = d->index;
         // A press while the pen is still travelling to the segment is ignored: wait for it.
         BOT_WAIT_FOR(!PenAnim() || !PenAnim()->isMoving, 10, ok);
         bot.Press(PlaySpot());
         BOT_WAIT_FOR(OutlineFinished(CurrentOutline()) || CurrentOutline()->index != segment ||
-                         CurrentOutline()->hasReached,
+                         CurrentOutline()->hasReached || OfferShowing(),
                      60, ok);
+        if (OfferShowing()) continue;
         co_await Seconds{0.15f};
         bot.Release();
         BOT_WAIT_FOR(OutlineFinished(CurrentOutline()) || CurrentOutline()->index != segment, 5, ok);

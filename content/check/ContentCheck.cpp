@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -108,11 +110,17 @@ public:
             std::string where = "segment " + std::to_string(i);
             if (s.points.size() < 2) Fail(path, where + " has fewer than two control points");
             if (s.width <= 0) Fail(path, where + " has no line width");
+            std::string retrace = Retrace(s);
+            if (!retrace.empty()) Fail(path, where + " " + retrace);
             if (s.hasStray) {
                 if (!c.isEreaserWork) Fail(path, where + " has a stray line on a picture that is not an eraser picture");
                 if (s.stray.points.size() < 2) Fail(path, where + ": stray line has fewer than two points");
             }
         }
+        for (size_t i = 0; i < pic.segments.size(); ++i)
+            for (size_t k = i + 1; k < pic.segments.size(); ++k)
+                if (RunsAlong(pic.segments[i], pic.segments[k]) || RunsAlong(pic.segments[k], pic.segments[i]))
+                    Fail(path, "segments " + std::to_string(i) + " and " + std::to_string(k) + " trace the same line");
         if (c.isEreaserWork) {
             int strays = 0;
             for (const PicSegment& s : pic.segments) strays += s.hasStray;
@@ -121,6 +129,90 @@ public:
         }
         for (size_t i = 0; i < pic.scenery.size(); ++i) MeshChecks(path, "scenery " + std::to_string(i), pic.scenery[i].mesh);
         return failures_ == before;
+    }
+
+    // Points closer than this to a line are on it; a stretch this long on it is traced twice.
+    static constexpr double kOnLine = 0.02, kRun = 0.4;
+
+    // A segment that runs over its own line makes the player trace it twice: the art drew the
+    // line twice and the copies were joined. Empty when the segment is sound.
+    static std::string Retrace(const PicSegment& s) {
+        std::vector<PicVec2> p = s.points;
+        if (p.size() < 2) return {};
+        if (s.closed) p.push_back(p.front());
+        size_t n = p.size();
+        std::vector<double> arc(n, 0);
+        for (size_t i = 1; i < n; ++i) arc[i] = arc[i - 1] + Distance(p[i - 1], p[i]);
+        double total = arc.back();
+        float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+        for (const PicVec2& q : p) {
+            x0 = std::min(x0, q.x); x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y); y1 = std::max(y1, q.y);
+        }
+        // A closed line around a box is at most its perimeter when convex; a wavy or starry
+        // outline adds some, a loop drawn twice doubles it.
+        double perimeter = 2.0 * ((double(x1) - x0) + (double(y1) - y0));
+        if (s.closed && total > 1.5 * perimeter + 0.5) {
+            char buf[128];
+            std::snprintf(buf, sizeof buf, "is %.2f units long around a box of perimeter %.2f: it goes round more than once",
+                          total, perimeter);
+            return buf;
+        }
+        // A point lying on a stretch of the line far from it along the line is a retrace; a
+        // crossing gives an isolated point, a doubled line a run of them.
+        constexpr double kAway = 0.3;
+        auto along = [&](double a, double b) {
+            double d = std::fabs(a - b);
+            return s.closed ? std::min(d, total - d) : d;
+        };
+        double runStart = -1;
+        for (size_t i = 0; i < n; ++i) {
+            bool on = false;
+            for (size_t k = 0; k + 1 < n && !on; ++k) {
+                if (along(arc[i], arc[k]) < kAway || along(arc[i], arc[k + 1]) < kAway ||
+                    (arc[k] <= arc[i] && arc[i] <= arc[k + 1]))
+                    continue;
+                on = DistanceToEdge(p[i], p[k], p[k + 1]) < kOnLine;
+            }
+            if (!on) {
+                runStart = -1;
+                continue;
+            }
+            if (runStart < 0) runStart = arc[i];
+            if (arc[i] - runStart >= kRun) {
+                char buf[128];
+                std::snprintf(buf, sizeof buf, "retraces its own line (around control point %zu, %.2f units along)",
+                              i % s.points.size(), arc[i]);
+                return buf;
+            }
+        }
+        return {};
+    }
+
+    // Whether a stretch of `a` lies on `b`: the art's line was drawn twice and both copies are traced.
+    static bool RunsAlong(const PicSegment& a, const PicSegment& b) {
+        std::vector<PicVec2> q = b.points;
+        if (b.closed && q.size() > 2) q.push_back(q.front());
+        double runStart = -1, at = 0;
+        for (size_t i = 0; i < a.points.size(); ++i) {
+            if (i > 0) at += Distance(a.points[i - 1], a.points[i]);
+            bool on = false;
+            for (size_t k = 0; k + 1 < q.size() && !on; ++k) on = DistanceToEdge(a.points[i], q[k], q[k + 1]) < kOnLine;
+            if (!on) {
+                runStart = -1;
+                continue;
+            }
+            if (runStart < 0) runStart = at;
+            if (at - runStart >= kRun) return true;
+        }
+        return false;
+    }
+
+    static double Distance(PicVec2 a, PicVec2 b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
+    static double DistanceToEdge(PicVec2 p, PicVec2 a, PicVec2 b) {
+        double dx = double(b.x) - a.x, dy = double(b.y) - a.y, l2 = dx * dx + dy * dy;
+        double t = l2 > 0 ? std::clamp(((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+        return std::hypot(double(a.x) + t * dx - p.x, double(a.y) + t * dy - p.y);
     }
 
     void MeshChecks(const std::string& path, const std::string& where, const PicMesh& m) {

@@ -1,5 +1,6 @@
 #include "content/converter/PictureBuilder.h"
 
+#include "content/converter/Strokes.h"
 #include "content/converter/Tessellate.h"
 
 #include <algorithm>
@@ -15,8 +16,11 @@ namespace {
 constexpr double kPictureSize = 5.0;      // world units on the art's longer side
 constexpr double kOrtho = 5.0;            // camera size that frames the whole picture
 constexpr double kMinArea = 0.05;         // smaller colour groups become scenery
-constexpr double kMinSegmentLength = 0.35;
-constexpr double kJoinDistance = 0.06;
+// Tracing follows the pen at about 2 units a second: a segment should take one to six seconds.
+constexpr double kMinSegmentLength = 1.0;   // shorter lines show up as scenery instead
+constexpr double kMaxSegmentLength = 12.0;
+constexpr double kPieceLength = 10.0;     // an overlong line is cut into pieces about this long
+constexpr double kJoinDistance = 0.12;
 constexpr double kMaxPointSpacing = 0.25;
 
 double Round4(double v) { return std::round(v * 10000.0) / 10000.0; }
@@ -131,33 +135,12 @@ struct Bounds {
     bool Valid() const { return x1 >= x0; }
 };
 
-// Douglas-Peucker, keeping the ends.
-void Simplify(const std::vector<Pt>& in, size_t a, size_t b, double tol, std::vector<bool>& keep) {
-    if (b <= a + 1) return;
-    double best = -1;
-    size_t at = a;
-    for (size_t i = a + 1; i < b; ++i) {
-        double d = DistanceToSegment(in[i], in[a], in[b]);
-        if (d > best) { best = d; at = i; }
-    }
-    if (best > tol) {
-        keep[at] = true;
-        Simplify(in, a, at, tol, keep);
-        Simplify(in, at, b, tol, keep);
-    }
-}
-
 // Control points for a spline through the line: simplified, then no two further apart than
 // kMaxPointSpacing.
 std::vector<Pt> ControlPoints(const std::vector<Pt>& pts, bool closed) {
     std::vector<Pt> in = pts;
     if (closed && !in.empty()) in.push_back(in.front());
-    std::vector<bool> keep(in.size(), false);
-    if (!in.empty()) { keep.front() = true; keep.back() = true; }
-    Simplify(in, 0, in.size() - 1, 0.01, keep);
-    std::vector<Pt> simple;
-    for (size_t i = 0; i < in.size(); ++i)
-        if (keep[i]) simple.push_back(in[i]);
+    std::vector<Pt> simple = SimplifyPoints(in, 0.01);
     std::vector<Pt> out;
     for (size_t i = 0; i < simple.size(); ++i) {
         if (i > 0) {
@@ -169,49 +152,6 @@ std::vector<Pt> ControlPoints(const std::vector<Pt>& pts, bool closed) {
     }
     if (closed && out.size() > 1) out.pop_back();
     return out;
-}
-
-struct Stroke {
-    std::vector<Pt> pts;
-    bool closed = false;
-    double width = 0.14;
-    double Length() const {
-        double l = 0;
-        for (size_t i = 1; i < pts.size(); ++i) l += Dist(pts[i - 1], pts[i]);
-        if (closed && pts.size() > 2) l += Dist(pts.back(), pts.front());
-        return l;
-    }
-};
-
-// Joins open strokes that meet end to end, so one traced line does not stop at every joint.
-void JoinStrokes(std::vector<Stroke>& strokes) {
-    for (bool joined = true; joined;) {
-        joined = false;
-        for (size_t i = 0; i < strokes.size() && !joined; ++i) {
-            if (strokes[i].closed) continue;
-            for (size_t j = i + 1; j < strokes.size() && !joined; ++j) {
-                if (strokes[j].closed || std::fabs(strokes[i].width - strokes[j].width) > 0.02) continue;
-                Stroke& a = strokes[i];
-                Stroke& b = strokes[j];
-                std::vector<Pt> bp = b.pts;
-                bool ok = true;
-                if (Dist(a.pts.back(), bp.front()) < kJoinDistance) {}
-                else if (Dist(a.pts.back(), bp.back()) < kJoinDistance) std::reverse(bp.begin(), bp.end());
-                else if (Dist(a.pts.front(), bp.back()) < kJoinDistance) { std::reverse(a.pts.begin(), a.pts.end()); std::reverse(bp.begin(), bp.end()); }
-                else if (Dist(a.pts.front(), bp.front()) < kJoinDistance) std::reverse(a.pts.begin(), a.pts.end());
-                else ok = false;
-                if (!ok) continue;
-                a.pts.insert(a.pts.end(), bp.begin() + 1, bp.end());
-                strokes.erase(strokes.begin() + static_cast<long>(j));
-                joined = true;
-            }
-        }
-    }
-    for (Stroke& s : strokes)
-        if (!s.closed && s.pts.size() > 3 && Dist(s.pts.front(), s.pts.back()) < kJoinDistance) {
-            s.pts.pop_back();
-            s.closed = true;
-        }
 }
 
 // A stroke as a filled shape: a quad per piece and a disc per joint (round caps and joins).
@@ -492,13 +432,21 @@ bool BuildPicture(const SvgArt& art, const BuildOptions& opt, PictureTemplate& p
             if (!sc.mesh.indices.empty()) lineScenery.push_back(std::move(sc));
         }
     }
-    JoinStrokes(strokes);
-    std::sort(strokes.begin(), strokes.end(), [](const Stroke& a, const Stroke& b) { return a.Length() > b.Length(); });
+    DropOverlaps(strokes);
+    JoinStrokes(strokes, kJoinDistance);
+    std::stable_sort(strokes.begin(), strokes.end(), [](const Stroke& a, const Stroke& b) { return a.Length() > b.Length(); });
+    // Only traced pictures need lines cut to a tracing length; elsewhere segments are static art.
+    const double maxLength = main ? kMaxSegmentLength : std::numeric_limits<double>::max();
     std::vector<Stroke> traced, small;
+    int pieces = 0;
     for (Stroke& s : strokes) {
-        bool fits = static_cast<int>(traced.size()) < opt.maxSegments;
-        if (fits && s.Length() >= kMinSegmentLength) traced.push_back(std::move(s));
-        else small.push_back(std::move(s));
+        int need = PieceCount(s.Length(), maxLength, kPieceLength);
+        if (s.Length() >= kMinSegmentLength && pieces + need <= opt.maxSegments) {
+            pieces += need;
+            traced.push_back(std::move(s));
+        } else {
+            small.push_back(std::move(s));
+        }
     }
     if (main && traced.empty() && !small.empty()) {
         traced.push_back(std::move(small.front()));
@@ -548,6 +496,10 @@ bool BuildPicture(const SvgArt& art, const BuildOptions& opt, PictureTemplate& p
         else if (reverse) std::reverse(s.pts.begin(), s.pts.end());
         ordered.push_back(std::move(s));
     }
+    std::vector<Stroke> cut;
+    for (const Stroke& s : ordered)
+        for (Stroke& piece : SplitLong(s, maxLength, kPieceLength)) cut.push_back(std::move(piece));
+    ordered = std::move(cut);
     for (size_t i = 0; i < ordered.size(); ++i) {
         PicSegment seg;
         seg.name = "Segment " + std::to_string(i);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -283,9 +284,21 @@ int main(int argc, char** argv) {
             BuildStats st;
             if (!BuildPicture(art, j.opt, pic, st, e)) return j.svg + ": " + e;
             pic.name = j.label;
-            char line[200];
-            std::snprintf(line, sizeof line, "%-18s %-14s areas %2d segments %2d scenery %2d", j.resource.c_str(),
-                          j.label.c_str(), st.areas, st.segments, st.scenery);
+            // Segment lengths tell how long tracing takes (the pen follows at about 2 units a second).
+            double shortest = pic.segments.empty() ? 0 : 1e300, longest = 0, total = 0;
+            for (const PicSegment& g : pic.segments) {
+                double len = 0;
+                size_t n = g.points.size();
+                for (size_t k = 0; k + (g.closed ? 0 : 1) < n; ++k)
+                    len += std::hypot(g.points[(k + 1) % n].x - g.points[k].x, g.points[(k + 1) % n].y - g.points[k].y);
+                shortest = std::min(shortest, len);
+                longest = std::max(longest, len);
+                total += len;
+            }
+            char line[256];
+            std::snprintf(line, sizeof line,
+                          "%-18s %-14s areas %2d segments %2d scenery %2d  length min %5.2f max %5.2f total %6.2f",
+                          j.resource.c_str(), j.label.c_str(), st.areas, st.segments, st.scenery, shortest, longest, total);
             statLines[i] = line;
             if (a.stats) return {};
             bool changed = false;
@@ -426,7 +439,13 @@ int main(int argc, char** argv) {
         if (!ReadFile(a.credits, c)) Die(a.credits + ": cannot read");
         write("CREDITS.md", c);
     }
-    if (!a.stamp.empty()) write(fs::relative(a.stamp, a.out).string(), "ok\n");
+    // The stamp is rewritten every time (not only when it changes): the build compares its time
+    // with the inputs', and an old stamp would make every build convert again.
+    if (!a.stamp.empty()) {
+        fs::create_directories(fs::path(a.stamp).parent_path());
+        std::ofstream stamp(a.stamp, std::ios::binary | std::ios::trunc);
+        if (!(stamp << "ok\n")) Die(a.stamp + ": cannot write");
+    }
     std::cout << "colorbook_convert: " << pics.size() << " pictures, " << sprites.size()
               << " sprites, 6 sounds in " << a.out << "\n";
     return 0;

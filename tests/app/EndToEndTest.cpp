@@ -1,74 +1,9 @@
 // Runs the real binary the way the README and the tools do.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
-#include <string>
+#include "tests/app/RunBinary.h"
 
-namespace fs = std::filesystem;
-
-namespace {
-
-struct RunResult {
-    int rc;
-    std::string out;
-};
-
-RunResult Exec(const std::string& args) {
-    std::string cmd = std::string(COLORBOOK_BIN) + " " + args + " 2>/dev/null";
-    RunResult r{0, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {-1, ""};
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("colorbook-e2e-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(counter++));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string operator/(const std::string& f) const { return (path / f).string(); }
-    static inline int counter = 0;
-};
-
-std::vector<nlohmann::json> Events(const TempDir& d) {
-    std::vector<nlohmann::json> out;
-    std::ifstream f(d / "events.jsonl");
-    std::string line;
-    while (std::getline(f, line))
-        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
-    return out;
-}
-
-int Count(const std::vector<nlohmann::json>& ev, const std::string& sink, const std::string& name) {
-    int n = 0;
-    for (auto& e : ev)
-        if (e["sink"] == sink && e["name"] == name) ++n;
-    return n;
-}
-
-std::string TextOf(const std::string& dumpFile, const std::string& path) {
-    std::ifstream f(dumpFile);
-    auto dump = nlohmann::json::parse(f);
-    for (auto& o : dump)
-        if (o["path"] == path && o.contains("text")) return o["text"];
-    return "";
-}
-
-}  // namespace
+using namespace e2e;
 
 TEST(EndToEnd, FirstStartStoresProgressAndSendsTheStartEventsOnce) {
     TempDir d;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <unistd.h>
 #include <fstream>
@@ -34,6 +35,31 @@ TEST(ContentCheck, BrokenFixtureReportsEachFault) {
     p.areas.push_back(a);
     p.segments.push_back({});
     p.segments[0].points = {{0, 0}};
+    // Segments 1 and 2 make the player trace a line twice: out and straight back, a loop that
+    // goes round two times. Segment 3 only crosses itself once, a figure of eight.
+    p.segments.resize(4);
+    p.segments[1].points = {{0, 0}, {0.2f, 0}, {0.4f, 0}, {0.6f, 0}, {0.8f, 0}, {0.6f, 0}, {0.4f, 0}, {0.2f, 0}, {0, 0}};
+    for (int lap = 0; lap < 2; ++lap)
+        for (int k = 0; k < 24; ++k)
+            p.segments[2].points.push_back({std::cos(k * 3.14159265f / 12), std::sin(k * 3.14159265f / 12)});
+    p.segments[2].closed = true;
+    for (int k = 0; k < 48; ++k) {
+        float t = k * 3.14159265f / 24;
+        p.segments[3].points.push_back({std::sin(t), std::sin(t) * std::cos(t)});
+    }
+    p.segments[3].closed = true;
+    // Segment 4 spirals round three times without touching itself: far too long for its box.
+    p.segments.resize(5);
+    for (int k = 0; k < 72; ++k) {
+        float t = k * 3.14159265f / 12, r = 1.0f - 0.3f * k / 72;
+        p.segments[4].points.push_back({r * std::cos(t), r * std::sin(t)});
+    }
+    p.segments[4].closed = true;
+    // Segment 6 starts with segment 5 traced backwards.
+    p.segments.push_back({});
+    p.segments[5].points = {{3, 3}, {3.2f, 3}, {3.4f, 3}, {3.6f, 3}};
+    p.segments.push_back({});
+    p.segments[6].points = {{3.6f, 3}, {3.4f, 3}, {3.2f, 3}, {3, 3}, {3, 3.25f}, {3, 3.5f}};
     Write(dir / "Categories/0/0.pic", WritePicture(p));
     Write(dir / "Categories/0/1.pic", "colorbook-picture 1\ncharacter\nbogus 1\nend\n");
     Write(dir / "Categories/TestFolder/Words/words.txt", "Apple\n");
@@ -48,6 +74,9 @@ TEST(ContentCheck, BrokenFixtureReportsEachFault) {
              pic0 + ": area 0: triangles cover 0.5 of the shapes' 1 units²",
              pic0 + ": area 0 has a degenerate triangle (#1)",
              pic0 + ": segment 0 has fewer than two control points",
+             pic0 + ": segment 1 retraces its own line (around control point 2, 0.40 units along)",
+             pic0 + ": segments 5 and 6 trace the same line",
+             pic0 + ": segment 2 is 12.53 units long around a box of perimeter 8.00: it goes round more than once",
              (dir / "Categories/0/1.pic").string() + ": line 3: unknown key 'bogus' in character",
              (dir / "Categories/0/2.pic").string() + ": cannot open file",
              (dir / "Categories/TestFolder/Words/words.txt").string() + ": no word for picture id 1",
@@ -56,6 +85,8 @@ TEST(ContentCheck, BrokenFixtureReportsEachFault) {
              (dir / "Sounds/Music.wav").string() + ": missing sound",
          })
         EXPECT_NE(s.find(expected + "\n"), std::string::npos) << "missing: " << expected << "\n" << s.substr(0, 3000);
+    EXPECT_NE(s.find(pic0 + ": segment 4 is "), std::string::npos) << s.substr(0, 3000);
+    EXPECT_EQ(s.find(pic0 + ": segment 3"), std::string::npos) << s.substr(0, 3000);
     // The summary comes last and counts what passed.
     std::string last = s.substr(s.rfind("content check:"));
     EXPECT_NE(last.find("main pictures 0, gallery tiles 0, special pictures 0, eraser pictures 0, sprites 0, sounds 0"),
