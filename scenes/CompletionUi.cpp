@@ -290,17 +290,18 @@ void BuildSettingsSwitches(World& w, LevelManager* lm, UIManager* ui) {
 }
 
 void BuildHudButtons(World& w, GameObject* canvas, LevelManager* lm, UIManager* ui) {
-    Button* retry = MakeButton(w, canvas, "RetryButton", {1, 1}, {-56, -200}, {76, 76}, "", "", [] {
+    Button* retry = MakeButton(w, canvas, "RetryButton", {0, 0}, {170, 64}, {76, 76}, "", "", [] {
         if (UIManager* s = UIManager::Instance) s->ReloadScene("Retry");
     });
     Label(w, retry->gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {76, 76}, "RETRY", 17);
     retry->SetEnabled(false);  // switched on a second after the screen starts
     ui->retryButton = retry->gameObject();
 
+    // The bottom row keeps these off the picture, whatever its width.
     // Seam: the skip itself (a rewarded video, then the next picture) comes with the rewarded extras.
-    Button* forward = MakeButton(w, canvas, "ForwardButton", {1, 1}, {-56, -290}, {76, 76}, "Icons/forward", ">", nullptr);
+    Button* forward = MakeButton(w, canvas, "ForwardButton", {1, 0}, {-170, 64}, {76, 76}, "Icons/forward", ">", nullptr);
     ui->myButton = forward;
-    Text* timer = Label(w, forward->gameObject(), "TimerText", {0.5f, 0}, {0, -22}, {90, 36}, "", 26);
+    Text* timer = Label(w, forward->gameObject(), "TimerText", {0.5f, 1}, {0, 22}, {90, 36}, "", 26);
     timer->gameObject()->SetActive(false);
     ui->timerText = timer;
 

@@ -312,7 +312,7 @@ void BuildGameplayScene(World& w) {
     levelText->color = kInkColor;
     levelText->raycastTarget = false;
     levelObj->AddComponent<LevelNumber>()->levelText = levelText;
-    lm->aboutTextComponent = UiLabel(w, canvas, "Caption", {0.5f, 1}, {0, -104}, {440, 60}, "Draw ", 40);
+    lm->aboutTextComponent = UiLabel(w, canvas, "Caption", {0.5f, 1}, {-10, -104}, {320, 60}, "Draw ", 34);
     lm->aboutTextComponent->color = kInkColor;
     GameObject* previewFrame = UiRect(w, canvas, "PreviewFrame", {1, 1}, {-70, -80}, {256, 256});
     previewFrame->localScale = {0.42f, 0.42f, 1};

@@ -1,5 +1,8 @@
 #include "scenes/PictureInstantiator.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "content/format/PictureIO.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -64,6 +67,35 @@ LineMesh* AddLine(GameObject* g, const Spline& spline, float width, Color color,
     line->clipTo = revealed;
     line->sortingOrder = kLineOrder;
     return line;
+}
+
+// The dotted guide of a segment: small discs along its spline, so the player sees where the
+// line will go before tracing it. One mesh for the whole segment.
+void AddGuideDots(GameObject* dots, const Spline& spline, float lineWidth) {
+    const float spacing = std::max(0.16f, lineWidth * 1.4f);
+    const float radius = std::max(0.025f, lineWidth * 0.22f);
+    const int sides = 8;
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = dots->name;
+    Mat4 toLocal = dots->WorldToLocal();
+    float length = spline.Length();
+    int count = std::max(2, int(length / spacing) + 1);
+    for (int i = 0; i < count; ++i) {
+        Vec3 c = toLocal.MultiplyPoint(spline.EvaluatePosition(double(i) / (count - 1)));
+        int centre = int(mesh->vertices.size());
+        mesh->vertices.push_back(c);
+        for (int k = 0; k < sides; ++k) {
+            float a = 6.2831853f * k / sides;
+            mesh->vertices.push_back({c.x + radius * std::cos(a), c.y + radius * std::sin(a), c.z});
+        }
+        for (int k = 0; k < sides; ++k)
+            mesh->triangles.insert(mesh->triangles.end(), {centre, centre + 1 + k, centre + 1 + (k + 1) % sides});
+    }
+    mesh->RecalculateBounds();
+    auto* r = dots->AddComponent<MeshRenderer>();
+    r->mesh = mesh;
+    r->color = {0.55f, 0.55f, 0.6f, 0.8f};
+    r->sortingOrder = kLineOrder - 1;  // under the line that covers it
 }
 
 std::vector<Vec3> Points(const std::vector<PicVec2>& pts) {
@@ -174,6 +206,7 @@ std::vector<OutlinePath*> BuildOutline(World& w, GameObject* root, const Picture
         path->changeCamera = s.changeCamera;
         path->changeCamPos = s.changeCamPos;
         GameObject* dots = Child(w, so, "Dots");
+        AddGuideDots(dots, *spline, s.width);
         dots->SetActive(false);
         path->Dots = dots;
         if (pic.character.isEreaserWork && s.hasStray) BuildStray(w, so, s);
