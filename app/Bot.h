@@ -46,6 +46,7 @@ public:
     bool done() const { return done_; }
     bool failed() const { return failed_; }
     std::string CurrentStep() const;
+    size_t currentIndex() const { return current_; }
     bool IsLastStep() const { return current_ + 1 >= steps.size(); }
     const std::string& failure() const { return failure_; }
 

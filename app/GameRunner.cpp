@@ -2,6 +2,8 @@
 
 #include "app/Bot.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -53,7 +55,7 @@ void CreateSurvivors(World& world, bool fps) {
     world.DontDestroyOnLoad(analytics);
     if (fps) {
         GameObject* overlay = world.CreateObject("FPS Display");
-        overlay->AddComponent<FPSDisplay>();
+        overlay->AddComponent<FPSDisplay>()->fontSize = 1;  // small, in a corner
         world.DontDestroyOnLoad(overlay);
     }
 }
@@ -106,7 +108,7 @@ int RunGame(const Options& opts) {
             return 1;
         }
         // No display: say so once and show what the game does without one.
-        std::fprintf(stderr, "colorbook: no display (%s); running the headless demo instead\n", err.c_str());
+        std::fprintf(stderr, "colorbook: cannot open a window (%s); running the headless demo instead\n", err.c_str());
         cfg.headless = true;
         platform = CreateHeadlessPlatform();
         if (!platform->Open(cfg, err)) {
@@ -132,11 +134,12 @@ int RunGame(const Options& opts) {
     if (o.frames) plan.frames = *o.frames;
     else if (!botSteps.empty()) plan.frames = 1000000;  // the bot ends the run
     else if (platform->isHeadless()) plan.frames = 600;
-    if (demo) {
-        for (long long f : {60LL, 240LL, 420LL, 600LL}) {
-            std::string path = (fs::path(o.dataDir) / ("demo-frame-" + std::to_string(f) + ".png")).string();
-            plan.screenshots.push_back({f, path});
-        }
+    if (demo && botSteps.empty()) {
+        // The demo: the bot plays the first picture; a screenshot after each of its steps.
+        std::string why;
+        botSteps = *ParseBotPlan("trace,paint,wait:3,next", why);
+        botSteps[2].text = "completion";
+        if (!o.frames) plan.frames = 1000000;
     }
 
     int rc = 0;
@@ -170,6 +173,8 @@ int RunGame(const Options& opts) {
                     Log::Error("Cannot write the screenshot " + s.path);
                 }
             };
+            size_t botStep = 0;
+            int demoShot = 0;
             long long f = 1;
             for (; plan.frames == 0 || f <= plan.frames; ++f) {
                 platform->PumpEvents(world);
@@ -181,6 +186,15 @@ int RunGame(const Options& opts) {
                     if (s.frame == f) shoot(s);
                 for (auto& d : o.dumps)
                     if (d.frame == f) WriteDump(world, d.path);
+                if (demo && bot && (bot->currentIndex() != botStep || bot->done())) {
+                    // Named after the step just finished, in order.
+                    std::string name = bot->steps[std::min(botStep, bot->steps.size() - 1)].text;
+                    for (char& c : name)
+                        if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+                    std::string path = (fs::path(o.dataDir) / ("demo-" + std::to_string(++demoShot) + "-" + name + ".png")).string();
+                    shoot({f, path});
+                    botStep = bot->currentIndex();
+                }
                 if (bot && (bot->done() || bot->failed())) break;
             }
             // "exit" means the last frame the run drew, however it ended.
@@ -188,7 +202,7 @@ int RunGame(const Options& opts) {
                 if (s.frame < 0) shoot(s);
             for (auto& d : o.dumps)
                 if (d.frame < 0) WriteDump(world, d.path);
-            if (!botSteps.empty()) {
+            if (!botSteps.empty() && !demo) {
                 if (!bot) {
                     std::fprintf(stderr, "colorbook: the bot was lost\n");
                     rc = 1;

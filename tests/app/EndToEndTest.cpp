@@ -86,6 +86,21 @@ TEST(EndToEnd, ScreenshotsHaveTheAskedSize) {
     EXPECT_EQ(be32(20), 1920);
 }
 
+TEST(EndToEnd, WithoutADisplayTheWindowGivesWayToTheDemo) {
+    TempDir d;
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(COLORBOOK_BIN) + " --frames 30 --data-dir " +
+                      d.path.string() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(out.find("running the headless demo instead"), std::string::npos) << out;
+}
+
 TEST(EndToEnd, BadCommandLinesExitWithTwo) {
     EXPECT_EQ(Exec("--frames").rc, 2);
     EXPECT_EQ(Exec("--headless --bot fly").rc, 2);
