@@ -125,34 +125,18 @@ Routine RubUntilDone(Bot& bot, bool& ok) {
     Vec2 finger = PlaySpot();
     bot.Press(finger);
     co_await NextFrame{};
-    std::vector<Vec3> sweep = PaintPhaseQuery::AreaSweep(0.12f);
-    if (sweep.empty()) {
+    RubSteering steering;
+    if (steering.empty()) {
         bot.Release();
         co_return;
     }
-    size_t next = 0;
-    float best = 1e9f;
-    int stalled = 0;
     double until = Time::time() + 180;
     while (Time::time() < until) {
         if (PaintPhaseQuery::Read().doneShowing) {
             ok = true;
             break;
         }
-        Vec3 at = PaintPhaseQuery::PenPosition();
-        // The straight way to a point of a concave area may lead out of it; the pen then rests
-        // on the border, and the point is given up.
-        float dist = Distance(at, sweep[next]);
-        if (dist < best - 0.005f) best = dist, stalled = 0;
-        else ++stalled;
-        if (dist < 0.06f || stalled > 15) {
-            next = (next + 1) % sweep.size();
-            best = 1e9f;
-            stalled = 0;
-        }
-        Vec3 d = sweep[next] - at;
-        if (d.Length() > 0.08f) d = d * (0.08f / d.Length());
-        finger = finger + PaintPhaseQuery::ScreenDelta(d);
+        finger = steering.Next(finger);
         finger.x = Clamp(finger.x, 1.0f, float(Screen::width() - 1));
         finger.y = Clamp(finger.y, 1.0f, float(Screen::height() - 1));
         bot.MoveTo(finger);

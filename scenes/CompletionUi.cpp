@@ -1,4 +1,5 @@
 #include "scenes/CompletionUi.h"
+#include "scenes/UiBlocks.h"
 
 #include <fstream>
 #include <functional>
@@ -47,25 +48,11 @@ const std::vector<int> kEarnablePens{1, 2, 3, 4, 5};
 constexpr int kGalleryColumns = 3;
 constexpr float kTileSize = 150, kTileGap = 20;
 
-std::shared_ptr<Sprite> LoadSprite(const std::string& path) {
-    if (!ImageCodec::Installed() || Resources::FindFile(path, {".png"}).empty()) return nullptr;
-    return Resources::Load<Sprite>(path);
-}
-
+std::shared_ptr<Sprite> LoadSprite(const std::string& path) { return LoadUiSprite(path); }
 GameObject* Rect(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
-    GameObject* g = w.CreateObject(name, parent);
-    auto* rt = g->AddComponent<RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return g;
+    return UiRect(w, parent, name, anchor, pos, size);
 }
-
-GameObject* Stretched(World& w, GameObject* parent, const std::string& name) {
-    GameObject* g = w.CreateObject(name, parent);
-    g->AddComponent<RectTransform>()->Stretch();
-    return g;
-}
+GameObject* Stretched(World& w, GameObject* parent, const std::string& name) { return UiStretched(w, parent, name); }
 
 Image* AddImage(GameObject* g, Color c, const std::string& sprite = "") {
     auto* img = g->AddComponent<Image>();

@@ -1,4 +1,5 @@
 #include "scenes/GameScenes.h"
+#include "scenes/UiBlocks.h"
 
 #include <string>
 
@@ -47,22 +48,9 @@ constexpr float kZoomSpeed = 1.5f;
 // World units a second along an outline segment (the fast pen-speed switch sets its own).
 constexpr float kPenFollowSpeed = 2.0f;
 
-// Sprites need an image codec; headless runs without one simply show flat rectangles.
-std::shared_ptr<Sprite> LoadSprite(const std::string& path) {
-    if (!ImageCodec::Installed() || Resources::FindFile(path, {".png"}).empty()) return nullptr;
-    return Resources::Load<Sprite>(path);
-}
+std::shared_ptr<Sprite> LoadSprite(const std::string& path) { return LoadUiSprite(path); }
 
 // ---------------------------------------------------------------- UI building blocks
-
-GameObject* UiRect(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
-    GameObject* g = w.CreateObject(name, parent);
-    auto* rt = g->AddComponent<RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return g;
-}
 
 GameObject* UiPanel(World& w, GameObject* parent, const std::string& name) {
     GameObject* g = w.CreateObject(name, parent);

@@ -122,4 +122,20 @@ std::vector<Vec3> PaintPhaseQuery::AreaSweep(float spacing) {
     return out;
 }
 
+Vec2 RubSteering::Next(Vec2 finger) {
+    if (sweep_.empty()) return finger;
+    Vec3 at = PaintPhaseQuery::PenPosition();
+    float dist = Distance(at, sweep_[next_]);
+    if (dist < best_ - 0.005f) best_ = dist, stalled_ = 0;
+    else ++stalled_;
+    if (dist < 0.06f || stalled_ > 15) {
+        next_ = (next_ + 1) % sweep_.size();
+        best_ = 1e9f;
+        stalled_ = 0;
+    }
+    Vec3 d = sweep_[next_] - at;
+    if (d.Length() > 0.08f) d = d * (0.08f / d.Length());
+    return finger + PaintPhaseQuery::ScreenDelta(d);
+}
+
 }  // namespace cb

@@ -63,4 +63,22 @@ struct PaintPhaseQuery {
     static UiTarget Target(Button* button);
 };
 
+// Steers a finger so that the pen rubs the whole current area: towards the points of a sweep in
+// turn, at most 0.08 world units a frame. The straight way to a point of a concave area may lead
+// out of it; the pen then rests on the border, and after 15 frames without progress the point is
+// given up.
+class RubSteering {
+public:
+    explicit RubSteering(float spacing = 0.12f) : sweep_(PaintPhaseQuery::AreaSweep(spacing)) {}
+    bool empty() const { return sweep_.empty(); }
+    // Where the finger goes this frame, from where it is.
+    Vec2 Next(Vec2 finger);
+
+private:
+    std::vector<Vec3> sweep_;
+    size_t next_ = 0;
+    float best_ = 1e9f;
+    int stalled_ = 0;
+};
+
 }  // namespace cb

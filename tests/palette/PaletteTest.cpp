@@ -292,30 +292,14 @@ protected:
     int RubUntilDone(int limit) {
         Vec2 finger{270, 480};
         Hold(finger);
-        std::vector<Vec3> sweep = PaintPhaseQuery::AreaSweep(0.12f);
-        if (sweep.empty()) return -1;
-        size_t next = 0;
-        float best = 1e9f;
-        int stalled = 0;
+        RubSteering steering;
+        if (steering.empty()) return -1;
         for (int f = 0; f < limit; ++f) {
             if (PaintPhaseQuery::Read().doneShowing) {
                 Lift();
                 return f;
             }
-            Vec3 at = PaintPhaseQuery::PenPosition();
-            // The straight way to a point of a concave area may lead out of it; the pen then
-            // rests on the border, and the point is given up.
-            float dist = Distance(at, sweep[next]);
-            if (dist < best - 0.005f) best = dist, stalled = 0;
-            else ++stalled;
-            if (dist < 0.06f || stalled > 15) {
-                next = (next + 1) % sweep.size();
-                best = 1e9f;
-                stalled = 0;
-            }
-            Vec3 d = sweep[next] - at;
-            if (d.Length() > 0.08f) d = d * (0.08f / d.Length());
-            finger = finger + PaintPhaseQuery::ScreenDelta(d);
+            finger = steering.Next(finger);
             world->input.pointer.position = finger;
             Step();
         }

@@ -1,0 +1,28 @@
+#include "scenes/UiBlocks.h"
+
+#include "engine/core/Resources.h"
+#include "engine/ui/RectTransform.h"
+
+namespace cb {
+
+std::shared_ptr<Sprite> LoadUiSprite(const std::string& path) {
+    if (!ImageCodec::Installed() || Resources::FindFile(path, {".png"}).empty()) return nullptr;
+    return Resources::Load<Sprite>(path);
+}
+
+GameObject* UiRect(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
+    GameObject* g = w.CreateObject(name, parent);
+    auto* rt = g->AddComponent<RectTransform>();
+    rt->SetAnchors(anchor, anchor);
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    return g;
+}
+
+GameObject* UiStretched(World& w, GameObject* parent, const std::string& name) {
+    GameObject* g = w.CreateObject(name, parent);
+    g->AddComponent<RectTransform>()->Stretch();
+    return g;
+}
+
+}  // namespace cb
