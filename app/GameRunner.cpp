@@ -17,6 +17,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Texture.h"
 #include "game/fx/FPSDisplay.h"
+#include "game/fx/SoundManager.h"
+#include "engine/audio/AudioClip.h"
 #include "game/services/GameAnalyticsHandler.h"
 #include "game/services/GameSettings.h"
 #include "game/services/device/DeviceInfo.h"
@@ -53,6 +55,18 @@ void CreateSurvivors(World& world, bool fps) {
     analytics->AddComponent<InitializeFirebase_CB>();
     analytics->AddComponent<GameAnalyticsHandler>();
     world.DontDestroyOnLoad(analytics);
+
+    // The sound manager, with its clips by role: music, button click, colour picked, segment
+    // done, area done, end screen.
+    GameObject* sound = world.CreateObject("SoundManager");
+    auto* manager = sound->AddComponent<SoundManager>();
+    for (const char* clip : {"Music", "ButtonClick", "ColorPick", "SegmentComplete", "AreaComplete", "EndScreen"}) {
+        std::string path = std::string("Sounds/") + clip;
+        auto loaded = Resources::FindFile(path, {".wav"}).empty() ? nullptr : Resources::Load<AudioClip>(path);
+        if (!loaded) Log::Error("Missing sound " + path);
+        manager->audioClips.push_back(loaded);
+    }
+    world.DontDestroyOnLoad(sound);
     if (fps) {
         GameObject* overlay = world.CreateObject("FPS Display");
         overlay->AddComponent<FPSDisplay>()->fontSize = 1;  // small, in a corner

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Resources.h"
 #include "engine/paint/PaintSphere.h"
 #include "engine/render/Camera.h"
@@ -149,15 +150,17 @@ PenControl* BuildPen(World& w) {
         sprite->SetActive(false);
         pen->Pens.emplace_back(sprite);
     }
-    auto sfx = [&](const std::string& name) {
+    // The pen's own sounds play while their objects are active.
+    auto sfx = [&](const std::string& name, const std::string& clip) {
         GameObject* s = w.CreateObject(name, g);
         auto* src = s->AddComponent<AudioSource>();
         src->loop = true;
+        if (!Resources::FindFile(clip, {".wav"}).empty()) src->clip = Resources::Load<AudioClip>(clip);
         s->SetActive(false);
         return s;
     };
-    pen->LineSfx = sfx("LineSfx");
-    pen->ColorSfx = sfx("ColorSfx");
+    pen->LineSfx = sfx("LineSfx", "Sounds/LineDraw");
+    pen->ColorSfx = sfx("ColorSfx", "Sounds/Painting");
     // The brush: the colouring tints it with the picked colour and paints through it.
     auto* sphere = g->AddComponent<PaintSphere>();
     sphere->radius = 0.06f;

@@ -27,7 +27,8 @@ const char* kIcons[] = {"settings", "undo", "pen", "gallery", "forward", "back",
                         "vibration", "star", "tick", "lock", "close", "privacy", "done"};
 const char* kSprites[] = {"Sprites/Eraser", "Sprites/Dot", "Sprites/Brush", "Sprites/Cross",
                           "Sprites/Circle", "Sprites/Spark"};
-const char* kSounds[] = {"Music", "ButtonClick", "ColorPick", "SegmentComplete", "AreaComplete", "EndScreen"};
+const char* kSounds[] = {"Music",     "ButtonClick", "ColorPick", "SegmentComplete",
+                         "AreaComplete", "EndScreen", "LineDraw",  "Painting"};
 
 class Checker {
 public:

@@ -217,6 +217,13 @@ std::vector<std::function<std::string()>> SoundTasks(const std::string& sox, con
     t.push_back([=] { return Notes(sox, d + "SegmentComplete.wav", tmp, {"G5", "C6"}, 0.09, "pluck", 0.8); });
     t.push_back([=] { return Notes(sox, d + "AreaComplete.wav", tmp, {"C5", "E5", "G5", "C6"}, 0.09, "pluck", 0.8); });
     t.push_back([=] { return Notes(sox, d + "EndScreen.wav", tmp, {"C5", "E5", "G5", "C6", "E6", "G6"}, 0.12, "pluck", 0.8); });
+    // Loops while the pen draws a line or rubs paint: soft filtered noise, whose seam cannot be heard.
+    t.push_back([=] {
+        return Tone(sox, d + "LineDraw.wav", 1.0, {"pinknoise", "highpass", "1800", "lowpass", "5000"}, 0.005, 0.005, 0.12);
+    });
+    t.push_back([=] {
+        return Tone(sox, d + "Painting.wav", 1.0, {"brownnoise", "highpass", "300", "lowpass", "1800"}, 0.005, 0.005, 0.18);
+    });
     for (int bar = 0; bar < 12; ++bar) {
         t.push_back([=] {
             std::string b = tmp + "/bar" + std::to_string(bar);

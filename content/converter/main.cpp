@@ -392,7 +392,9 @@ int main(int argc, char** argv) {
     std::string soundTmp = cache + "/sounds";
     fs::create_directories(soundTmp);
     fs::create_directories(a.out + "/Sounds");
-    bool makeSounds = !fs::exists(a.out + "/Sounds/Music.wav") || !fs::exists(a.out + "/Sounds/EndScreen.wav");
+    bool makeSounds = false;
+    for (const char* f : {"Music", "EndScreen", "LineDraw", "Painting"})
+        if (!fs::exists(a.out + "/Sounds/" + f + ".wav")) makeSounds = true;
     if (makeSounds)
         for (auto& t : SoundTasks(a.sox, a.out, soundTmp)) tasks.push_back(t);
     RunParallel(tasks, jobs, errors);
