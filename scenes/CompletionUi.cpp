@@ -48,17 +48,12 @@ const std::vector<int> kEarnablePens{1, 2, 3, 4, 5};
 constexpr int kGalleryColumns = 3;
 constexpr float kTileSize = 150, kTileGap = 20;
 
-std::shared_ptr<Sprite> LoadSprite(const std::string& path) { return LoadUiSprite(path); }
-GameObject* Rect(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
-    return UiRect(w, parent, name, anchor, pos, size);
-}
-GameObject* Stretched(World& w, GameObject* parent, const std::string& name) { return UiStretched(w, parent, name); }
 
 Image* AddImage(GameObject* g, Color c, const std::string& sprite = "") {
     auto* img = g->AddComponent<Image>();
     img->color = c;
     if (!sprite.empty()) {
-        img->sprite = LoadSprite(sprite);
+        img->sprite = LoadUiSprite(sprite);
         img->preserveAspect = true;
     }
     return img;
@@ -66,7 +61,7 @@ Image* AddImage(GameObject* g, Color c, const std::string& sprite = "") {
 
 Text* Label(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
             const std::string& text, int fontSize, Color color = kInk) {
-    auto* t = Rect(w, parent, name, anchor, pos, size)->AddComponent<Text>();
+    auto* t = UiRect(w, parent, name, anchor, pos, size)->AddComponent<Text>();
     t->text = text;
     t->fontSize = fontSize;
     t->color = color;
@@ -77,7 +72,7 @@ Text* Label(World& w, GameObject* parent, const std::string& name, Vec2 anchor, 
 // An icon button, or a coloured one with a caption where the icon cannot be drawn.
 Button* MakeButton(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
                    const std::string& icon, const std::string& caption, std::function<void()> onClick) {
-    GameObject* g = Rect(w, parent, name, anchor, pos, size);
+    GameObject* g = UiRect(w, parent, name, anchor, pos, size);
     Image* img = AddImage(g, kButton, icon);
     if (img->sprite) img->color = Color::White();
     auto* b = g->AddComponent<Button>();
@@ -121,7 +116,7 @@ nlohmann::json ReadJson(const std::string& resource) {
 Image* Switch(World& w, GameObject* panel, const std::string& name, float y, const std::string& icon,
               void (UIManager::*action)()) {
     Button* b = MakeButton(w, panel, name, {0.5f, 0.5f}, {0, y}, {96, 96}, "Icons/" + icon, "", Screen(action));
-    GameObject* off = Rect(w, b->gameObject(), "Off", {0.5f, 0.5f}, {0, 0}, {96, 96});
+    GameObject* off = UiRect(w, b->gameObject(), "Off", {0.5f, 0.5f}, {0, 0}, {96, 96});
     Image* img = AddImage(off, Color::White(), "Icons/" + icon + "_off");
     if (!img->sprite) img->color = {0.6f, 0.6f, 0.6f, 0.8f};
     img->fillMethod = FillMethod::Vertical;
@@ -132,9 +127,9 @@ Image* Switch(World& w, GameObject* panel, const std::string& name, float y, con
 
 // A horizontal bar: track and fill.
 Image* Bar(World& w, GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, Color fill) {
-    GameObject* track = Rect(w, parent, name, {0.5f, 0.5f}, pos, size);
+    GameObject* track = UiRect(w, parent, name, {0.5f, 0.5f}, pos, size);
     AddImage(track, kTrack)->raycastTarget = false;
-    GameObject* f = Rect(w, track, "Fill", {0.5f, 0.5f}, {0, 0}, size);
+    GameObject* f = UiRect(w, track, "Fill", {0.5f, 0.5f}, {0, 0}, size);
     Image* img = AddImage(f, fill);
     img->fillMethod = FillMethod::Horizontal;
     img->fillAmount = 0;
@@ -143,22 +138,22 @@ Image* Bar(World& w, GameObject* parent, const std::string& name, Vec2 pos, Vec2
 }
 
 void BuildPenBar(World& w, GameObject* screen, CanvasHelper* helper) {
-    GameObject* panel = Rect(w, screen, "NewPenPanel", {0.5f, 0.5f}, {0, -105}, {440, 150});
+    GameObject* panel = UiRect(w, screen, "NewPenPanel", {0.5f, 0.5f}, {0, -105}, {440, 150});
     AddImage(panel, kCard)->raycastTarget = false;
     Label(w, panel, "Caption", {0.5f, 1}, {0, -22}, {400, 40}, "NEW PEN", 26);
     // Pen sprites take their native size; the holder's scale fits them on the card.
-    GameObject* pen = Rect(w, panel, "PenImage", {0.5f, 0.5f}, {-60, -12}, {240, 80});
+    GameObject* pen = UiRect(w, panel, "PenImage", {0.5f, 0.5f}, {-60, -12}, {240, 80});
     pen->localScale = {0.4f, 0.4f, 1};
     Image* penImg = AddImage(pen, {1, 1, 1, 0.3f});
     penImg->raycastTarget = false;
-    GameObject* fillObj = Rect(w, pen, "PenFill", {0.5f, 0.5f}, {0, 0}, {240, 80});
+    GameObject* fillObj = UiRect(w, pen, "PenFill", {0.5f, 0.5f}, {0, 0}, {240, 80});
     Image* fill = AddImage(fillObj, Color::White());
     fill->fillMethod = FillMethod::Horizontal;
     fill->fillAmount = 0;
     fill->raycastTarget = false;
     if (!ImageCodec::Installed()) fill->color = kGood;  // a plain bar where no pen sprite draws
     // A dot riding under the fill's edge, across the pen's width on the card.
-    GameObject* dot = Rect(w, panel, "Marker", {0.5f, 0.5f}, {-112, -66}, {14, 14});
+    GameObject* dot = UiRect(w, panel, "Marker", {0.5f, 0.5f}, {-112, -66}, {14, 14});
     AddImage(dot, kInk, "Sprites/Dot")->raycastTarget = false;
     auto* marker = panel->AddComponent<MoveImageBasedOnFillAmount>();
     marker->sourceImage = fill;
@@ -172,7 +167,7 @@ void BuildPenBar(World& w, GameObject* screen, CanvasHelper* helper) {
     helper->penFillImage = fill;
     helper->penPercentageText = pct;
     for (int pen : kEarnablePens) {
-        auto sprite = LoadSprite("Pens/" + std::to_string(pen));
+        auto sprite = LoadUiSprite("Pens/" + std::to_string(pen));
         helper->characterImgs.push_back(sprite);
         helper->selectedImages.push_back(sprite);
     }
@@ -188,7 +183,7 @@ void BuildMainButtons(World& w, GameObject* screen, CanvasHelper* helper) {
     Button* next = MakeButton(w, screen, "NextButton", {0.5f, 0}, {0, 110}, {260, 96}, "", "NEXT", advance);
     helper->completePanelNextBtn = next->gameObject();
 
-    GameObject* get = Rect(w, screen, "GetPenPanel", {0.5f, 0}, {0, 130}, {460, 150});
+    GameObject* get = UiRect(w, screen, "GetPenPanel", {0.5f, 0}, {0, 130}, {460, 150});
     // Child 0 claims the pen with a rewarded video; child 1 declines it and moves on.
     // Seam: the claim's reward comes with the rewarded extras.
     MakeButton(w, get, "ClaimButton", {0.5f, 0.5f}, {-115, -10}, {210, 90}, "", "GET PEN", nullptr);
@@ -199,24 +194,24 @@ void BuildMainButtons(World& w, GameObject* screen, CanvasHelper* helper) {
 }
 
 GameObject* BuildCompleteScreen(World& w, GameObject* canvas, UIManager* ui, bool gallery) {
-    GameObject* screen = Stretched(w, canvas, "CompleteScreen");
+    GameObject* screen = UiStretched(w, canvas, "CompleteScreen");
     AddImage(screen, Color::Clear());  // takes every touch while it shows
     CanvasHelper* helper = gallery ? nullptr : screen->AddComponent<CanvasHelper>();
     auto* fade = screen->AddComponent<CompletionPanel>();
 
     // On the main sequence the screen covers the play; in the gallery scene the finished picture,
     // framed by the completion camera move, stays in view above the button.
-    Image* backdrop = gallery ? nullptr : AddImage(Stretched(w, screen, "Backdrop"), {kPaper.r, kPaper.g, kPaper.b, 0});
+    Image* backdrop = gallery ? nullptr : AddImage(UiStretched(w, screen, "Backdrop"), {kPaper.r, kPaper.g, kPaper.b, 0});
     if (backdrop) backdrop->raycastTarget = false;
     Text* title = Label(w, screen, "Title", {0.5f, 1}, {0, -80}, {460, 70}, gallery ? "BEAUTIFUL!" : "WELL DONE!", 52);
     title->color.a = 0;
 
     // The finished picture on a card; in the gallery scene the picture itself shows through.
-    GameObject* place = Rect(w, screen, "PlaceForColoredImage", {0.5f, 0.5f}, {0, 190}, {360, 360});
+    GameObject* place = UiRect(w, screen, "PlaceForColoredImage", {0.5f, 0.5f}, {0, 190}, {360, 360});
     Image* card = AddImage(place, gallery ? Color::Clear() : Color{1, 1, 1, 0});
     card->raycastTarget = false;
     if (!gallery) {
-        GameObject* pic = Rect(w, place, "ColoredImage", {0.5f, 0.5f}, {0, -20}, {210, 210});
+        GameObject* pic = UiRect(w, place, "ColoredImage", {0.5f, 0.5f}, {0, -20}, {210, 210});
         Image* img = AddImage(pic, Color::White());
         img->preserveAspect = true;
         img->raycastTarget = false;
@@ -248,7 +243,7 @@ GameObject* BuildCompleteScreen(World& w, GameObject* canvas, UIManager* ui, boo
 }
 
 void BuildEraserOffer(World& w, GameObject* canvas, UIManager* ui) {
-    GameObject* panel = Stretched(w, canvas, "EreaserPanel");
+    GameObject* panel = UiStretched(w, canvas, "EreaserPanel");
     AddImage(panel, kDim);
     Label(w, panel, "Title", {0.5f, 0.5f}, {0, 160}, {460, 120}, "ERASE THE EXTRA LINES?", 40, Color::White());
     // Seam: watching the video comes with the rewarded extras.
@@ -301,11 +296,11 @@ void BuildHudButtons(World& w, GameObject* canvas, LevelManager* lm, UIManager* 
 }
 
 void BuildRatingPanel(World& w, GameObject* canvas, UIManager* ui) {
-    GameObject* panel = Stretched(w, canvas, "RateUsPanel");
+    GameObject* panel = UiStretched(w, canvas, "RateUsPanel");
     AddImage(panel, kDim);
     auto* handler = panel->AddComponent<RateUs_Handler>();
     handler->myParent = panel;
-    GameObject* card = Rect(w, panel, "Card", {0.5f, 0.5f}, {0, 0}, {480, 320});
+    GameObject* card = UiRect(w, panel, "Card", {0.5f, 0.5f}, {0, 0}, {480, 320});
     AddImage(card, kCard);
     Label(w, card, "Title", {0.5f, 1}, {0, -60}, {440, 80}, "ENJOYING THE GAME?", 30);
     Ref<RateUs_Handler> rate(handler);
@@ -315,7 +310,7 @@ void BuildRatingPanel(World& w, GameObject* canvas, UIManager* ui) {
                                    if (rate) rate->RateStar(i);
                                });
         UIManager::ImageOf(b)->color = {0.55f, 0.55f, 0.55f, 0.45f};
-        GameObject* lit = Rect(w, b->gameObject(), "Lit", {0.5f, 0.5f}, {0, 0}, {76, 76});
+        GameObject* lit = UiRect(w, b->gameObject(), "Lit", {0.5f, 0.5f}, {0, 0}, {76, 76});
         Image* img = AddImage(lit, kButton, "Icons/star");
         if (img->sprite) img->color = {1.0f, 0.78f, 0.1f, 1};
         img->raycastTarget = false;
@@ -352,14 +347,14 @@ void BuildPenEntries(World& w, LevelManager* lm) {
         UIManager::ImageOf(b)->color = kCard;
         b->gameObject()->AddComponent<Pen>();
         // Children: 0 the pen, 1 the selected frame, 2 the selected mark.
-        GameObject* icon = Rect(w, b->gameObject(), "Icon", {0.5f, 0.5f}, {0, 10}, {170, 110});
+        GameObject* icon = UiRect(w, b->gameObject(), "Icon", {0.5f, 0.5f}, {0, 10}, {170, 110});
         Image* iconImg = AddImage(icon, Color::White(), sprite);
         if (!iconImg->sprite) iconImg->color = kButton;
         iconImg->raycastTarget = false;
-        GameObject* frame = Rect(w, b->gameObject(), "SelectedFrame", {0.5f, 0.5f}, {0, 0}, {200, 180});
+        GameObject* frame = UiRect(w, b->gameObject(), "SelectedFrame", {0.5f, 0.5f}, {0, 0}, {200, 180});
         AddImage(frame, {kGood.r, kGood.g, kGood.b, 0.35f})->raycastTarget = false;
         frame->SetActive(false);
-        GameObject* mark = Rect(w, b->gameObject(), "SelectedMark", {1, 1}, {-24, -24}, {40, 40});
+        GameObject* mark = UiRect(w, b->gameObject(), "SelectedMark", {1, 1}, {-24, -24}, {40, 40});
         Image* markImg = AddImage(mark, kGood, "Icons/tick");
         markImg->raycastTarget = false;
         mark->SetActive(false);
@@ -382,7 +377,7 @@ void BuildGallery(World& w, GameObject* canvas, LevelManager* lm, UIManager* ui)
     if (!panel || !content) return;
 
     // One cover over the whole panel takes the taps once a picture starts loading.
-    GameObject* block = Stretched(w, panel, "ClickBlock");
+    GameObject* block = UiStretched(w, panel, "ClickBlock");
     AddImage(block, Color::Clear());
     block->SetActive(false);
 
@@ -408,7 +403,7 @@ void BuildGallery(World& w, GameObject* canvas, LevelManager* lm, UIManager* ui)
             if (ref) ref->LoadGalleryCharacter();
         });
         auto child = [&](const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Color c, const std::string& sprite) {
-            GameObject* g = Rect(w, tile, name, anchor, pos, size);
+            GameObject* g = UiRect(w, tile, name, anchor, pos, size);
             Image* i = AddImage(g, c, sprite);
             i->raycastTarget = false;
             return g;
@@ -418,9 +413,9 @@ void BuildGallery(World& w, GameObject* canvas, LevelManager* lm, UIManager* ui)
         child("GetButton", {0.5f, 0}, {0, 20}, {100, 36}, kButton, "")->SetActive(false);
         child("Lock", {0.5f, 0.5f}, {0, 0}, {48, 48}, Color::White(), "Icons/lock")->SetActive(false);
         // The progress group is the bar's track: the fill and the percentage go with it.
-        GameObject* progress = Rect(w, tile, "Progress", {0.5f, 0}, {-22, 16}, {kTileSize - 60, 12});
+        GameObject* progress = UiRect(w, tile, "Progress", {0.5f, 0}, {-22, 16}, {kTileSize - 60, 12});
         AddImage(progress, kTrack)->raycastTarget = false;
-        GameObject* fill = Rect(w, progress, "Bar", {0.5f, 0.5f}, {0, 0}, {kTileSize - 60, 12});
+        GameObject* fill = UiRect(w, progress, "Bar", {0.5f, 0.5f}, {0, 0}, {kTileSize - 60, 12});
         Image* bar = AddImage(fill, kGood);
         bar->fillMethod = FillMethod::Horizontal;
         bar->fillAmount = 0;
@@ -436,12 +431,12 @@ void BuildGallery(World& w, GameObject* canvas, LevelManager* lm, UIManager* ui)
     block->SetAsLastSibling();
 
     // The retry dialog of a finished gallery picture.
-    GameObject* dialog = Stretched(w, canvas, "GalleryRetryPanel");
+    GameObject* dialog = UiStretched(w, canvas, "GalleryRetryPanel");
     AddImage(dialog, kDim);
-    GameObject* card = Rect(w, dialog, "Card", {0.5f, 0.5f}, {0, 40}, {440, 560});
+    GameObject* card = UiRect(w, dialog, "Card", {0.5f, 0.5f}, {0, 40}, {440, 560});
     AddImage(card, kCard);
     Label(w, card, "Title", {0.5f, 1}, {0, -50}, {400, 60}, "COLOUR IT AGAIN?", 34);
-    GameObject* picture = Rect(w, card, "ColoredImage", {0.5f, 0.5f}, {0, 30}, {300, 300});
+    GameObject* picture = UiRect(w, card, "ColoredImage", {0.5f, 0.5f}, {0, 30}, {300, 300});
     Image* pic = AddImage(picture, Color::White());
     pic->preserveAspect = true;
     pic->raycastTarget = false;
@@ -483,7 +478,7 @@ void BuildCompletionUi(World& w, GameObject* canvas, LevelManager* lm, bool gall
     BuildEraserOffer(w, canvas, ui);
     if (!galleryScene) BuildRatingPanel(w, canvas, ui);
 
-    GameObject* white = Stretched(w, canvas, "WhiteImage");
+    GameObject* white = UiStretched(w, canvas, "WhiteImage");
     AddImage(white, Color::White());
     white->SetActive(false);
     ui->WhiteImage = white->GetComponent<Image>();

@@ -49,7 +49,6 @@ constexpr float kZoomSpeed = 1.5f;
 // World units a second along an outline segment (the fast pen-speed switch sets its own).
 constexpr float kPenFollowSpeed = 2.0f;
 
-std::shared_ptr<Sprite> LoadSprite(const std::string& path) { return LoadUiSprite(path); }
 
 // ---------------------------------------------------------------- UI building blocks
 
@@ -75,7 +74,7 @@ Button* UiButton(World& w, GameObject* parent, const std::string& name, Vec2 anc
                  const std::string& icon, std::function<void()> onClick) {
     GameObject* g = UiRect(w, parent, name, anchor, pos, size);
     auto* img = g->AddComponent<Image>();
-    img->sprite = LoadSprite(icon);
+    img->sprite = LoadUiSprite(icon);
     img->preserveAspect = true;
     if (!img->sprite) img->color = kButtonColor;
     auto* b = g->AddComponent<Button>();
@@ -145,7 +144,7 @@ PenControl* BuildPen(World& w) {
         GameObject* sprite = w.CreateObject("Pen " + std::to_string(i), body);
         sprite->layer = kPenLayer;
         auto* r = sprite->AddComponent<SpriteRenderer>();
-        r->sprite = LoadSprite("Pens/" + std::to_string(i));
+        r->sprite = LoadUiSprite("Pens/" + std::to_string(i));
         r->sortingOrder = 50;
         sprite->SetActive(false);
         pen->Pens.emplace_back(sprite);
@@ -175,7 +174,7 @@ SpriteFadeAndScale* BuildMarker(World& w, GameObject* parent, const std::string&
     GameObject* g = w.CreateObject(name, parent);
     g->layer = kPenLayer;
     auto* r = g->AddComponent<SpriteRenderer>();
-    r->sprite = LoadSprite(sprite);
+    r->sprite = LoadUiSprite(sprite);
     r->sortingOrder = 10;
     auto* fade = g->AddComponent<SpriteFadeAndScale>();
     fade->Renderer = r;
@@ -267,7 +266,7 @@ PlayScene BuildPlayScene(World& w) {
 std::vector<std::shared_ptr<Sprite>> LoadNumberedSprites(const std::string& prefix, int first, int last) {
     std::vector<std::shared_ptr<Sprite>> out;
     if (!ImageCodec::Installed()) return out;
-    for (int i = first; i <= last; ++i) out.push_back(LoadSprite(prefix + std::to_string(i)));
+    for (int i = first; i <= last; ++i) out.push_back(LoadUiSprite(prefix + std::to_string(i)));
     return out;
 }
 
@@ -275,7 +274,7 @@ std::vector<std::shared_ptr<Sprite>> LoadNumberedSprites(const std::string& pref
 std::vector<std::shared_ptr<Sprite>> LoadFinishedGalleryImages() {
     std::vector<std::shared_ptr<Sprite>> out;
     for (int n = 1; !Resources::FindFile("Gallery updated/finished/" + std::to_string(n), {".png"}).empty(); ++n)
-        out.push_back(LoadSprite("Gallery updated/finished/" + std::to_string(n)));
+        out.push_back(LoadUiSprite("Gallery updated/finished/" + std::to_string(n)));
     return out;
 }
 

@@ -1,4 +1,5 @@
 #include "scenes/GameplayScreen.h"
+#include "scenes/UiBlocks.h"
 
 #include <string>
 
@@ -23,24 +24,10 @@ namespace {
 const Color kStripColor{1, 1, 1, 0.85f};
 const Color kDoneColor{0.36f, 0.70f, 0.30f, 1};
 
-GameObject* UiBox(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
-    GameObject* g = w.CreateObject(name, parent);
-    auto* rt = g->AddComponent<RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return g;
-}
-
-std::shared_ptr<Sprite> Icon(const std::string& path) {
-    if (!ImageCodec::Installed() || Resources::FindFile(path, {".png"}).empty()) return nullptr;
-    return Resources::Load<Sprite>(path);
-}
-
 // A button on the screen that calls the current gameplay screen (whichever one that is).
 Button* ScreenButton(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
                      void (UIManager::*action)()) {
-    GameObject* g = UiBox(w, parent, name, anchor, pos, size);
+    GameObject* g = UiRect(w, parent, name, anchor, pos, size);
     auto* img = g->AddComponent<Image>();
     auto* b = g->AddComponent<Button>();
     b->targetGraphic = img;
@@ -62,15 +49,15 @@ UIManager* BuildGameplayScreen(World& w, GameObject* canvas) {
     ui->coverageColor = coverage;
 
     // The palette: a strip over the lower part of the picture, one round swatch per slot.
-    GameObject* pallet = UiBox(w, canvas, "ColorsPallet", {0.5f, 0}, {0, 200}, {460, 150});
+    GameObject* pallet = UiRect(w, canvas, "ColorsPallet", {0.5f, 0}, {0, 200}, {460, 150});
     auto* strip = pallet->AddComponent<Image>();
     strip->color = kStripColor;
     const float spacing = 140;
     for (int i = 0; i < ui->maxUniqueValues; ++i) {
         float x = (float(i) - float(ui->maxUniqueValues - 1) * 0.5f) * spacing;
-        GameObject* g = UiBox(w, pallet, "ColorBtn " + std::to_string(i), {0.5f, 0.5f}, {x, 0}, {112, 112});
+        GameObject* g = UiRect(w, pallet, "ColorBtn " + std::to_string(i), {0.5f, 0.5f}, {x, 0}, {112, 112});
         auto* img = g->AddComponent<Image>();
-        img->sprite = Icon("Sprites/Dot");
+        img->sprite = LoadUiSprite("Sprites/Dot");
         img->preserveAspect = true;
         auto* b = g->AddComponent<Button>();
         b->targetGraphic = img;
@@ -86,7 +73,7 @@ UIManager* BuildGameplayScreen(World& w, GameObject* canvas) {
     Button* done = ScreenButton(w, canvas, "CompleteBtn", {0.5f, 0}, {0, 200}, {220, 96}, &UIManager::CompletePaint);
     auto* doneImg = UIManager::ImageOf(done);
     doneImg->color = kDoneColor;
-    GameObject* label = UiBox(w, done->gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {220, 96});
+    GameObject* label = UiRect(w, done->gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {220, 96});
     auto* text = label->AddComponent<Text>();
     text->text = "DONE";
     text->fontSize = 40;
@@ -96,7 +83,7 @@ UIManager* BuildGameplayScreen(World& w, GameObject* canvas) {
 
     Button* undo = ScreenButton(w, canvas, "UndoBtn", {1, 0}, {-64, 64}, {88, 88}, &UIManager::Undo);
     if (auto* img = UIManager::ImageOf(undo)) {
-        img->sprite = Icon("Icons/undo");
+        img->sprite = LoadUiSprite("Icons/undo");
         img->preserveAspect = true;
         if (!img->sprite) img->color = {1.0f, 0.80f, 0.25f, 1};
     }

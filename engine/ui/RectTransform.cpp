@@ -75,9 +75,8 @@ Affine2 RectTransform::LocalToScreen() const {
     return p->LocalToScreen() * local;
 }
 
-Rect RectTransform::ScreenRect() const {
-    Rect r = rect();
-    Affine2 m = LocalToScreen();
+Rect Affine2::Bounds(const Rect& r) const {
+    const Affine2& m = *this;
     Vec2 c[4] = {m({r.x, r.y}), m({r.x + r.w, r.y}), m({r.x, r.y + r.h}), m({r.x + r.w, r.y + r.h})};
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
     for (auto& p : c) {
@@ -86,8 +85,12 @@ Rect RectTransform::ScreenRect() const {
         y0 = std::min(y0, p.y);
         y1 = std::max(y1, p.y);
     }
-    float h = ScreenH();
-    return {x0, h - y1, x1 - x0, y1 - y0};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect RectTransform::ScreenRect() const {
+    Rect b = LocalToScreen().Bounds(rect());
+    return {b.x, ScreenH() - (b.y + b.h), b.w, b.h};
 }
 
 Vec2 RectTransform::ScreenToLocal(Vec2 screen) const {

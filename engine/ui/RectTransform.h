@@ -17,6 +17,8 @@ struct Affine2 {
     Vec2 operator()(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Affine2 operator*(const Affine2& o) const;  // this after o
     Affine2 Inverse() const;
+    // The axis-aligned box around a rectangle after this map.
+    Rect Bounds(const Rect& r) const;
 };
 
 class RectTransform : public Component {

@@ -30,17 +30,7 @@ float RubberDelta(float overStretch, float viewSize) {
 }
 // A rectangle's corners in another rectangle's local space (both under one canvas).
 Rect RectIn(const RectTransform& r, const RectTransform& space) {
-    Rect a = r.rect();
-    Affine2 m = space.LocalToScreen().Inverse() * r.LocalToScreen();
-    Vec2 c[4] = {m({a.x, a.y}), m({a.x + a.w, a.y}), m({a.x, a.y + a.h}), m({a.x + a.w, a.y + a.h})};
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (auto& p : c) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
+    return (space.LocalToScreen().Inverse() * r.LocalToScreen()).Bounds(r.rect());
 }
 }  // namespace
 

@@ -92,15 +92,20 @@ void PaintColors::Initilize() {
     LoadArea();
 }
 
+// The selected area is done with: no more paint, its completion listeners, and on to the next.
+void PaintColors::CloseSelectedArea() {
+    if (PaintArea* area = SelectedArea()) {
+        if (area->paintable) area->paintable->SetEnabled(false);
+        for (auto& fn : area->onComplete)
+            if (fn) fn();
+        area->SetActiveCollider(false);
+    }
+    ++index;
+}
+
 void PaintColors::LoadArea() {
     if (!IsGalleryPicture()) {
-        if (PaintArea* area = SelectedArea()) {
-            if (area->paintable) area->paintable->SetEnabled(false);
-            for (auto& fn : area->onComplete)
-                if (fn) fn();
-            area->SetActiveCollider(false);
-        }
-        ++index;
+        CloseSelectedArea();
     }
     if (index >= int(PaintAreas.size())) return;
     PaintArea* area = SelectedArea();
@@ -117,13 +122,7 @@ void PaintColors::LoadArea() {
 }
 
 void PaintColors::DisableCompletedItems() {
-    if (PaintArea* area = SelectedArea()) {
-        if (area->paintable) area->paintable->SetEnabled(false);
-        for (auto& fn : area->onComplete)
-            if (fn) fn();
-        area->SetActiveCollider(false);
-    }
-    ++index;
+    CloseSelectedArea();
     PaintArea* next = SelectedArea();
     if (!next) return;
     if (IsGalleryPicture()) next->SetPos(0.6f);

@@ -82,6 +82,7 @@ public:
     static Vec3 ClosestPointOnTriangle(Vec3 point, Vec3 a, Vec3 b, Vec3 c);
 
 private:
+    void CloseSelectedArea();
     PaintArea* AreaAt(int i) const;
     void ApplyFill(PaintArea* area, Color color);
     void RefreshController();
