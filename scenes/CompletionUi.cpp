@@ -1,5 +1,6 @@
 #include "scenes/CompletionUi.h"
 #include "scenes/UiBlocks.h"
+#include "game/ads/RewardedVideo.h"
 
 #include <fstream>
 #include <functional>
@@ -186,7 +187,8 @@ void BuildMainButtons(World& w, GameObject* screen, CanvasHelper* helper) {
     GameObject* get = UiRect(w, screen, "GetPenPanel", {0.5f, 0}, {0, 130}, {460, 150});
     // Child 0 claims the pen with a rewarded video; child 1 declines it and moves on.
     // Seam: the claim's reward comes with the rewarded extras.
-    MakeButton(w, get, "ClaimButton", {0.5f, 0.5f}, {-115, -10}, {210, 90}, "", "GET PEN", nullptr);
+    // The pen reward itself comes with the rewarded extras; until then the video request says none is ready.
+    MakeButton(w, get, "ClaimButton", {0.5f, 0.5f}, {-115, -10}, {210, 90}, "", "GET PEN", [] { RewardedVideo::Request({}); });
     MakeButton(w, get, "NoThanksButton", {0.5f, 0.5f}, {115, -10}, {210, 90}, "", "NO THANKS", advance);
     Label(w, get, "Caption", {0.5f, 1}, {0, 10}, {440, 40}, "A NEW PEN IS READY!", 28);
     get->SetActive(false);
@@ -247,7 +249,7 @@ void BuildEraserOffer(World& w, GameObject* canvas, UIManager* ui) {
     AddImage(panel, kDim);
     Label(w, panel, "Title", {0.5f, 0.5f}, {0, 160}, {460, 120}, "ERASE THE EXTRA LINES?", 40, Color::White());
     // Seam: watching the video comes with the rewarded extras.
-    MakeButton(w, panel, "WatchButton", {0.5f, 0.5f}, {0, 0}, {300, 96}, "", "ERASE", nullptr);
+    MakeButton(w, panel, "WatchButton", {0.5f, 0.5f}, {0, 0}, {300, 96}, "", "ERASE", [] { RewardedVideo::Request({}); });
     Button* decline = MakeButton(w, panel, "NoThanksButton", {0.5f, 0.5f}, {0, -130}, {260, 80}, "", "NO THANKS",
                                  Screen(&UIManager::EreaseNoThanks));
     decline->interactable = false;
@@ -281,7 +283,8 @@ void BuildHudButtons(World& w, GameObject* canvas, LevelManager* lm, UIManager* 
 
     // The bottom row keeps these off the picture, whatever its width.
     // Seam: the skip itself (a rewarded video, then the next picture) comes with the rewarded extras.
-    Button* forward = MakeButton(w, canvas, "ForwardButton", {1, 0}, {-170, 64}, {76, 76}, "Icons/forward", ">", nullptr);
+    Button* forward = MakeButton(w, canvas, "ForwardButton", {1, 0}, {-170, 64}, {76, 76}, "Icons/forward", ">",
+                                 [] { RewardedVideo::Request({}); });
     ui->myButton = forward;
     Text* timer = Label(w, forward->gameObject(), "TimerText", {0.5f, 1}, {0, 22}, {90, 36}, "", 26);
     timer->gameObject()->SetActive(false);
@@ -451,6 +454,17 @@ void BuildGallery(World& w, GameObject* canvas, LevelManager* lm, UIManager* ui)
 
 }  // namespace
 
+// "No video right now": the answer to every rewarded request while no ad network is there.
+void BuildVideoNotice(World& w, GameObject* canvas) {
+    GameObject* notice = UiRect(w, canvas, "VideoUnavailableNotice", {0.5f, 0.5f}, {0, -40}, {440, 90});
+    auto* n = notice->AddComponent<VideoUnavailableNotice>();
+    n->background = AddImage(notice, {0.1f, 0.1f, 0.12f, 0});
+    n->background->raycastTarget = false;
+    n->label = Label(w, notice, "Label", {0.5f, 0.5f}, {0, 0}, {420, 80}, "NO VIDEO AVAILABLE", 28,
+                     {1, 1, 1, 0});
+    // Stays active, invisible and letting presses through, so it is ready to show at any time.
+}
+
 void BuildCompletionUi(World& w, GameObject* canvas, LevelManager* lm, bool galleryScene) {
     UIManager* ui = NewestScreen(w);
     if (!ui || !canvas || !lm) {
@@ -484,6 +498,7 @@ void BuildCompletionUi(World& w, GameObject* canvas, LevelManager* lm, bool gall
     ui->WhiteImage = white->GetComponent<Image>();
     if (ui->CompleteScreen)
         if (auto* helper = ui->CompleteScreen->GetComponent<CanvasHelper>()) helper->WhiteImage = ui->WhiteImage;
+    BuildVideoNotice(w, canvas);
 }
 
 }  // namespace cb

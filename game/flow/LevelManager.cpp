@@ -1,5 +1,7 @@
 #include "game/flow/LevelManager.h"
 
+#include "game/ads/RewardedVideo.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -372,8 +374,9 @@ void LevelManager::BackToGamePlay() {
 }
 
 void LevelManager::CallSpecialLevel() {
-    // Seam: the rewarded request (ShowRewardedAd with UnlockSpecialLevel) comes with the ad facade.
-    Log::Info("Special level " + N(PlayerPrefs::GetInt("SpecialLevel")) + " needs a rewarded video; none is available");
+    // The unlock (UnlockSpecialLevel as the reward) comes with the special levels; the request
+    // already answers as the ad facade does when no video is ready.
+    RewardedVideo::Request({});
 }
 
 void LevelManager::LoseIt() {

@@ -106,3 +106,18 @@ TEST(EndToEnd, BadCommandLinesExitWithTwo) {
     EXPECT_EQ(Exec("--headless --bot fly").rc, 2);
     EXPECT_EQ(Exec("prefs").rc, 2);
 }
+
+TEST(EndToEnd, AButtonThatNeedsAVideoSaysNoneIsReady) {
+    TempDir d;
+    ASSERT_EQ(Exec("--headless --size 270x480 --bot wait:1.5,tap:Canvas/ForwardButton,wait:0.6 --data-dir " +
+                   d.path.string() + " --dump-at exit:" + (d / "d.json"))
+                  .rc,
+              0);
+    std::ifstream f(d / "d.json");
+    auto dump = nlohmann::json::parse(f);
+    float alpha = -1;
+    for (auto& o : dump)
+        if (o["path"] == "Canvas/VideoUnavailableNotice/Label") alpha = o["color"][3];
+    EXPECT_GT(alpha, 0.9f) << "the notice shows";
+    EXPECT_EQ(Prefs(d).value("SET_LEVEL_NUM", 0), 1) << "no reward ran";
+}
