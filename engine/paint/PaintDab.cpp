@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace cb {
 
@@ -37,6 +38,11 @@ uint32_t ChannelKeepBits(const Color& m) {
 
 namespace {
 
+typedef float V4f __attribute__((vector_size(16)));
+typedef int32_t V4i __attribute__((vector_size(16)));
+typedef uint32_t V4u __attribute__((vector_size(16)));
+typedef uint16_t V8h __attribute__((vector_size(16)));
+
 // (c * (256 - w) + t * w + 128) >> 8 for two channels at once in 16-bit lanes: each lane stays
 // below 65536. Rounded to nearest, so a full-strength texel lands exactly on the colour and a faint
 // one may stop a step short of it, which the colour counter's threshold absorbs.
@@ -45,6 +51,16 @@ inline uint32_t BlendTexel(uint32_t ov, uint32_t col, uint32_t w) {
     uint32_t rb = ((ov & 0x00ff00ffu) * iw + (col & 0x00ff00ffu) * w + 0x00800080u) >> 8;
     uint32_t ga = (((ov >> 8) & 0x00ff00ffu) * iw + ((col >> 8) & 0x00ff00ffu) * w + 0x00800080u) >> 8;
     return (rb & 0x00ff00ffu) | ((ga & 0x00ff00ffu) << 8);
+}
+
+// The same for four texels, each channel in a 16-bit lane of its own (the products fit 16 bits,
+// and 16-bit multiplies are what every vector unit has).
+inline V4u BlendTexel(V4u ov, V4u col, V4u w) {
+    V8h w16 = (V8h)(w | (w << 16));
+    V8h iw16 = 256 - w16;
+    V8h rb = ((V8h)(ov & 0x00ff00ffu) * iw16 + (V8h)(col & 0x00ff00ffu) * w16 + 128) >> 8;
+    V8h ga = ((V8h)((ov >> 8) & 0x00ff00ffu) * iw16 + (V8h)((col >> 8) & 0x00ff00ffu) * w16 + 128) >> 8;
+    return (V4u)rb | ((V4u)ga << 8);
 }
 
 template <BlendMode Mode, bool Masked, bool Log>
@@ -66,31 +82,72 @@ int Run(const DabTarget& tg, const DabShape& s, const DabProfile& prof, const Da
     float scale = float(DabProfile::kSteps) / r2;
     const uint16_t* lut = prof.weight.data();
     const uint32_t keep = ink.channelKeep, col = ink.color;
+    const uint64_t col2 = uint64_t(col) | (uint64_t(col) << 32);
+    const uint64_t paint2 = uint64_t(~keep) | (uint64_t(~keep) << 32);
+    const float invA = 1 / A;
     for (int y = y0; y <= y1; ++y) {
         float dy = float(y) + 0.5f - cy;
         float disc = B * B * dy * dy - A * (C * dy * dy - r2);
         if (disc < 0) continue;
         float root = std::sqrt(disc);
-        float lo = (-B * dy - root) / A, hi = (-B * dy + root) / A;
+        float lo = (-B * dy - root) * invA, hi = (-B * dy + root) * invA;
         int x0 = std::max(0, int(std::ceil(cx + lo - 0.5f)));
         int x1 = std::min(tg.width - 1, int(std::floor(cx + hi - 0.5f)));
         if (x0 > x1) continue;
-        float dx = float(x0) + 0.5f - cx;
-        float q = (A * dx * dx + 2 * B * dx * dy + C * dy * dy) * scale;
-        float dq = (A * (2 * dx + 1) + 2 * B * dy) * scale;
-        const float ddq = 2 * A * scale;
-        size_t rowStart = size_t(y) * size_t(tg.width);
+        // q(x) = (A dx^2 + 2B dx dy + C dy^2) * scale, evaluated afresh for each texel (stepping it by
+        // differences would chain every texel's float adds onto the one before).
+        const float qa = A * scale, qb = 2 * B * dy * scale, qc = C * dy * dy * scale;
+        const float offset = 0.5f - cx;
+        const size_t rowStart = size_t(y) * size_t(tg.width);
         uint32_t* px = tg.pixels + rowStart;
         const uint8_t* mk = Masked ? tg.mask + rowStart : nullptr;
-        for (int x = x0; x <= x1; ++x, q += dq, dq += ddq) {
+        int x = x0;
+        // Four texels at a time: a texel outside the mask or the dab gets weight 0, which blends it
+        // onto itself, so no lane needs a branch of its own.
+        for (; x + 3 <= x1; x += 4) {
+            // Most of a rub lands on texels already in the colour, which no blend can move: test
+            // four of them in two plain 64-bit words.
+            uint64_t lo2, hi2;
+            std::memcpy(&lo2, px + x, 8);
+            std::memcpy(&hi2, px + x + 2, 8);
+            if ((((lo2 ^ col2) | (hi2 ^ col2)) & paint2) == 0) continue;
+            V4u ov;
+            std::memcpy(&ov, px + x, sizeof ov);
+            V4f dx = V4f{float(x), float(x + 1), float(x + 2), float(x + 3)} + offset;
+            V4f q = (qa * dx + qb) * dx + qc;
+            q = q < 0.0f ? V4f{} : q;
+            q = q > float(DabProfile::kSteps) ? V4f{} + float(DabProfile::kSteps) : q;
+            V4i qi = __builtin_convertvector(q, V4i);
+            V4u w{lut[qi[0]], lut[qi[1]], lut[qi[2]], lut[qi[3]]};
+            if constexpr (Masked) {
+                V4u m{mk[x], mk[x + 1], mk[x + 2], mk[x + 3]};
+                w = m != 0u ? w : V4u{};
+            }
+            V4u nv;
+            if constexpr (Mode == BlendMode::Replace) {
+                nv = w >= 128u ? V4u{} + col : ov;
+            } else {
+                nv = BlendTexel(ov, V4u{} + col, w);
+            }
+            nv = (nv & ~keep) | (ov & keep);
+            V4u diff = nv != ov;
+            if ((diff[0] | diff[1] | diff[2] | diff[3]) == 0) continue;
+            std::memcpy(px + x, &nv, sizeof nv);
+            for (int k = 0; k < 4; ++k) {
+                if (!diff[k]) continue;
+                ++changed;
+                if constexpr (Log) log->push_back({uint32_t(rowStart + size_t(x + k)), ov[k]});
+            }
+        }
+        for (; x <= x1; ++x) {
             if constexpr (Masked) {
                 if (!mk[x]) continue;
             }
-            int qi = int(q);
-            qi = qi < 0 ? 0 : (qi > DabProfile::kSteps ? DabProfile::kSteps : qi);
-            uint32_t w = lut[qi];
-            if (w == 0) continue;
             uint32_t ov = px[x];
+            float dx = float(x) + offset;
+            float q = (qa * dx + qb) * dx + qc;
+            q = q < 0 ? 0 : (q > float(DabProfile::kSteps) ? float(DabProfile::kSteps) : q);
+            uint32_t w = lut[int(q)];
             uint32_t nv;
             if constexpr (Mode == BlendMode::Replace) {
                 nv = w >= 128 ? col : ov;

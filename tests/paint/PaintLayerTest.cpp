@@ -258,3 +258,86 @@ TEST_F(PaintFixture, CounterAddedBeforeItsTextureStillFollowsPaint) {
     EXPECT_EQ(c->GetCount(red), seen);
 }
 }  // namespace
+
+namespace {
+
+// The dab written the slow, obvious way: every texel of the buffer, its world distance from the
+// centre, its weight from the profile, the blend, the kept channels.
+uint32_t ReferenceBlend(uint32_t ov, uint32_t col, uint32_t w, BlendMode mode, uint32_t keep) {
+    uint32_t nv = 0;
+    for (int c = 0; c < 4; ++c) {
+        uint32_t o = (ov >> (8 * c)) & 255, t = (col >> (8 * c)) & 255;
+        uint32_t v = mode == BlendMode::Replace ? (w >= 128 ? t : o) : (o * (256 - w) + t * w + 128) >> 8;
+        nv |= v << (8 * c);
+    }
+    return (nv & ~keep) | (ov & keep);
+}
+
+}  // namespace
+
+// The brush works on several texels at once with a plain loop for a row's ragged end; every
+// texel must come out as the one-at-a-time reference says, whatever the dab's shape, the mask,
+// the blend and the kept channels.
+TEST(PaintDabOnBuffers, MatchesTheTexelByTexelReference) {
+    const int w = 37, h = 29;
+    std::mt19937 rng(7);
+    std::vector<uint32_t> start(size_t(w * h));
+    for (uint32_t& p : start) p = rng();
+    std::vector<uint8_t> mask(size_t(w * h));
+    for (uint8_t& m : mask) m = uint8_t(rng() % 4 != 0);
+    struct Case {
+        float cx, cy, radius, m00, m01, m10, m11, hardness, strength;
+        BlendMode mode;
+        uint32_t keep;
+        bool masked;
+    };
+    const Case cases[] = {
+        {18.3f, 14.6f, 9.0f, 1, 0, 0, 1, 0.6f, 1.0f, BlendMode::AlphaBlend, 0xff000000u, true},
+        {2.0f, 3.5f, 6.5f, 1, 0, 0, 1, 0.0f, 0.5f, BlendMode::AlphaBlend, 0, false},
+        {30.7f, 20.2f, 0.9f, 0.1f, 0.02f, -0.03f, 0.12f, 1.0f, 1.0f, BlendMode::AlphaBlend, 0x0000ff00u, true},
+        {18.0f, 14.0f, 40.0f, 1, 0, 0, 1, 0.3f, 0.8f, BlendMode::Replace, 0, true},   // larger than the buffer
+        {10.0f, 10.0f, 3.0f, 0.5f, 0.5f, -0.5f, 0.5f, 0.8f, 1.0f, BlendMode::Replace, 0xff0000ffu, false},
+    };
+    for (const Case& c : cases) {
+        DabProfile profile;
+        profile.Build(c.hardness, c.strength);
+        std::vector<uint32_t> got = start, want = start;
+        DabTarget target{got.data(), w, h, c.masked ? mask.data() : nullptr};
+        DabShape shape{{c.cx, c.cy}, c.radius, c.m00, c.m01, c.m10, c.m11};
+        DabInk ink{0xff2040e0u, c.keep, c.mode};
+        std::vector<TexelChange> log;
+        int changed = PaintDab(target, shape, profile, ink, &log);
+
+        int wantChanged = 0, nearRim = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                size_t i = size_t(y * w + x);
+                if (c.masked && !mask[i]) continue;
+                float dx = float(x) + 0.5f - c.cx, dy = float(y) + 0.5f - c.cy;
+                float wx = c.m00 * dx + c.m01 * dy, wy = c.m10 * dx + c.m11 * dy;
+                double share = (double(wx) * wx + double(wy) * wy) / (double(c.radius) * c.radius);
+                if (share >= 1) continue;
+                double steps = share * DabProfile::kSteps;
+                // A texel whose distance sits on a step of the profile may round either way.
+                if (std::fabs(steps - std::round(steps)) < 1e-3) ++nearRim;
+                want[i] = ReferenceBlend(start[i], ink.color, profile.weight[size_t(steps)], c.mode, c.keep);
+                wantChanged += want[i] != start[i];
+            }
+        int differing = 0;
+        for (size_t i = 0; i < got.size(); ++i) differing += got[i] != want[i];
+        EXPECT_LE(differing, nearRim) << "case at " << c.cx << "," << c.cy;
+        EXPECT_NEAR(changed, wantChanged, nearRim);
+        ASSERT_EQ(log.size(), size_t(changed));
+        for (const TexelChange& t : log) {
+            EXPECT_EQ(t.before, start[t.index]);
+            EXPECT_NE(got[t.index], start[t.index]);
+        }
+        if (c.masked) {
+            for (size_t i = 0; i < got.size(); ++i) {
+                if (!mask[i]) {
+                    EXPECT_EQ(got[i], start[i]) << "outside the mask at " << i;
+                }
+            }
+        }
+    }
+}
