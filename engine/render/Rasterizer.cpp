@@ -210,24 +210,6 @@ void Rasterizer::Span(int y, int x0, int x1, float u, float v, float dudx, float
     }
 }
 
-Rasterizer::SpanFn Rasterizer::PickSpan(const RPaint& p, bool bilinear) {
-    bool tinted = p.color != 0xFFFFFFFFu;
-    int m = p.mask == RPaint::Inside ? 1 : (p.mask == RPaint::Outside ? 2 : 0);
-#define CB_PICK(M)                                                                              \
-    if (!p.tex) return &Rasterizer::Span<false, false, false, M>;                              \
-    if (bilinear) return tinted ? &Rasterizer::Span<true, true, true, M> : &Rasterizer::Span<true, true, false, M>; \
-    return tinted ? &Rasterizer::Span<true, false, true, M> : &Rasterizer::Span<true, false, false, M>;
-    if (m == 0) {
-        CB_PICK(0)
-    } else if (m == 1) {
-        CB_PICK(1)
-    } else {
-        CB_PICK(2)
-    }
-#undef CB_PICK
-}
-
-namespace {
 // Walks the rows of a triangle and hands each covered run of pixel centres to fn(y, x0, x1, u, v).
 struct TriSetup {
     RVert v[3];
@@ -278,7 +260,30 @@ struct TriSetup {
         }
     }
 };
-}  // namespace
+
+template <bool Textured, bool Bilinear, bool Tinted, int MaskMode>
+void Rasterizer::Fill(const TriSetup& t, float uScale, float vScale, float dudx, float dvdx, const RPaint& p) {
+    t.Rows(cx0_, cy0_, cx1_, cy1_, [&](int y, int x0, int x1, float u, float v) {
+        Span<Textured, Bilinear, Tinted, MaskMode>(y, x0, x1, u * uScale, v * vScale, dudx, dvdx, p);
+    });
+}
+
+Rasterizer::FillFn Rasterizer::PickFill(const RPaint& p, bool bilinear) {
+    bool tinted = p.color != 0xFFFFFFFFu;
+    int m = p.mask == RPaint::Inside ? 1 : (p.mask == RPaint::Outside ? 2 : 0);
+#define CB_PICK(M)                                                                              \
+    if (!p.tex) return &Rasterizer::Fill<false, false, false, M>;                              \
+    if (bilinear) return tinted ? &Rasterizer::Fill<true, true, true, M> : &Rasterizer::Fill<true, true, false, M>; \
+    return tinted ? &Rasterizer::Fill<true, false, true, M> : &Rasterizer::Fill<true, false, false, M>;
+    if (m == 0) {
+        CB_PICK(0)
+    } else if (m == 1) {
+        CB_PICK(1)
+    } else {
+        CB_PICK(2)
+    }
+#undef CB_PICK
+}
 
 void Rasterizer::Triangle(const RVert& a, const RVert& b, const RVert& c, const RPaint& p) {
     if (!px_) return;
@@ -293,16 +298,19 @@ void Rasterizer::Triangle(const RVert& a, const RVert& b, const RVert& c, const 
     TriSetup t(a, b, c);
     if (!t.ok) return;
     ++triangles;
-    // Texels per pixel below one: the texture is enlarged, smooth it. Well above one: read a
-    // halved level, which keeps the texels near each other in memory and does not shimmer.
+    // Texels per pixel below one: the texture is enlarged, smooth it. Two or more along either
+    // screen axis: read a halved level for each doubling along the longer one (as graphics
+    // hardware picks its level), which keeps the texels near each other in memory and does not
+    // shimmer where a thin area squeezes its texture.
     float texelsPerPixel = std::fabs(t.dudx * t.dvdy - t.dudy * t.dvdx);
+    float stretch2 = std::max(t.dudx * t.dudx + t.dvdx * t.dvdx, t.dudy * t.dudy + t.dvdy * t.dvdy);
     bool bilinear = p.tex && p.bilinear && texelsPerPixel < 0.9f;
     const RPaint* use = &p;
     RPaint reduced;
     float uScale = 1, vScale = 1;
-    if (p.mips && texelsPerPixel >= 4.0f) {
+    if (p.mips && stretch2 >= 4.0f) {
         int k = 0;
-        for (float r = texelsPerPixel; r >= 4.0f && k < 12; r *= 0.25f) ++k;  // sqrt(ratio) halves per level
+        for (float r = stretch2; r >= 4.0f && k < 12; r *= 0.25f) ++k;  // a level halves the stretch
         reduced = p;
         reduced.tex = &p.mips->Level(k);
         uScale = float(reduced.tex->width) / float(p.tex->width);
@@ -310,10 +318,7 @@ void Rasterizer::Triangle(const RVert& a, const RVert& b, const RVert& c, const 
         use = &reduced;
     }
     float dudx = t.dudx * uScale, dvdx = t.dvdx * vScale;
-    SpanFn fn = PickSpan(*use, bilinear);
-    t.Rows(cx0_, cy0_, cx1_, cy1_, [&](int y, int x0, int x1, float u, float v) {
-        (this->*fn)(y, x0, x1, u * uScale, v * vScale, dudx, dvdx, *use);
-    });
+    (this->*PickFill(*use, bilinear))(t, uScale, vScale, dudx, dvdx, *use);
 }
 
 void Rasterizer::MaskTriangle(const RVert& a, const RVert& b, const RVert& c, const Texture2D* tex, int cutoff) {

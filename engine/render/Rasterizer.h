@@ -34,6 +34,8 @@ struct RPaint {
 uint32_t PremultiplyColor(const Color& c);
 uint32_t PremultiplyTexel(uint32_t straight);
 
+struct TriSetup;
+
 class Rasterizer {
 public:
     void Begin(uint32_t* pixels, int width, int height);
@@ -57,8 +59,12 @@ public:
 private:
     template <bool Textured, bool Bilinear, bool Tinted, int MaskMode>
     void Span(int y, int x0, int x1, float u, float v, float dudx, float dvdx, const RPaint& p);
-    using SpanFn = void (Rasterizer::*)(int, int, int, float, float, float, float, const RPaint&);
-    static SpanFn PickSpan(const RPaint& p, bool bilinear);
+    // One triangle's rows, each span drawn by the Span above inlined into the row walk (an indirect
+    // call per row costs more than a thin triangle's few pixels).
+    template <bool Textured, bool Bilinear, bool Tinted, int MaskMode>
+    void Fill(const TriSetup& t, float uScale, float vScale, float dudx, float dvdx, const RPaint& p);
+    using FillFn = void (Rasterizer::*)(const TriSetup&, float, float, float, float, const RPaint&);
+    static FillFn PickFill(const RPaint& p, bool bilinear);
 
     uint32_t* px_ = nullptr;
     int w_ = 0, h_ = 0;
