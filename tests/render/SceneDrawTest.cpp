@@ -251,3 +251,16 @@ TEST_F(SceneFixture, ATextureDrawnMuchSmallerAveragesItsTexelsInPlace) {
         EXPECT_TRUE(PixelIs(f, 55, y, {128, 0, 128, 255}, 2));
     }
 }
+
+TEST_F(SceneFixture, ATextureSqueezedAlongOneAxisAveragesAlongItInsteadOfAliasing) {
+    // Stripes four texels wide, squeezed eight times across and not at all down: 64x64 texels in
+    // 8x64 pixels. Read too sharp, every pixel lands on the same phase of the stripes and the
+    // sprite comes out a solid black or white; read right, it is their grey.
+    auto tex = SolidTexture(64, 64, 0);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) tex->SetPixel(x, y, (x / 4) % 2 ? 0xFFFFFFFFu : PackRGBA(0, 0, 0, 255));
+    AddSprite("stripes", tex, {0, 0, 0}, 50)->gameObject()->localScale = {0.125f, 1, 1};
+    const Texture2D& f = Draw();
+    for (int y = 22; y < 78; y += 5)
+        for (int x = 47; x < 53; ++x) EXPECT_TRUE(PixelIs(f, x, y, {128, 128, 128, 255}, 40));
+}
