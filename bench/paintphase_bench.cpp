@@ -30,9 +30,15 @@ class RubDriver : public Component {
 public:
     CalculatorHit* hit = nullptr;
     GameObject* pen = nullptr;
+    PaintSphere* sphere = nullptr;
+    bool alternate = false;  // a new colour every frame: no dab lands on texels already its colour
     float angle = 0, centre = 1;
     void Update() override {
         angle += 0.05f;
+        if (alternate) {
+            Color c = sphere->color;
+            sphere->color = {c.b, c.r, c.g, c.a};
+        }
         // 0.04 units a frame: two new points a frame at 0.02 spacing, so all 100 slots stay live.
         pen->SetPosition({centre + 0.8f * std::cos(angle), centre + 0.8f * std::sin(angle), 0});
         hit->KeepPainting();
@@ -46,6 +52,7 @@ public:
 struct StrokeScene {
     World world;
     CalculatorHit* hit = nullptr;
+    RubDriver* driver = nullptr;
     explicit StrokeScene(float side) {
         world.MakeCurrent();
         auto mesh = std::make_shared<Mesh>();
@@ -77,6 +84,8 @@ struct StrokeScene {
         auto* driver = world.CreateObject("driver")->AddComponent<RubDriver>();
         driver->hit = hit;
         driver->pen = pen;
+        driver->sphere = sphere;
+        this->driver = driver;
         counter->GetRatio(picked);
         driver->centre = side * 0.5f;
         SwipePad::Pressed = true;
@@ -98,6 +107,15 @@ void BM_KeepPaintingFrame_100Points_1024(benchmark::State& state) {
     state.counters["ring"] = scene.hit->dynamicLength;
 }
 BENCHMARK(BM_KeepPaintingFrame_100Points_1024)->Arg(4)->Arg(2)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The worst case of the same: the colour changes every frame, so every dab repaints texels of
+// another colour (a rub mostly goes over its own paint, which costs far less).
+void BM_KeepPaintingFrame_100Points_1024_NewColourEachFrame(benchmark::State& state) {
+    StrokeScene scene(float(state.range(0)));
+    scene.driver->alternate = true;
+    for (auto _ : state) scene.world.Step(kDt);
+}
+BENCHMARK(BM_KeepPaintingFrame_100Points_1024_NewColourEachFrame)->Arg(4)->Arg(2)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A disc of 500 thin triangles around its centre, under a picture's transform.
 struct DiscArea {

@@ -126,15 +126,30 @@ void ColorCounter::Recount() {
 }
 
 void ColorCounter::TexelsChanged(const TexelChange* changes, size_t n, const uint32_t* pixels) {
-    if (!valid_ || !mask_) return;
+    if (!valid_ || !mask_ || n == 0) return;
     int* counts = counts_.data();
+    // A dab's texels come in runs of the same value (the old paint under it, its own full colour
+    // at the centre): remember the last value of each side and its class, and count a run of
+    // moves between the same two classes in a register before touching the counts.
+    uint32_t lastBefore = changes[0].before, lastAfter = pixels[changes[0].index];
+    int classBefore = Classify(lastBefore), classAfter = Classify(lastAfter);
+    int runFrom = classBefore, runTo = classAfter, run = 0;
     for (size_t i = 0; i < n; ++i) {
         uint32_t at = changes[i].index;
         if (!mask_[at]) continue;
-        int a = Classify(changes[i].before), b = Classify(pixels[at]);
-        counts[a] -= 1;
-        counts[b] += 1;
+        uint32_t before = changes[i].before, after = pixels[at];
+        if (before != lastBefore) lastBefore = before, classBefore = Classify(before);
+        if (after != lastAfter) lastAfter = after, classAfter = Classify(after);
+        if (classBefore == classAfter) continue;
+        if (classBefore != runFrom || classAfter != runTo) {
+            counts[runFrom] -= run;
+            counts[runTo] += run;
+            runFrom = classBefore, runTo = classAfter, run = 0;
+        }
+        ++run;
     }
+    counts[runFrom] -= run;
+    counts[runTo] += run;
 }
 
 int ColorCounter::Total() {
