@@ -3,6 +3,7 @@
 // half pixels, no pixel drawn twice along a shared edge (so adjacent paint areas leave no seams).
 // Lines get a soft edge from their distance to the pixel centre; triangles are hard-edged.
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -17,7 +18,9 @@ struct RVert {
 
 // A premultiplied texture and its halvings, each made the first time a draw needs it.
 struct MipChain {
-    std::vector<Texture2D> levels;  // [0]: full size
+    // [0]: full size. A deque, so that making a smaller level leaves the ones a draw already
+    // holds where they are.
+    std::deque<Texture2D> levels;
     const Texture2D& Level(int k);
     int maxLevel() const;
     void Invalidate() { levels.resize(levels.empty() ? 0 : 1); }
