@@ -82,6 +82,7 @@ int Run(const DabTarget& tg, const DabShape& s, const DabProfile& prof, const Da
     float scale = float(DabProfile::kSteps) / r2;
     const uint16_t* lut = prof.weight.data();
     const uint32_t keep = ink.channelKeep, col = ink.color;
+    const V4u col4 = V4u{} + col;
     const uint64_t col2 = uint64_t(col) | (uint64_t(col) << 32);
     const uint64_t paint2 = uint64_t(~keep) | (uint64_t(~keep) << 32);
     const float invA = 1 / A;
@@ -125,9 +126,9 @@ int Run(const DabTarget& tg, const DabShape& s, const DabProfile& prof, const Da
             }
             V4u nv;
             if constexpr (Mode == BlendMode::Replace) {
-                nv = w >= 128u ? V4u{} + col : ov;
+                nv = w >= 128u ? col4 : ov;
             } else {
-                nv = BlendTexel(ov, V4u{} + col, w);
+                nv = BlendTexel(ov, col4, w);
             }
             nv = (nv & ~keep) | (ov & keep);
             V4u diff = nv != ov;

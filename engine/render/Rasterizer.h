@@ -62,8 +62,8 @@ public:
 private:
     template <bool Textured, bool Bilinear, bool Tinted, int MaskMode>
     void Span(int y, int x0, int x1, float u, float v, float dudx, float dvdx, const RPaint& p);
-    // One triangle's rows, each span drawn by the Span above inlined into the row walk (an indirect
-    // call per row costs more than a thin triangle's few pixels).
+    // One triangle's rows, the row walk calling its Span directly: picked once per triangle, as a
+    // call through a pointer for every row cost more than a thin triangle's few pixels.
     template <bool Textured, bool Bilinear, bool Tinted, int MaskMode>
     void Fill(const TriSetup& t, float uScale, float vScale, float dudx, float dvdx, const RPaint& p);
     using FillFn = void (Rasterizer::*)(const TriSetup&, float, float, float, float, const RPaint&);

@@ -257,9 +257,6 @@ TEST_F(PaintFixture, CounterAddedBeforeItsTextureStillFollowsPaint) {
     c->Recount();
     EXPECT_EQ(c->GetCount(red), seen);
 }
-}  // namespace
-
-namespace {
 
 // The dab written the slow, obvious way: every texel of the buffer, its world distance from the
 // centre, its weight from the profile, the blend, the kept channels.
@@ -272,8 +269,6 @@ uint32_t ReferenceBlend(uint32_t ov, uint32_t col, uint32_t w, BlendMode mode, u
     }
     return (nv & ~keep) | (ov & keep);
 }
-
-}  // namespace
 
 // The brush works on several texels at once with a plain loop for a row's ragged end; every
 // texel must come out as the one-at-a-time reference says, whatever the dab's shape, the mask,
@@ -341,3 +336,5 @@ TEST(PaintDabOnBuffers, MatchesTheTexelByTexelReference) {
         }
     }
 }
+
+}  // namespace
