@@ -157,10 +157,12 @@ std::string MakeVariant(const std::string& text, Variant v) {
 namespace {
 
 const char* kRate = "44100";
+// Every sox call runs with -R: noise and dither from a fixed seed, so a build makes the same
+// clips byte for byte.
 
 std::string Tone(const std::string& sox, const std::string& out, double seconds,
                  const std::vector<std::string>& synth, double fadeIn, double fadeOut, double vol) {
-    std::vector<std::string> a = {sox, "-n", "-r", kRate, "-c", "1", "-b", "16", out, "synth",
+    std::vector<std::string> a = {sox, "-R", "-n", "-r", kRate, "-c", "1", "-b", "16", out, "synth",
                                   std::to_string(seconds)};
     a.insert(a.end(), synth.begin(), synth.end());
     for (std::string s : {std::string("fade"), std::string("l"), std::to_string(fadeIn),
@@ -171,14 +173,14 @@ std::string Tone(const std::string& sox, const std::string& out, double seconds,
 }
 
 std::string Concat(const std::string& sox, const std::vector<std::string>& parts, const std::string& out) {
-    std::vector<std::string> a = {sox};
+    std::vector<std::string> a = {sox, "-R"};
     a.insert(a.end(), parts.begin(), parts.end());
     a.push_back(out);
     return RunProgram(a) == 0 ? std::string() : out + ": sox failed";
 }
 
 std::string Mix(const std::string& sox, const std::vector<std::string>& parts, const std::string& out) {
-    std::vector<std::string> a = {sox, "-m"};
+    std::vector<std::string> a = {sox, "-R", "-m"};
     a.insert(a.end(), parts.begin(), parts.end());
     a.push_back(out);
     return RunProgram(a) == 0 ? std::string() : out + ": sox failed";
@@ -232,7 +234,7 @@ std::vector<std::function<std::string()>> SoundTasks(const std::string& sox, con
                                  {"sine", ch[0], "sine", "mix", ch[1], "sine", "mix", ch[2]}, 0.08, 0.4, 0.12);
             if (e.empty()) e = Notes(sox, b + "_tune.wav", tmp, {kTune[bar][0], kTune[bar][1], kTune[bar][2], kTune[bar][3]}, 0.5, "pluck", 0.35);
             // The tune's last note rings past the bar: cut the bar to exactly two seconds.
-            if (e.empty() && RunProgram({sox, b + "_tune.wav", b + "_tune2.wav", "trim", "0", "2", "fade", "l", "0", "2", "0.2"}) != 0)
+            if (e.empty() && RunProgram({sox, "-R", b + "_tune.wav", b + "_tune2.wav", "trim", "0", "2", "fade", "l", "0", "2", "0.2"}) != 0)
                 e = b + ": sox trim failed";
             if (e.empty()) e = Mix(sox, {b + "_pad.wav", b + "_tune2.wav"}, b + ".wav");
             return e;
