@@ -7,6 +7,7 @@
 
 #include "app/GameRunner.h"
 #include "app/Options.h"
+#include "app/Playtest.h"
 #include "content/check/ContentCheck.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -125,6 +126,7 @@ int RunApp(int argc, char** argv) {
         case Options::Mode::PrefsGet:
         case Options::Mode::PrefsSet: return RunPrefs(o);
         case Options::Mode::ContentCheck: return RunContentCheck(o.contentDir, std::cout);
+        case Options::Mode::Playtest: return RunPlaytest(o, argv[0], std::cout);
         default: break;
     }
 

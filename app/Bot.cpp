@@ -50,6 +50,14 @@ std::optional<std::vector<BotStep>> ParseBotPlan(const std::string& plan, std::s
         } else if (name == "paint-wrong" || name == "picture-wrong") {
             s.kind = BotStep::Kind::Paint;
             if (!ToInt(arg, s.wrong)) return bad("needs a number of areas");
+        } else if (name == "scribble" && arg.empty()) {
+            s.kind = BotStep::Kind::Paint;
+            s.scribble = true;
+        } else if (name == "area-limit") {
+            s.kind = BotStep::Kind::AreaLimit;
+            char* end = nullptr;
+            s.seconds = std::strtof(arg.c_str(), &end);
+            if (arg.empty() || *end || !(s.seconds > 0)) return bad("needs seconds");
         } else if (name == "next" && arg.empty()) {
             s.kind = BotStep::Kind::Next;
         } else if (name == "gallery") {
@@ -110,7 +118,11 @@ Routine Bot::Run() {
 Routine Bot::RunStep(const BotStep& s) {
     switch (s.kind) {
         case BotStep::Kind::Trace: co_await Trace(); break;
-        case BotStep::Kind::Paint: co_await Paint(s.wrong, -1); break;
+        case BotStep::Kind::Paint:
+            scribbling = s.scribble;
+            co_await Paint(s.wrong, -1);
+            break;
+        case BotStep::Kind::AreaLimit: areaLimit = s.seconds; break;
         case BotStep::Kind::Next: co_await Next(); break;
         case BotStep::Kind::Gallery: co_await Gallery(s.tile, s.areas); break;
         case BotStep::Kind::Tap: co_await TapPath(s.path); break;

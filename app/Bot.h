@@ -7,6 +7,8 @@
 //   trace             trace the whole outline
 //   paint             paint every remaining area in its correct colour, pressing done each time
 //   paint-wrong:K     the same, picking a wrong colour for the first K areas
+//   scribble          paint as `paint` does, rubbing with quick random strokes (BotScribble)
+//   area-limit:S      give up an area after S seconds of rubbing (default 180)
 //   next              press the completion screen's next button
 //   picture           trace, paint, next
 //   picture-wrong:K   trace, paint-wrong:K, next
@@ -23,17 +25,26 @@
 namespace cb {
 
 struct BotStep {
-    enum class Kind { Trace, Paint, Next, Gallery, Tap, Wait } kind;
+    enum class Kind { Trace, Paint, Next, Gallery, Tap, Wait, AreaLimit } kind;
+    bool scribble = false; // paint: rub as BotScribble does
     int wrong = 0;         // paint: areas to get wrong
     int tile = 0;          // gallery
     int areas = -1;        // gallery: -1 = all
-    float seconds = 0;     // wait
+    float seconds = 0;     // wait, area-limit
     std::string path;      // tap
     std::string text;      // as written in the plan, for messages
 };
 
 // Parses a plan; on error returns nothing and says why.
 std::optional<std::vector<BotStep>> ParseBotPlan(const std::string& plan, std::string& error);
+
+// How one area went: the seconds from the first rub to the done button (or to giving up).
+struct BotAreaRecord {
+    int area = -1;
+    float seconds = 0;
+    float coverage = 0, threshold = 0;  // when it ended
+    bool done = false;
+};
 
 class Bot : public Component {
 public:
@@ -65,6 +76,13 @@ public:
     Routine TapPath(const std::string& path);  // the path must outlive the tap
     void Fail(std::string why);
 
+    // Rubbing: how it is done, how long an area may take, and what came of each area.
+    bool scribbling = false;
+    float areaLimit = 180;
+    int pictureAreas = 0;  // the areas of the last picture painted
+    std::vector<BotAreaRecord>& areaRecords() { return areas_; }
+    const std::vector<BotAreaRecord>& areaRecords() const { return areas_; }
+
 private:
     Routine Run();
     Routine RunStep(const BotStep& step);
@@ -82,6 +100,7 @@ private:
     size_t current_ = 0;
     bool done_ = false, failed_ = false;
     std::string failure_;
+    std::vector<BotAreaRecord> areas_;
 };
 
 }  // namespace cb

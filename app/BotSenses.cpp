@@ -1,6 +1,10 @@
 #include "app/BotSenses.h"
 
 #include "app/Bot.h"
+#include "app/BotScribble.h"
+
+#include <algorithm>
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
@@ -118,30 +122,68 @@ Routine BotTrace(Bot& bot) {
     co_await Seconds{0.5f};
 }
 
-// Rubs the current area until the done button shows: the finger steers the pen through a
-// sweep of points inside the area, as a player rubbing over it would.
+// Where a finger can come down on the play screen with room to move in `direction` (screen
+// pixels): back from the middle, inside the band between the top buttons and the palette.
+Vec2 RoomFor(Vec2 direction) {
+    float w = float(Screen::width()), h = float(Screen::height());
+    Vec2 c = PlaySpot();
+    float len = direction.Length();
+    if (len < 1e-3f) return c;
+    Vec2 d = direction * (1.0f / len);
+    return {c.x - d.x * w * 0.3f, c.y - d.y * h * 0.15f};
+}
+
+// Whether the finger would leave the screen (or come too close to its edge to keep moving).
+bool OffRoom(Vec2 at) {
+    float w = float(Screen::width()), h = float(Screen::height());
+    float margin = std::min(w, h) * 0.03f;
+    return at.x < margin || at.y < margin || at.x > w - margin || at.y > h - margin;
+}
+
+// Rubs the current area until the done button shows, steering the pen by the finger as a player
+// would: by the bot's path through the area, or by quick random strokes (`bot.scribbling`). At a
+// screen edge the finger lifts and comes down again where it has room.
 Routine RubUntilDone(Bot& bot, bool& ok) {
     ok = false;
+    BotAreaRecord record;
+    record.area = PaintPhaseQuery::Read().areaIndex;
     Vec2 finger = PlaySpot();
     bot.Press(finger);
     co_await NextFrame{};
     RubSteering steering;
-    if (steering.empty()) {
+    BotScribble scribble(unsigned(record.area * 7919 + 17));
+    if (bot.scribbling ? scribble.empty() : steering.empty()) {
         bot.Release();
+        bot.areaRecords().push_back(record);
         co_return;
     }
-    double until = Time::time() + 180;
+    const double start = Time::time(), until = start + bot.areaLimit;
     while (Time::time() < until) {
         if (PaintPhaseQuery::Read().doneShowing) {
             ok = true;
             break;
         }
-        finger = steering.Next(finger);
-        finger.x = Clamp(finger.x, 1.0f, float(Screen::width() - 1));
-        finger.y = Clamp(finger.y, 1.0f, float(Screen::height() - 1));
+        Vec2 want = bot.scribbling ? scribble.Next(finger, Time::deltaTime()) : steering.Next(finger);
+        if (OffRoom(want)) {
+            bot.Release();
+            co_await NextFrame{};
+            finger = RoomFor({want.x - finger.x, want.y - finger.y});
+            bot.Press(finger);
+            co_await NextFrame{};
+            continue;
+        }
+        finger = want;
         bot.MoveTo(finger);
         co_await NextFrame{};
     }
+    PaintPhaseState s = PaintPhaseQuery::Read();
+    record.seconds = float(Time::time() - start);
+    record.coverage = s.coverage;
+    record.threshold = s.threshold;
+    record.done = ok;
+    bot.areaRecords().push_back(record);
+    Log::Info("Bot: area " + std::to_string(record.area) + (ok ? " done in " : " given up after ") +
+              std::to_string(record.seconds) + " s, coverage " + std::to_string(s.coverage));
     bot.Release();
     co_await NextFrame{};
 }
@@ -164,6 +206,7 @@ Routine BotPaint(Bot& bot, int wrong, int limit) {
             co_return;
         }
         s = PaintPhaseQuery::Read();
+        bot.pictureAreas = s.areaCount;
         if (s.phase == PlayPhase::Completed) break;
         if (s.phase == PlayPhase::Palette) {
             if (s.correctButton < 0 || s.paletteButtons.empty()) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -16,6 +17,7 @@
 #include "engine/platform/SystemInfo.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Texture.h"
+#include "game/flow/LevelManager.h"
 #include "game/fx/FPSDisplay.h"
 #include "game/fx/SoundManager.h"
 #include "engine/audio/AudioClip.h"
@@ -72,6 +74,45 @@ void CreateSurvivors(World& world, bool fps) {
         overlay->AddComponent<FPSDisplay>()->fontSize = 1;  // small, in a corner
         world.DontDestroyOnLoad(overlay);
     }
+}
+
+// Opens the run on one picture, as the game would have stored it: the main pictures by
+// "CHARACTER_ID", a gallery tile by its index, a special level through its unlock.
+std::string ApplyPicture(const std::string& picture, std::string scene) {
+    size_t colon = picture.find(':');
+    std::string kind = picture.substr(0, colon);
+    int n = std::stoi(picture.substr(colon + 1));
+    if (kind == "main") {
+        PlayerPrefs::SetInt("CHARACTER_ID", n);
+        return scene.empty() ? "Gameplay" : scene;
+    }
+    if (kind == "gallery") {
+        PlayerPrefs::SetInt("GalleryCharacterIndex", n);
+        PlayerPrefs::SetInt("GalleryCharacter_FBEvent", n + 1);
+    } else {
+        PlayerPrefs::SetInt("SpecialLevel", n);
+        LevelManager::isSpecialUnlock = true;
+    }
+    return scene.empty() ? "GalleryCharacters" : scene;
+}
+
+bool WriteReport(const Bot* bot, const std::string& path) {
+    nlohmann::json j;
+    j["done"] = bot && bot->done();
+    j["failure"] = bot ? bot->failure() : std::string("no bot");
+    j["pictureAreas"] = bot ? bot->pictureAreas : 0;
+    j["areas"] = nlohmann::json::array();
+    if (bot)
+        for (const BotAreaRecord& a : bot->areaRecords())
+            j["areas"].push_back({{"area", a.area}, {"seconds", a.seconds}, {"coverage", a.coverage},
+                                  {"threshold", a.threshold}, {"done", a.done}});
+    std::ofstream f(path);
+    if (!f) {
+        Log::Error("Cannot write the bot report " + path);
+        return false;
+    }
+    f << j.dump(1) << "\n";
+    return bool(f);
 }
 
 struct RunPlan {
@@ -162,6 +203,7 @@ int RunGame(const Options& opts) {
         world.MakeCurrent();
         RegisterGameScenes(world);
         std::string scene = o.scene.empty() ? "Gameplay" : o.scene;
+        if (!o.picture.empty()) scene = ApplyPicture(o.picture, o.scene);
         if (!world.HasScene(scene)) {
             std::fprintf(stderr, "colorbook: no scene named %s\n", scene.c_str());
             rc = 2;
@@ -178,9 +220,13 @@ int RunGame(const Options& opts) {
                 bot = b;
             }
             platform->Attach(world);
+            // Without drawing, a run is bound by the game's own work: the playtest's children.
+            const bool noDraw = o.noDraw && platform->isHeadless();
+            if (noDraw) world.RemoveSystem(&platform->renderer());
             world.LoadSceneNow(scene);
             float dt = o.dt.value_or(1.0f / 60);
             auto shoot = [&](const FrameFile& s) {
+                if (noDraw) platform->renderer().Render(world);
                 if (platform->SaveScreenshot(s.path)) {
                     if (demo) std::printf("wrote %s\n", s.path.c_str());
                 } else {
@@ -230,7 +276,9 @@ int RunGame(const Options& opts) {
                     rc = 1;
                 }
             }
+            if (!o.reportFile.empty()) WriteReport(bot.get(), o.reportFile);
             PlayerPrefs::Save();
+            if (noDraw) world.AddSystem(&platform->renderer());
             platform->Detach();
         }
     }

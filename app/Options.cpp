@@ -33,11 +33,22 @@ bool ParseFrameFile(const std::string& v, FrameFile& out) {
 
 }  // namespace
 
+bool ValidPicture(const std::string& picture) {
+    size_t colon = picture.find(':');
+    if (colon == std::string::npos) return false;
+    std::string kind = picture.substr(0, colon);
+    long long n;
+    return (kind == "main" || kind == "gallery" || kind == "special") && ToLong(picture.substr(colon + 1), n) &&
+           n >= 0 && n < 100000;
+}
+
 const char* UsageLine() {
     return "usage: colorbook [--headless] [--frames N] [--dt S] [--seed N] [--scene NAME] [--size WxH] [--dpi N]"
            " [--data-dir DIR] [--content DIR] [--input FILE] [--screenshot-at FRAME:FILE.png]"
-           " [--dump-at FRAME:FILE.json] [--bot PLAN] [--fps] | prefs dump|get KEY|set KEY VALUE"
-           " [--type int|float|string] --data-dir DIR | content check [--content DIR]";
+           " [--dump-at FRAME:FILE.json] [--bot PLAN] [--picture main|gallery|special:N] [--report FILE] [--no-draw]"
+           " [--fps] | prefs dump|get KEY|set KEY VALUE [--type int|float|string] --data-dir DIR"
+           " | content check [--content DIR]"
+           " | playtest [--content DIR] [--jobs N] [--only main|gallery|special] [--pictures LIST] [--area-limit S] [--size WxH]";
 }
 
 std::string DefaultDataDir() {
@@ -109,6 +120,34 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             (a == "--dump-at" ? o.dumps : o.screenshots).push_back(ff);
         } else if (a == "--bot") {
             if (!value(o.bot) || o.bot.empty()) return fail("--bot needs a plan");
+        } else if (a == "--picture") {
+            if (!value(o.picture) || !ValidPicture(o.picture)) return fail("--picture needs main:N, gallery:N or special:N");
+        } else if (a == "--report") {
+            if (!value(o.reportFile) || o.reportFile.empty()) return fail("--report needs a file");
+        } else if (a == "--no-draw") {
+            o.noDraw = true;
+        } else if (a == "--jobs") {
+            long long n;
+            if (!value(v) || !ToLong(v, n) || n < 1 || n > 64) return fail("--jobs needs a number from 1 to 64");
+            o.jobs = int(n);
+        } else if (a == "--only") {
+            if (!value(o.only) || (o.only != "main" && o.only != "gallery" && o.only != "special"))
+                return fail("--only is main, gallery or special");
+        } else if (a == "--area-limit") {
+            float f;
+            if (!value(v) || !ToFloat(v, f) || f <= 0 || f > 3600) return fail("--area-limit needs seconds");
+            o.areaLimit = f;
+        } else if (a == "--pictures") {
+            if (!value(v) || v.empty()) return fail("--pictures needs a list like main:0,gallery:3");
+            size_t start = 0;
+            for (;;) {
+                size_t comma = v.find(',', start);
+                std::string one = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                if (!ValidPicture(one)) return fail("--pictures: " + one + " is not main:N, gallery:N or special:N");
+                o.sample.push_back(one);
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
         } else if (a == "--type") {
             if (!value(o.valueType) || (o.valueType != "int" && o.valueType != "float" && o.valueType != "string"))
                 return fail("--type is int, float or string");
@@ -141,6 +180,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (positional[0] == "content") {
         if (positional.size() != 2 || positional[1] != "check") return fail("content takes check");
         o.mode = Options::Mode::ContentCheck;
+        return r;
+    }
+    if (positional[0] == "playtest") {
+        if (positional.size() != 1) return fail("playtest takes options only");
+        o.mode = Options::Mode::Playtest;
         return r;
     }
     return fail("unknown command " + positional[0]);

@@ -12,7 +12,7 @@ struct FrameFile {
 };
 
 struct Options {
-    enum class Mode { Game, PrefsDump, PrefsGet, PrefsSet, ContentCheck, Help };
+    enum class Mode { Game, PrefsDump, PrefsGet, PrefsSet, ContentCheck, Playtest, Help };
     Mode mode = Mode::Game;
 
     bool headless = false;
@@ -30,6 +30,16 @@ struct Options {
     std::vector<FrameFile> dumps;
     bool fps = false;
     std::string bot;
+    // Which picture the run opens: "main:N", "gallery:N" or "special:N" (empty: the stored one).
+    std::string picture;
+    std::string reportFile;  // the bot's per-area report, JSON, written when the run ends
+    bool noDraw = false;     // headless: draw only the frames a screenshot is taken of
+
+    // playtest
+    int jobs = 0;               // 0: up to four
+    std::string only;           // main, gallery or special; empty: all
+    std::vector<std::string> sample;  // pictures to play ("main:N", ...); empty: every shipped one
+    float areaLimit = 60;             // seconds of rubbing before an area counts as unfinishable
 
     // Device facts the profile would read from the phone; overridable for tests.
     std::string deviceHardware, deviceBoard;
@@ -46,6 +56,8 @@ struct ParseResult {
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
 const char* UsageLine();
+// "main:N", "gallery:N" or "special:N".
+bool ValidPicture(const std::string& picture);
 std::string DefaultDataDir();
 
 }  // namespace cb

@@ -1,11 +1,13 @@
 #include "game/paint/PaintPhaseQuery.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/LevelManager.h"
+#include "game/input/SwipePad.h"
 #include "game/paint/ColorPercentage.h"
 #include "game/paint/PaintColors.h"
 #include "game/pens/PenControl.h"
@@ -122,19 +124,197 @@ std::vector<Vec3> PaintPhaseQuery::AreaSweep(float spacing) {
     return out;
 }
 
-Vec2 RubSteering::Next(Vec2 finger) {
-    if (sweep_.empty()) return finger;
-    Vec3 at = PaintPhaseQuery::PenPosition();
-    float dist = Distance(at, sweep_[next_]);
-    if (dist < best_ - 0.005f) best_ = dist, stalled_ = 0;
-    else ++stalled_;
-    if (dist < 0.06f || stalled_ > 15) {
-        next_ = (next_ + 1) % sweep_.size();
+namespace {
+PaintArea* CurrentArea() {
+    LevelManager* lm = LevelManager::Instance;
+    PaintColors* painter = lm ? lm->paintColors.get() : nullptr;
+    if (!painter || painter->index < 0 || painter->index >= int(painter->PaintAreas.size())) return nullptr;
+    return painter->PaintAreas[size_t(painter->index)].get();
+}
+constexpr float kMaxStep = 0.08f;  // world units a frame the bot moves the pen by
+}  // namespace
+
+RubSteering::RubSteering(float spacing) {
+    PaintArea* area = CurrentArea();
+    std::shared_ptr<Mesh> mesh = area ? area->mesh() : nullptr;
+    if (!mesh || !(spacing > 0)) return;
+    area_ = area->gameObject();
+    cell_ = spacing * 0.5f;
+    Vec3 scale = area_->lossyScale();
+    cx_ = cell_ / (std::fabs(scale.x) > 1e-6f ? std::fabs(scale.x) : 1.0f);
+    cy_ = cell_ / (std::fabs(scale.y) > 1e-6f ? std::fabs(scale.y) : 1.0f);
+    lo_ = mesh->bounds.min();
+    Vec3 hi = mesh->bounds.max();
+    cols_ = int((hi.x - lo_.x) / cx_) + 1;
+    rows_ = int((hi.y - lo_.y) / cy_) + 1;
+    if (cols_ > 1000 || rows_ > 1000) {  // a spacing far too fine for the area
+        cols_ = rows_ = 0;
+        return;
+    }
+    cells_.resize(size_t(cols_) * size_t(rows_));
+    for (int r = 0; r < rows_; ++r)
+        for (int c = 0; c < cols_; ++c) {
+            Cell& cell = cells_[size_t(r) * size_t(cols_) + size_t(c)];
+            Vec3 local{lo_.x + cx_ * (float(c) + 0.5f), lo_.y + cy_ * (float(r) + 0.5f), 0};
+            bool inside = PaintColors::IsPointInsideMeshLocal(*mesh, local);
+            if (!inside) {
+                // A neck narrower than a cell still joins its two sides.
+                Vec3 q = PaintColors::ClosestPointInsideMeshLocal(*mesh, local);
+                if (std::fabs(q.x - local.x) > cx_ * 0.5f || std::fabs(q.y - local.y) > cy_ * 0.5f) continue;
+                local = q;
+            }
+            cell.usable = true;
+            cell.world = area_->TransformPoint(local);
+            // Every other cell of every other row is a point of the sweep.
+            cell.target = inside && r % 2 == 0 && c % 2 == 0;
+            if (cell.target) targets_.push_back(r * cols_ + c);
+        }
+}
+
+size_t RubSteering::remaining() const {
+    size_t n = 0;
+    for (int t : targets_) n += cells_[size_t(t)].visited ? 0 : 1;
+    return n;
+}
+
+int RubSteering::CellAt(Vec3 world) const {
+    if (!area_ || cells_.empty()) return -1;
+    Vec3 local = area_->InverseTransformPoint(world);
+    int c0 = int(std::floor((local.x - lo_.x) / cx_)), r0 = int(std::floor((local.y - lo_.y) / cy_));
+    // The nearest usable cell in a small neighbourhood first, then anywhere.
+    int best = -1;
+    float bestD = 1e9f;
+    for (int radius = 1; radius <= 64 && best < 0; radius *= 4)
+        for (int r = std::max(0, r0 - radius); r <= std::min(rows_ - 1, r0 + radius); ++r)
+            for (int c = std::max(0, c0 - radius); c <= std::min(cols_ - 1, c0 + radius); ++c) {
+                const Cell& cell = cells_[size_t(r) * size_t(cols_) + size_t(c)];
+                if (!cell.usable) continue;
+                float d = Distance(cell.world, world);
+                if (d < bestD) bestD = d, best = r * cols_ + c;
+            }
+    return best;
+}
+
+void RubSteering::MarkVisited(Vec3 pen) {
+    int at = CellAt(pen);
+    if (at < 0) return;
+    int r0 = at / cols_, c0 = at % cols_;
+    // What the brush passes over: a little more than one cell around the pen.
+    for (int r = std::max(0, r0 - 2); r <= std::min(rows_ - 1, r0 + 2); ++r)
+        for (int c = std::max(0, c0 - 2); c <= std::min(cols_ - 1, c0 + 2); ++c) {
+            Cell& cell = cells_[size_t(r) * size_t(cols_) + size_t(c)];
+            if (cell.target && Distance(cell.world, pen) < cell_ * 1.3f) cell.visited = true;
+        }
+}
+
+bool RubSteering::Plan(Vec3 pen) {
+    path_.clear();
+    along_ = 0;
+    flickTo_ = -1;
+    if (remaining() == 0)
+        for (int t : targets_) cells_[size_t(t)].visited = false;  // all passed over: again
+    int from = CellAt(pen);
+    if (from < 0) return false;
+    // Breadth first over the usable cells, eight neighbours; the first target met is the nearest.
+    std::vector<int> prev(cells_.size(), -2);
+    std::vector<int> queue{from};
+    prev[size_t(from)] = -1;
+    int found = -1;
+    for (size_t q = 0; q < queue.size() && found < 0; ++q) {
+        int at = queue[q];
+        const Cell& cell = cells_[size_t(at)];
+        if (cell.target && !cell.visited) {
+            found = at;
+            break;
+        }
+        int r = at / cols_, c = at % cols_;
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc) {
+                int nr = r + dr, nc = c + dc;
+                if ((!dr && !dc) || nr < 0 || nc < 0 || nr >= rows_ || nc >= cols_) continue;
+                int n = nr * cols_ + nc;
+                if (prev[size_t(n)] != -2 || !cells_[size_t(n)].usable) continue;
+                // A diagonal step squeezes between its two sides only where one of them is open.
+                if (dr && dc && !cells_[size_t(r * cols_ + nc)].usable && !cells_[size_t(nr * cols_ + c)].usable)
+                    continue;
+                prev[size_t(n)] = at;
+                queue.push_back(n);
+            }
+    }
+    if (found >= 0) {
+        for (int at = found; at >= 0; at = prev[size_t(at)]) path_.push_back(at);
+        std::reverse(path_.begin(), path_.end());
+        return true;
+    }
+    // Nothing left on the pen's side: the nearest part across a gap, swiped at.
+    float bestD = 1e9f;
+    for (int t : targets_) {
+        const Cell& cell = cells_[size_t(t)];
+        if (cell.visited) continue;
+        float d = Distance(cell.world, pen);
+        if (d < bestD) bestD = d, flickTo_ = t;
+    }
+    flickFrames_ = 0;
+    return flickTo_ >= 0;
+}
+
+Vec3 RubSteering::Step(Vec3 pen, int depth) {
+    if (depth > 3) return {};
+    if (depth == 0) MarkVisited(pen);
+    if (flickTo_ >= 0) {
+        Cell& goal = cells_[size_t(flickTo_)];
+        if (goal.visited || Distance(pen, goal.world) < cell_) {
+            goal.visited = true;
+            Plan(pen);
+        } else if (++flickFrames_ > 40) {
+            goal.visited = true;  // out of reach even so: give it up
+            Plan(pen);
+        } else {
+            // Fast enough that one frame's smoothed movement lands past the middle of the gap.
+            Vec3 d = goal.world - pen;
+            float len = d.Length();
+            float speed = std::min(len * 0.8f + 0.05f, 1.5f);
+            return len > 0 ? d * (speed / len) : Vec3{};
+        }
+    }
+    if (along_ >= path_.size()) {
+        if (!Plan(pen)) return {};
+        if (flickTo_ >= 0) return Step(pen, depth + 1);
+    }
+    // Skip the waypoints the pen has already come close to.
+    while (along_ < path_.size() && Distance(pen, cells_[size_t(path_[along_])].world) < cell_ * 0.6f) {
+        ++along_;
         best_ = 1e9f;
         stalled_ = 0;
     }
-    Vec3 d = sweep_[next_] - at;
-    if (d.Length() > 0.08f) d = d * (0.08f / d.Length());
+    if (along_ >= path_.size()) return Step(pen, depth + 1);
+    Vec3 to = cells_[size_t(path_[along_])].world;
+    float dist = Distance(pen, to);
+    if (dist < best_ - 0.002f) best_ = dist, stalled_ = 0;
+    else if (++stalled_ > 20) {
+        // The pen does not get there (the border holds it): mark the goal done, plan again.
+        cells_[size_t(path_.back())].visited = true;
+        path_.clear();
+        best_ = 1e9f;
+        stalled_ = 0;
+        return {};
+    }
+    Vec3 d = to - pen;
+    if (d.Length() > kMaxStep) d = d * (kMaxStep / d.Length());
+    return d;
+}
+
+Vec2 RubSteering::Next(Vec2 finger) {
+    if (targets_.empty()) return finger;
+    // The pen moves by the pad's output a frame late (the pen updates before the pad): it is
+    // still to go by the output the pad holds now. Steer from where that takes it, and move the
+    // finger by what undoes the pad's smoothing, so the pen goes where it is steered instead of
+    // swinging about it, as a hand soon learns to.
+    Vec3 out{SwipePad::Output.x, SwipePad::Output.y, 0};
+    Vec3 m = Step(PaintPhaseQuery::PenPosition() + out, 0);
+    Vec3 d = out + (m - out) * (1.0f / SwipePad::kSmoothing);
+    float len = d.Length();
+    if (len > 3 * kMaxStep) d = d * (3 * kMaxStep / len);
     return finger + PaintPhaseQuery::ScreenDelta(d);
 }
 

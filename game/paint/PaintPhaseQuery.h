@@ -63,20 +63,46 @@ struct PaintPhaseQuery {
     static UiTarget Target(Button* button);
 };
 
-// Steers a finger so that the pen rubs the whole current area: towards the points of a sweep in
-// turn, at most 0.08 world units a frame. The straight way to a point of a concave area may lead
-// out of it; the pen then rests on the border, and after 15 frames without progress the point is
-// given up.
+// Steers a finger so that the pen rubs the whole current area, as a player following the shape
+// with their eyes would: to the nearest part not yet passed over, along a path that stays inside
+// the area (through its necks and around its holes), at most 0.08 world units a frame. The path
+// runs on a grid of half the sweep spacing whose cells lie in the area or within half a cell of
+// it. A part the pen cannot walk to (another island of the same area) is reached by a fast swipe
+// straight at it; a part the pen still does not reach is given up, and once every part has been
+// passed over the sweep starts again.
 class RubSteering {
 public:
-    explicit RubSteering(float spacing = 0.12f) : sweep_(PaintPhaseQuery::AreaSweep(spacing)) {}
-    bool empty() const { return sweep_.empty(); }
-    // Where the finger goes this frame, from where it is.
+    explicit RubSteering(float spacing = 0.12f);
+    bool empty() const { return targets_.empty(); }
+    // Where the finger goes this frame, from where it is. The move may leave the screen: the
+    // caller lifts the finger and puts it down again where there is room (the pen follows the
+    // finger's movement, not its position).
     Vec2 Next(Vec2 finger);
+    size_t remaining() const;  // sweep points not passed over yet
 
 private:
-    std::vector<Vec3> sweep_;
-    size_t next_ = 0;
+    struct Cell {
+        Vec3 world;        // the cell's point inside the area
+        bool usable = false;
+        bool target = false;
+        bool visited = false;
+    };
+    int CellAt(Vec3 world) const;  // the nearest usable cell, -1 when none
+    void MarkVisited(Vec3 pen);
+    bool Plan(Vec3 pen);           // a path to the nearest target not visited; false: none left
+    Vec3 Step(Vec3 pen, int depth);  // the pen's wanted displacement this frame
+
+    GameObject* area_ = nullptr;
+    Vec3 lo_{};                    // local corner of the grid
+    float cx_ = 0, cy_ = 0;        // local cell size
+    int cols_ = 0, rows_ = 0;
+    float cell_ = 0.06f;           // world cell size
+    std::vector<Cell> cells_;
+    std::vector<int> targets_;
+    std::vector<int> path_;        // cells to walk through, next first
+    size_t along_ = 0;
+    int flickTo_ = -1;             // a target across a gap, swiped at straight
+    int flickFrames_ = 0;
     float best_ = 1e9f;
     int stalled_ = 0;
 };

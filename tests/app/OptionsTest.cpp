@@ -31,20 +31,33 @@ TEST(Options, SubcommandsAndBadLines) {
     EXPECT_EQ(set.options.key, "K");
     EXPECT_EQ(set.options.value, "3");
     EXPECT_EQ(ParseOptions({"content", "check"}).options.mode, Options::Mode::ContentCheck);
+    auto playtest = ParseOptions({"playtest", "--jobs", "2", "--only", "gallery", "--pictures", "main:3,special:1"});
+    ASSERT_EQ(playtest.error, "");
+    EXPECT_EQ(playtest.options.mode, Options::Mode::Playtest);
+    EXPECT_EQ(playtest.options.jobs, 2);
+    EXPECT_EQ(playtest.options.only, "gallery");
+    EXPECT_EQ(playtest.options.sample, (std::vector<std::string>{"main:3", "special:1"}));
+    EXPECT_EQ(ParseOptions({"--picture", "gallery:4"}).options.picture, "gallery:4");
 
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
              {"--frames"}, {"--frames", "-3"}, {"--frames", "x"}, {"--size", "540"}, {"--size", "0x0"},
              {"--dt", "0"}, {"--screenshot-at", "a.png"}, {"--dump-at", "x:y"}, {"--nope"}, {"prefs"},
-             {"prefs", "get"}, {"content"}, {"play"}}) {
+             {"prefs", "get"}, {"content"}, {"play"}, {"--picture", "main"}, {"--picture", "other:1"},
+             {"--picture", "main:-1"}, {"playtest", "--jobs", "0"}, {"playtest", "--only", "all"},
+             {"playtest", "--pictures", "main:1,"}, {"playtest", "now"}}) {
         EXPECT_NE(ParseOptions(bad).error, "") << bad[0];
     }
 }
 
 TEST(BotPlan, StepsExpandAndBadStepsAreNamed) {
     std::string err;
-    auto plan = ParseBotPlan("picture,paint-wrong:2,gallery:3:all,tap:Canvas/SettingsButton,wait:0.5", err);
+    auto plan = ParseBotPlan("picture,paint-wrong:2,gallery:3:all,tap:Canvas/SettingsButton,wait:0.5,"
+                             "scribble,area-limit:20", err);
     ASSERT_TRUE(plan) << err;
-    ASSERT_EQ(plan->size(), 7u);
+    ASSERT_EQ(plan->size(), 9u);
+    EXPECT_TRUE((*plan)[7].scribble);
+    EXPECT_EQ((*plan)[8].kind, BotStep::Kind::AreaLimit);
+    EXPECT_FLOAT_EQ((*plan)[8].seconds, 20.0f);
     EXPECT_EQ((*plan)[0].kind, BotStep::Kind::Trace);
     EXPECT_EQ((*plan)[1].kind, BotStep::Kind::Paint);
     EXPECT_EQ((*plan)[2].kind, BotStep::Kind::Next);
@@ -54,7 +67,7 @@ TEST(BotPlan, StepsExpandAndBadStepsAreNamed) {
     EXPECT_EQ((*plan)[5].path, "Canvas/SettingsButton");
     EXPECT_FLOAT_EQ((*plan)[6].seconds, 0.5f);
 
-    for (const char* bad : {"", "trace,", "fly", "paint-wrong:x", "gallery:3", "gallery:a:2", "tap:", "wait:-1"}) {
+    for (const char* bad : {"", "trace,", "fly", "paint-wrong:x", "gallery:3", "gallery:a:2", "tap:", "wait:-1", "scribble:2", "area-limit:0"}) {
         EXPECT_FALSE(ParseBotPlan(bad, err)) << bad;
         EXPECT_NE(err.find("bad bot step"), std::string::npos);
     }

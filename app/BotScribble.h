@@ -1,0 +1,36 @@
+#pragma once
+// A second way to rub an area, closer to a player's hand than the bot's path: quick random
+// strokes back and forth at about 900 pixels a second over a patch of the area that still shows
+// white, moving to another such patch every few strokes. The player sees the picture (where
+// white is left) but not the area's outline: strokes that run into the border just stop there.
+#include <random>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace cb {
+
+class BotScribble {
+public:
+    static constexpr float kFingerSpeed = 900;  // pixels a second
+
+    explicit BotScribble(unsigned seed);
+    bool empty() const { return points_.empty(); }
+    // Where the finger goes this frame, from where it is (it may leave the screen: the bot then
+    // lifts it and puts it down again).
+    Vec2 Next(Vec2 finger, float dt);
+
+private:
+    bool Painted(Vec3 world) const;
+    void PickPatch();
+    void PickStroke(Vec3 pen);
+
+    std::mt19937 rng_;
+    std::vector<Vec3> points_;  // the area on a coarse grid, world units
+    Vec3 patch_{};
+    Vec3 strokeTo_{};
+    int strokesLeft_ = 0;
+    int strokeFrames_ = 0;
+};
+
+}  // namespace cb
