@@ -31,6 +31,8 @@
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/services/AnalyticsJournals.h"
 #include "platform/services/BrowserOpenerDesktop.h"
+#include "platform/services/CurlHttpClient.h"
+#include "platform/services/HttpRemoteConfig.h"
 #include "platform/services/StoreReviewDesktop.h"
 #include "platform/services/VibrationDesktop.h"
 #include "scenes/GameScenes.h"
@@ -181,6 +183,8 @@ int RunGame(const Options& opts) {
     AnalyticsJournals::Install(o.dataDir);
     InstallDesktopVibration();
     GameSettings::Load(o.dataDir);
+    InstallCurlHttpClient();
+    InstallHttpRemoteConfig(GameSettings::Current().remoteConfigUrl);
     InstallDesktopBrowserOpener();
     InstallDesktopStoreReview();
 
@@ -282,6 +286,9 @@ int RunGame(const Options& opts) {
             platform->Detach();
         }
     }
+    // The web client first: it cancels and waits for requests whose answers reach the services.
+    UninstallCurlHttpClient();
+    UninstallHttpRemoteConfig();
     AnalyticsJournals::Uninstall();
     PlayerPrefs::Close();
     Log::OpenFile("");

@@ -147,7 +147,7 @@ void DrawOutline::StartAfterEnd() {
     GameObject* stray = EraserPicture() ? StrayLine(SelectedPath.get()) : nullptr;
     if (stray) {
         // The stray line draws itself while the pen runs out along it.
-        const bool fast = PenAnimation::PenSpeedAllowed();
+        const bool fast = InitializeFirebase_CB::PenSpeedAllowed();
         if (Animator* a = stray->GetComponent<Animator>()) {
             a->speed = 0;
             a->SetEnabled(true);

@@ -15,7 +15,6 @@
 namespace cb {
 
 namespace {
-bool g_penSpeedRead = false;
 
 float Curve01(const std::function<float(float)>& curve, float t) { return Clamp01(curve ? curve(t) : t); }
 
@@ -33,27 +32,9 @@ PenAnimation::Speeds PenAnimation::SpeedsFor(const std::string& sceneName, bool 
     return penSpeedAllow ? kGameplayFast : kGameplayNormal;
 }
 
-bool PenAnimation::PenSpeedAllowed() {
-    if (!g_penSpeedRead) {
-        isPenSpeedAllow = PlayerPrefs::GetInt("isPenSpeedAllow", 0) == 1;
-        g_penSpeedRead = true;
-    }
-    return isPenSpeedAllow;
-}
-
-void PenAnimation::SetPenSpeedAllowed(bool on) {
-    isPenSpeedAllow = on;
-    g_penSpeedRead = true;
-}
-
-void PenAnimation::ForgetPenSpeedAllowed() {
-    isPenSpeedAllow = false;
-    g_penSpeedRead = false;
-}
-
 void PenAnimation::OnEnable() {
     splineFollower = gameObject()->GetComponent<SplineFollower>();
-    Speeds s = SpeedsFor(world().ActiveSceneName(), PenSpeedAllowed());
+    Speeds s = SpeedsFor(world().ActiveSceneName(), InitializeFirebase_CB::PenSpeedAllowed());
     penSpeed = s.penSpeed;
     penDelay = s.penDelay;
     if (s.followerSpeed > 0 && splineFollower) splineFollower->followSpeed = s.followerSpeed;

@@ -30,13 +30,8 @@ public:
     static constexpr Speeds kOtherScene{0.25f, 0, 0};
     static Speeds SpeedsFor(const std::string& sceneName, bool penSpeedAllow);
 
-    // The remote pen-speed switch ("Drawing_Speed") as this run started with it: its stored
-    // mirror "isPenSpeedAllow", read once on first use. The remote configuration sets it again
-    // when it applies a fetched value, so later scenes pick the new speeds.
-    static inline bool isPenSpeedAllow = false;
-    static bool PenSpeedAllowed();
-    static void SetPenSpeedAllowed(bool on);
-    static void ForgetPenSpeedAllowed();  // read the stored mirror again on next use (tests)
+    // The remote pen-speed switch ("Drawing_Speed") lives on InitializeFirebase_CB
+    // (isPenSpeedAllow); scenes read it when their pen starts.
 
     Ref<GameObject> Translation;    // the pen body: pressed and hidden through its local position
     Ref<GameObject> RotationPivot;  // tilted about z

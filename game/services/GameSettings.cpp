@@ -18,6 +18,8 @@ const std::vector<Member>& Members() {
     static const std::vector<Member> members{
         {"privacyPolicyUrl", &GameSettings::privacyPolicyUrl},
         {"connectivityCheckUrl", &GameSettings::connectivityCheckUrl},
+        {"consentCheckUrl", &GameSettings::consentCheckUrl},
+        {"remoteConfigUrl", &GameSettings::remoteConfigUrl},
         {"admobAppId", &GameSettings::admobAppId},
         {"admobRewardedAdId", &GameSettings::admobRewardedAdId},
         {"admobTestRewardedAdId", &GameSettings::admobTestRewardedAdId},
@@ -30,6 +32,15 @@ const std::vector<Member>& Members() {
         {"adjustAppToken", &GameSettings::adjustAppToken},
     };
     return members;
+}
+
+using Switch = std::pair<const char*, bool GameSettings::*>;
+
+const std::vector<Switch>& Switches() {
+    static const std::vector<Switch> switches{
+        {"disableLogger", &GameSettings::disableLogger},
+    };
+    return switches;
 }
 
 }  // namespace
@@ -49,6 +60,14 @@ bool GameSettings::LoadFromText(const std::string& text, const std::string& orig
     }
     GameSettings& s = Current();
     for (auto it = j.begin(); it != j.end(); ++it) {
+        const Switch* sw = nullptr;
+        for (const Switch& m : Switches())
+            if (it.key() == m.first) sw = &m;
+        if (sw) {
+            if (it->is_boolean()) s.*(sw->second) = it->get<bool>();
+            else Log::Warning("Settings: \"" + it.key() + "\" in " + origin + " is not true or false; the default stays");
+            continue;
+        }
         const Member* found = nullptr;
         for (const Member& m : Members())
             if (it.key() == m.first) found = &m;

@@ -6,6 +6,7 @@
 //
 //   {"privacyPolicyUrl": "https://...", "maxSdkKey": "...", "admobRewardedAdId": "..."}
 //
+// Members are texts, except the switches (disableLogger), which are true or false.
 // Unknown members are ignored and a value of the wrong type keeps the default, each with a log
 // line that names the member but never its value, as some of them are secrets. Main thread only.
 #include <string>
@@ -14,7 +15,15 @@ namespace cb {
 
 struct GameSettings {
     std::string privacyPolicyUrl = "https://example.com/colorbook/privacy";
+    // The connectivity gate's probe (a GET every few seconds while the gate watches).
     std::string connectivityCheckUrl = "https://www.google.com/generate_204";
+    // The consent flow's network check (one HEAD request at start).
+    std::string consentCheckUrl = "https://www.google.com/generate_204";
+    // The remote configuration (docs/remote-config.md); empty: no network, the stored mirrors stand.
+    std::string remoteConfigUrl;
+    // Switches the log off for the run (true/false). Off by default: the log is how players'
+    // problems reach us.
+    bool disableLogger = false;
     // First ad stack (AdMob).
     std::string admobAppId;
     std::string admobRewardedAdId;

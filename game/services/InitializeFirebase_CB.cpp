@@ -1,12 +1,16 @@
 #include "game/services/InitializeFirebase_CB.h"
 
 #include <wctype.h>
+#include <chrono>
 #include <locale.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ThreadPool.h"
 #include "engine/core/World.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/services/RemoteConfig.h"
+#include "game/services/UserTimeChecker.h"
 #include "game/services/AnalyticsServices.h"
 #include "game/services/ThreadDispatcher.h"
 
@@ -82,6 +86,137 @@ bool StartsWithIgnoreCase(std::string_view s, std::string_view prefix) {
 void InitializeFirebase_CB::Awake() {
     _Instance = this;
     world().DontDestroyOnLoad(gameObject());
+}
+
+void InitializeFirebase_CB::Start() { StartCoroutine(StartRoutine()); }
+
+Routine InitializeFirebase_CB::StartRoutine() {
+    ReadMirrors();
+    co_await NextFrame{};
+    InitializeFirebase();
+}
+
+void InitializeFirebase_CB::ReadMirrors() {
+    AdPlacementTest = PlayerPrefs::GetInt("AdPlacementTest", 0) == 1;
+    isPenSpeedAllow = PlayerPrefs::GetInt("isPenSpeedAllow", 0) == 1;
+    No_Internet_Test = PlayerPrefs::GetInt("No_Internet_Test", 0) == 1;
+    mirrorsRead_ = true;
+}
+
+bool InitializeFirebase_CB::PenSpeedAllowed() {
+    if (!mirrorsRead_) ReadMirrors();
+    return isPenSpeedAllow;
+}
+
+void InitializeFirebase_CB::ForgetMirrors() {
+    AdPlacementTest = isPenSpeedAllow = No_Internet_Test = false;
+    canShowAdmobRewarded = false;
+    mirrorsRead_ = false;
+    appliedThisRun_ = false;
+}
+
+void InitializeFirebase_CB::InitializeFirebase() {
+    Ref<InitializeFirebase_CB> self(this);
+    // The dependency check's continuation: on a worker, whatever the check found.
+    bool started = ThreadPool::Shared().Submit([self] {
+        Log::Info("Enabling firebase Analytics");
+        IRemoteConfig* rc = RemoteConfig::Service();
+        if (!rc) {
+            Log::Warning("RemoteConfig: no service in this run");
+            return;
+        }
+        const IRemoteConfig::Defaults defaults{{"Ads_Frequency", "0"},
+                                               {"LogsNeed", "0"},
+                                               {"Ads_Placement_V2", "0"},
+                                               {"Drawing_Speed", "0"},
+                                               {"No_Internet_Test", "0"}};
+        rc->SetDefaultsAsync(defaults, [self] {
+            ThreadDispatcher::Enqueue([self] {
+                if (InitializeFirebase_CB* me = self.get()) {
+                    Log::Info("RemoteConfig configured and ready!");
+                    me->FetchDataAsync();
+                }
+            });
+        });
+    });
+    if (!started) Log::Error("Firebase: the dependency check could not start");
+}
+
+void InitializeFirebase_CB::FetchDataAsync() {
+    IRemoteConfig* rc = RemoteConfig::Service();
+    if (!rc) return;
+    Log::Info("Fetching data...");
+    auto fetched = std::make_shared<std::atomic<bool>>(false);
+    rc->FetchAsync(0, [fetched] { fetched->store(true); });
+    StartCoroutine(WaitForFetch(fetched));
+}
+
+// Polled once a frame, so a slow service never holds up a frame.
+Routine InitializeFirebase_CB::WaitForFetch(std::shared_ptr<std::atomic<bool>> fetched) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(long(fetchWaitSeconds * 1000));
+    while (!fetched->load() && std::chrono::steady_clock::now() < until) co_await NextFrame{};
+    FetchComplete();
+}
+
+void InitializeFirebase_CB::FetchComplete() {
+    IRemoteConfig* rc = RemoteConfig::Service();
+    if (!rc) return;
+    ConfigInfo info = rc->Info();
+    switch (info.lastFetchStatus) {
+        case LastFetchStatus::Success: {
+            Ref<InitializeFirebase_CB> self(this);
+            std::string when = UserTimeChecker::Format(info.fetchTime);
+            rc->ActivateAsync([self, when](bool) {
+                ThreadDispatcher::Enqueue([self, when] {
+                    if (InitializeFirebase_CB* me = self.get()) {
+                        Log::Info("Remote data loaded and ready (last fetch time " + when + ").");
+                        me->FetchCompletePopUp();
+                    }
+                });
+            });
+            break;
+        }
+        case LastFetchStatus::Failure:
+            if (info.lastFetchFailureReason == FetchFailureReason::Throttled)
+                Log::Info("Fetch throttled until " + UserTimeChecker::Format(info.throttledEndTime));
+            else if (info.lastFetchFailureReason == FetchFailureReason::Error)
+                Log::Info("Fetch failed for unknown reason");
+            break;
+        case LastFetchStatus::Pending: Log::Info("Latest Fetch call still pending."); break;
+    }
+}
+
+void InitializeFirebase_CB::FetchCompletePopUp() {
+    IRemoteConfig* rc = RemoteConfig::Service();
+    if (!rc || appliedThisRun_) return;
+    appliedThisRun_ = true;
+    auto text = [rc](const char* key) { return rc->GetValue(key).stringValue; };
+    // A "0"/"1" switch: stored and set on those two texts, untouched on any other.
+    auto apply = [](const std::string& value, const char* storedKey, bool& flag) {
+        if (value != "0" && value != "1") return false;
+        PlayerPrefs::SetInt(storedKey, value == "1" ? 1 : 0);
+        flag = value == "1";
+        return true;
+    };
+
+    AdPlacementTest1 = text("Ads_Placement_V2");
+    apply(AdPlacementTest1, "AdPlacementTest", AdPlacementTest);
+
+    No_Internet = text("No_Internet_Test");
+    apply(No_Internet, "No_Internet_Test", No_Internet_Test);
+
+    penSpeed1 = text("Drawing_Speed");
+    if (penSpeed1 == "0" || penSpeed1 == "1")
+        Log::Info("Stored isPenSpeedAllow: " + std::to_string(PlayerPrefs::GetInt("isPenSpeedAllow", 0)));
+    apply(penSpeed1, "isPenSpeedAllow", isPenSpeedAllow);
+    mirrorsRead_ = true;
+
+    test1 = text("Ads_Frequency");
+    PlayerPrefs::SetInt("Ads_Frequency", test1 == "0" ? 0 : test1 == "1" ? 1 : 2);
+
+    test4 = rc->GetValue("LED_Reward").BooleanValue();
+    // The first ad stack's switch: read by the ad facade when it loads rewarded videos.
+    canShowAdmobRewarded = test4;
 }
 
 void InitializeFirebase_CB::OnDestroy() {

@@ -35,14 +35,14 @@ struct PenFixture : ::testing::Test {
     void SetUp() override {
         world.MakeCurrent();
         PlayerPrefs::Close();
-        PenAnimation::ForgetPenSpeedAllowed();
+        InitializeFirebase_CB::ForgetMirrors();
         SwipePad::Pressed = false;
         world.RegisterScene("Gameplay", [](World&) {});
         world.RegisterScene("GalleryCharacters", [](World&) {});
     }
     void TearDown() override {
         SwipePad::Pressed = false;
-        PenAnimation::ForgetPenSpeedAllowed();
+        InitializeFirebase_CB::ForgetMirrors();
         PlayerPrefs::Close();
     }
 
@@ -178,7 +178,7 @@ TEST_F(PenFixture, SpeedsFollowTheSceneAndThePenSpeedSwitch) {
     };
     for (const Case& c : cases) {
         PlayerPrefs::Close();
-        PenAnimation::ForgetPenSpeedAllowed();
+        InitializeFirebase_CB::ForgetMirrors();
         if (c.stored >= 0) PlayerPrefs::SetInt("isPenSpeedAllow", c.stored);
         Build(c.scene);
         Step();

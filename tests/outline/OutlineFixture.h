@@ -14,6 +14,7 @@
 #include "game/outline/DrawOutline.h"
 #include "game/pens/PenAnimation.h"
 #include "game/pens/PenControl.h"
+#include "game/services/InitializeFirebase_CB.h"
 #include "tests/flow/FlowFixture.h"
 
 namespace cb::testing {
@@ -54,12 +55,12 @@ protected:
     void SetUp() override {
         FlowFixture::SetUp();
         SwipePad::Pressed = false;
-        PenAnimation::ForgetPenSpeedAllowed();
+        InitializeFirebase_CB::ForgetMirrors();
         Vibration::SetService(&vibration);
     }
     void TearDown() override {
         SwipePad::Pressed = false;
-        PenAnimation::ForgetPenSpeedAllowed();
+        InitializeFirebase_CB::ForgetMirrors();
         Vibration::SetService(nullptr);
         FlowFixture::TearDown();
     }

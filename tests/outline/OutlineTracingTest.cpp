@@ -363,7 +363,7 @@ TEST_F(EraserTest, PenSpeedSwitchSetsTheStrayLineSpeeds) {
     };
     for (Case c : {Case{1, 1.4f, 0.6f, 0.85f}, Case{0, 1.1f, 0.9f, 2.0f}}) {
         PlayerPrefs::SetInt("isPenSpeedAllow", c.stored);
-        PenAnimation::ForgetPenSpeedAllowed();  // a new run reads the stored mirror
+        InitializeFirebase_CB::ForgetMirrors();  // a new run reads the stored mirror
         PlayerPrefs::DeleteKey("Level_6_Drawing_Complete");
         PlayEraser();
         EXPECT_FLOAT_EQ(follower()->followSpeed, c.follow) << "stored " << c.stored;

@@ -1,0 +1,159 @@
+#include "platform/services/CurlHttpClient.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace cb {
+namespace {
+
+struct Transfer {
+    HttpResponse* response;
+    size_t maxBody;
+    bool tooLong = false;
+    const std::atomic<bool>* cancel;
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    if (t->response->body.size() + n > t->maxBody) {
+        t->tooLong = true;
+        return 0;  // ends the transfer
+    }
+    t->response->body.append(data, n);
+    return n;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    std::string line(data, n);
+    static const std::string name = "retry-after:";
+    if (line.size() > name.size()) {
+        bool match = true;
+        for (size_t i = 0; i < name.size() && match; ++i)
+            match = std::tolower(static_cast<unsigned char>(line[i])) == name[i];
+        if (match) {
+            // Only the seconds form; a date form is left unread (the caller has a default).
+            const char* v = line.c_str() + name.size();
+            char* end = nullptr;
+            double s = std::strtod(v, &end);
+            if (end != v && s >= 0 && s < 1e7) t->response->retryAfterSeconds = s;
+        }
+    }
+    return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    return t->cancel->load() ? 1 : 0;
+}
+
+long Millis(double seconds) { return seconds > 0 ? long(seconds * 1000 + 0.5) : 0; }
+
+std::unique_ptr<CurlHttpClient> g_installed;
+
+}  // namespace
+
+CurlHttpClient::CurlHttpClient() {
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)initialised;
+}
+
+CurlHttpClient::~CurlHttpClient() {
+    cancel_ = true;
+    std::vector<Worker> workers;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        workers.swap(workers_);
+    }
+    for (auto& w : workers)
+        if (w.thread.joinable()) w.thread.join();
+}
+
+void CurlHttpClient::Send(const HttpRequest& request, std::function<void(HttpResponse)> done) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Finished requests give their threads back first: a watch that probes every few seconds
+    // must not pile them up.
+    for (auto it = workers_.begin(); it != workers_.end();) {
+        if (it->finished->load()) {
+            it->thread.join();
+            it = workers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    workers_.push_back({std::thread([this, request, finished, done = std::move(done)] {
+                            done(Perform(request, cancel_));
+                            finished->store(true);
+                        }),
+                        finished});
+}
+
+HttpResponse CurlHttpClient::Perform(const HttpRequest& request, const std::atomic<bool>& cancel) {
+    HttpResponse r;
+    if (!Http::IsFetchable(request.url)) {
+        r.error = "not an http or https address";
+        return r;
+    }
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        r.error = "the web client could not start";
+        return r;
+    }
+    Transfer t{&r, request.maxBodyBytes, false, &cancel};
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, Millis(request.timeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     Millis(request.connectTimeoutSeconds > 0 ? request.connectTimeoutSeconds : request.timeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "colorbook");
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    if (request.method == HttpRequest::Method::Head) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+
+    CURLcode rc = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    if (t.tooLong) {
+        r.error = "the answer is too long";
+        r.body.clear();
+    } else if (rc != CURLE_OK) {
+        // curl's message names the failure (time-out, refused, unknown host); it never carries
+        // the address's query.
+        r.error = rc == CURLE_OPERATION_TIMEDOUT ? "timed out" : rc == CURLE_ABORTED_BY_CALLBACK ? "cancelled"
+                                                  : (errbuf[0] ? std::string(errbuf) : curl_easy_strerror(rc));
+        r.body.clear();
+    } else {
+        r.status = int(status);
+    }
+    return r;
+}
+
+void InstallCurlHttpClient() {
+    Http::SetService(nullptr);
+    g_installed = std::make_unique<CurlHttpClient>();
+    Http::SetService(g_installed.get());
+}
+
+void UninstallCurlHttpClient() {
+    Http::SetService(nullptr);
+    g_installed.reset();
+}
+
+}  // namespace cb

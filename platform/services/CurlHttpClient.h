@@ -1,0 +1,39 @@
+#pragma once
+// Web requests over libcurl, one thread per request. Only http and https are spoken, redirects
+// are not followed, the answer's body is capped, and both the connection and the whole request
+// have time limits. Destroying the client cancels what is still in flight and waits for it, so a
+// slow server cannot hold up the end of a run for longer than a moment.
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/services/Http.h"
+
+namespace cb {
+
+class CurlHttpClient : public IHttpClient {
+public:
+    CurlHttpClient();
+    ~CurlHttpClient() override;
+    void Send(const HttpRequest& request, std::function<void(HttpResponse)> done) override;
+
+    // Runs one request on the calling thread.
+    static HttpResponse Perform(const HttpRequest& request, const std::atomic<bool>& cancel);
+
+private:
+    std::mutex mutex_;
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+    std::vector<Worker> workers_;
+    std::atomic<bool> cancel_{false};
+};
+
+// Installs a client as Http's service for the rest of the run (Uninstall removes it).
+void InstallCurlHttpClient();
+void UninstallCurlHttpClient();
+
+}  // namespace cb
