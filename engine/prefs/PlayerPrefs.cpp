@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -28,6 +29,10 @@ struct Store {
     sqlite3_stmt* rollback = nullptr;
     bool wal = false;
     bool commitFailing = false;  // log a failing disk once, not every frame
+    // The file could not be opened for writing: values come from what could be read of it, and
+    // writes wait in memory until a retry opens it (see TryReopen).
+    bool degraded = false;
+    std::chrono::steady_clock::time_point nextRetry{};
     std::string path;
     std::map<std::string, PlayerPrefs::Value, std::less<>> values;
     std::set<std::string, std::less<>> dirty;  // written or deleted since the last commit
@@ -70,22 +75,18 @@ std::string PragmaText(sqlite3* db, const char* sql, int* rc) {
     return out;
 }
 
-enum class OpenResult { Ok, Unreadable, Failed };
+enum class OpenResult { Ok, Corrupt, Failed };
 
-bool IsUnreadable(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_CORRUPT: case SQLITE_NOTADB: case SQLITE_CANTOPEN: case SQLITE_IOERR:
-        case SQLITE_FORMAT: case SQLITE_PERM:
-            return true;
-        default:
-            // Busy, read-only, out of memory...: the file may be fine, so it stays where it is.
-            return false;
-    }
-}
+// Only a file SQLite itself calls broken is corrupt. A full disk, an I/O error, a file that cannot
+// be opened, a permission or a read-only folder say nothing about the file, which stays where it is.
+bool IsCorrupt(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
 
-OpenResult LoadRows(Store& s, std::string* why) {
+using Rows = std::map<std::string, PlayerPrefs::Value, std::less<>>;
+
+// Reads every row into `out`; on a failure part way, what was read stays there.
+OpenResult LoadRows(sqlite3* db, Rows& out, std::string* why) {
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(s.db, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         std::string key(k ? k : "", size_t(sqlite3_column_bytes(st, 0)));
@@ -96,18 +97,18 @@ OpenResult LoadRows(Store& s, std::string* why) {
                     Log::Warning("Stored settings: value of \"" + key + "\" is out of range; key skipped");
                     break;
                 }
-                s.values[key] = int(v);
+                out[key] = int(v);
                 break;
             }
             case kFloat:
                 // SQLite keeps NaN as NULL.
-                s.values[key] = sqlite3_column_type(st, 2) == SQLITE_NULL
+                out[key] = sqlite3_column_type(st, 2) == SQLITE_NULL
                                     ? std::numeric_limits<float>::quiet_NaN()
                                     : float(sqlite3_column_double(st, 2));
                 break;
             case kString: {
                 const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-                s.values[key] = std::string(t ? t : "", size_t(sqlite3_column_bytes(st, 2)));
+                out[key] = std::string(t ? t : "", size_t(sqlite3_column_bytes(st, 2)));
                 break;
             }
             default:
@@ -117,20 +118,26 @@ OpenResult LoadRows(Store& s, std::string* why) {
     }
     sqlite3_finalize(st);
     if (rc == SQLITE_DONE) return OpenResult::Ok;
-    *why = LastError(s.db);
-    return IsUnreadable(rc) ? OpenResult::Unreadable : OpenResult::Failed;
+    *why = LastError(db);
+    return IsCorrupt(rc) ? OpenResult::Corrupt : OpenResult::Failed;
 }
 
-OpenResult OpenDb(Store& s, std::string* why) {
+// Opens the file for reading and writing and reads every row into `rows`.
+OpenResult OpenDb(Store& s, Rows& rows, std::string* why) {
     int rc = sqlite3_open_v2(s.path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code) {
         *why = LastError(s.db);
         CloseDb(s);
-        return IsUnreadable(code) ? OpenResult::Unreadable : OpenResult::Failed;
+        return IsCorrupt(code) ? OpenResult::Corrupt : OpenResult::Failed;
     };
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(s.db, 1);
     sqlite3_busy_timeout(s.db, 1000);
+    if (sqlite3_db_readonly(s.db, "main") == 1) {
+        *why = "the file or its folder is read-only";
+        CloseDb(s);
+        return OpenResult::Failed;
+    }
 
     // WAL: a commit is one append to the log, and a killed process leaves only whole
     // transactions behind. NORMAL sync is enough for that; Save() checkpoints for power loss.
@@ -147,7 +154,7 @@ OpenResult OpenDb(Store& s, std::string* why) {
         std::replace(check.begin(), check.end(), '\n', ' ');
         *why = "integrity check failed: " + check.substr(0, 160);
         CloseDb(s);
-        return OpenResult::Unreadable;
+        return OpenResult::Corrupt;
     }
     rc = Exec(s.db,
               "CREATE TABLE IF NOT EXISTS prefs ("
@@ -156,10 +163,9 @@ OpenResult OpenDb(Store& s, std::string* why) {
               " value) WITHOUT ROWID");
     if (rc != SQLITE_OK) return fail(rc);
 
-    OpenResult r = LoadRows(s, why);
+    OpenResult r = LoadRows(s.db, rows, why);
     if (r != OpenResult::Ok) {
         CloseDb(s);
-        s.values.clear();
         return r;
     }
     struct { sqlite3_stmt** st; const char* sql; } stmts[] = {
@@ -171,12 +177,62 @@ OpenResult OpenDb(Store& s, std::string* why) {
     };
     for (auto& p : stmts) {
         rc = sqlite3_prepare_v3(s.db, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.st, nullptr);
-        if (rc != SQLITE_OK) {
-            s.values.clear();
-            return fail(rc);
-        }
+        if (rc != SQLITE_OK) return fail(rc);
     }
     return OpenResult::Ok;
+}
+
+// Reads what it can of a file that cannot be opened for writing, without changing it. First a
+// plain read-only connection. Then one in exclusive locking mode, which keeps the log's index in
+// memory, so no room or no right for the index file (a full disk) does not stop it; it asks for
+// write access only to take its lock, writes nothing and leaves the log alone when it closes.
+// Last, the file alone without its log ("immutable"): older values are better than none.
+bool ReadOnlyRows(const std::string& path, Rows& rows, std::string* why) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        *why = "there is no file to read";
+        return false;
+    }
+    std::string uri = "file:";
+    for (char c : path) {
+        // Only what a URI path cannot hold as it is.
+        if (c == '%' || c == '?' || c == '#') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", unsigned(static_cast<unsigned char>(c)));
+            uri += buf;
+        } else {
+            uri += c;
+        }
+    }
+    struct Try {
+        std::string name;
+        int flags;
+        bool exclusive;
+    };
+    const Try tries[] = {{uri + "?mode=ro", SQLITE_OPEN_READONLY, false},
+                         {uri + "?mode=rw", SQLITE_OPEN_READWRITE, true},
+                         {uri + "?mode=ro&immutable=1", SQLITE_OPEN_READONLY, false}};
+    for (const Try& t : tries) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(t.name.c_str(), &db, t.flags | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(db, 1000);
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            Exec(db, "PRAGMA query_only=1");
+            if (t.exclusive) Exec(db, "PRAGMA locking_mode=EXCLUSIVE");
+            Rows got;
+            OpenResult r = LoadRows(db, got, why);
+            // A part read is kept only when nothing better comes.
+            if (r == OpenResult::Ok || got.size() > rows.size()) rows = std::move(got);
+            sqlite3_close(db);
+            if (r == OpenResult::Ok) return true;
+        } else {
+            *why = LastError(db);
+            sqlite3_close(db);
+        }
+    }
+    return !rows.empty();
 }
 
 std::string Stamp() {
@@ -240,8 +296,38 @@ int WriteRow(Store& s, const std::string& key) {
     return Run(s.put);
 }
 
-void Commit(Store& s) {
-    if (!s.db || s.dirty.empty()) return;
+// A writable file over memory: rows of keys this run has not touched come from the file (which
+// may hold more than a degraded open could read), the run's own writes stay and go to the file.
+void Merge(Store& s, Rows fileRows) {
+    for (const std::string& key : s.dirty) {
+        auto it = s.values.find(key);
+        if (it != s.values.end()) fileRows[key] = it->second;
+        else fileRows.erase(key);
+    }
+    s.values = std::move(fileRows);
+}
+
+constexpr auto kRetryEvery = std::chrono::seconds(2);
+
+// While degraded: opens the file for writing again, now and then or when asked (Save).
+bool TryReopen(Store& s, bool now) {
+    if (!s.degraded || s.path.empty()) return false;
+    auto t = std::chrono::steady_clock::now();
+    if (!now && t < s.nextRetry) return false;
+    s.nextRetry = t + kRetryEvery;
+    Rows rows;
+    std::string why;
+    if (OpenDb(s, rows, &why) != OpenResult::Ok) return false;
+    Merge(s, std::move(rows));
+    s.degraded = false;
+    Log::Info("Stored settings: " + s.path + " can be written again");
+    return true;
+}
+
+void Commit(Store& s, bool retryNow) {
+    if (s.dirty.empty()) return;
+    if (!s.db && !TryReopen(s, retryNow)) return;
+    if (!s.db) return;
     int rc = Run(s.begin);
     for (auto it = s.dirty.begin(); rc == SQLITE_OK && it != s.dirty.end(); ++it) rc = WriteRow(s, *it);
     if (rc == SQLITE_OK) rc = Run(s.commit);
@@ -286,32 +372,45 @@ const T* Find(std::string_view key) {
 
 bool PlayerPrefs::Open(const std::string& dataDir) {
     Store& s = S();
-    if (s.db) Close();
+    if (s.db || s.degraded) Close();
     // Values written before the store was opened are kept and go to the file with the next commit.
     auto early = std::move(s.values);
     auto earlyDirty = std::move(s.dirty);
     s.values.clear();
     s.dirty.clear();
+    s.degraded = false;
 
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     s.path = (fs::path(dataDir) / "prefs.db").string();
 
     std::string why;
-    OpenResult r = OpenDb(s, &why);
-    if (r == OpenResult::Unreadable && fs::exists(s.path, ec)) {
+    Rows rows;
+    OpenResult r = OpenDb(s, rows, &why);
+    if (r == OpenResult::Corrupt && fs::exists(s.path, ec)) {
         std::string moved = MoveAside(s.path);
         if (!moved.empty()) {
-            Log::Error("Stored settings: " + s.path + " is corrupt or unreadable (" + why + "); moved it to " +
-                       moved + " and starting with empty settings");
-            r = OpenDb(s, &why);
+            Log::Error("Stored settings: " + s.path + " is corrupt (" + why + "); moved it to " + moved +
+                       " and starting with empty settings");
+            rows.clear();
+            r = OpenDb(s, rows, &why);
         }
     }
     if (r != OpenResult::Ok) {
-        Log::Error("Stored settings: cannot use " + s.path + " (" + why + "); settings of this run are kept in memory only");
+        // The file stays as it is. What can be read of it is the settings of this run; writes are
+        // kept in memory and reach the file once it can be opened for writing again.
         CloseDb(s);
-        s.values.clear();
+        rows.clear();
+        std::string readWhy = "it is corrupt and could not be moved aside";
+        bool read = r == OpenResult::Failed && ReadOnlyRows(s.path, rows, &readWhy);
+        s.degraded = true;
+        s.nextRetry = std::chrono::steady_clock::now() + kRetryEvery;
+        Log::Error("Stored settings: cannot write " + s.path + " (" + why + "); " +
+                   (read ? "read " + std::to_string(rows.size()) + " values from it, left as it is;"
+                         : "nothing could be read from it (" + readWhy + ");") +
+                   " changes are kept in memory and written once it works again");
     }
+    s.values = std::move(rows);
     for (const std::string& key : earlyDirty) {
         auto it = early.find(key);
         if (it != early.end()) s.values[key] = it->second;
@@ -323,16 +422,22 @@ bool PlayerPrefs::Open(const std::string& dataDir) {
 
 void PlayerPrefs::Close() {
     Store& s = S();
-    if (s.db) {
+    if (s.db || s.degraded) {
         Save();
+        if (!s.dirty.empty())
+            Log::Error("Stored settings: " + std::to_string(s.dirty.size()) + " changes could not be written to " +
+                       s.path);
         CloseDb(s);
     }
     s.values.clear();
     s.dirty.clear();
     s.commitFailing = false;
+    s.degraded = false;
 }
 
 bool PlayerPrefs::IsOpen() { return S().db != nullptr; }
+bool PlayerPrefs::IsWritable() { return S().db != nullptr && !S().commitFailing; }
+bool PlayerPrefs::HasUnwrittenChanges() { return !S().dirty.empty(); }
 std::string PlayerPrefs::FilePath() { return S().path; }
 
 int PlayerPrefs::GetInt(std::string_view key, int fallback) {
@@ -364,11 +469,11 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     s.dirty.emplace(key);
 }
 
-void PlayerPrefs::EndFrame() { Commit(S()); }
+void PlayerPrefs::EndFrame() { Commit(S(), false); }
 
 void PlayerPrefs::Save() {
     Store& s = S();
-    Commit(s);
+    Commit(s, true);
     // The log is synced only at checkpoints; folding it into the file now makes it power-safe.
     if (s.db && s.wal) sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }

@@ -17,13 +17,19 @@ class PlayerPrefs {
 public:
     using Value = std::variant<int, float, std::string>;
 
-    // Loads dataDir/prefs.db, creating it when missing. A file that cannot be read is moved aside
-    // (kept, with a log line saying where) and the settings start empty. Returns false when no
-    // file could be used at all; the settings then live in memory for this run.
+    // Loads dataDir/prefs.db, creating it when missing. Only a corrupt file is moved aside (kept,
+    // with a log line saying where) and the settings start empty. A file that cannot be opened for
+    // writing (full disk, I/O error, read-only folder, no file handles left...) stays where it is:
+    // the settings are what could be read of it, writes wait in memory and reach the file once a
+    // retry (every few seconds, and at Save) can open it. Returns false in that case.
     static bool Open(const std::string& dataDir);
     // Commits, then closes; the settings read as empty afterwards.
     static void Close();
     static bool IsOpen();
+    // Open for writing and the last commit went through.
+    static bool IsWritable();
+    // Writes that have not reached the file yet (a commit failed, or the file is not writable).
+    static bool HasUnwrittenChanges();
     static std::string FilePath();
 
     static int GetInt(std::string_view key, int fallback = 0);

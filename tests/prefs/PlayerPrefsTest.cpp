@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "tests/prefs/FaultVfs.h"
 
 namespace cb {
 namespace {
@@ -48,6 +49,35 @@ protected:
         }
         sqlite3_close(h);
         return out;
+    }
+    // Files in the folder other than the store and its log: a store moved aside shows here.
+    std::vector<std::string> Aside() {
+        std::vector<std::string> out;
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().find(".corrupt-") != std::string::npos)
+                out.push_back(e.path().filename().string());
+        return out;
+    }
+    // A store like one a killed game leaves: "Checkpointed" in the file, "InLog" only in its
+    // write-ahead log.
+    void MakeStoreWithAnUncheckpointedLog() {
+        ASSERT_TRUE(PlayerPrefs::Open(dir));
+        PlayerPrefs::SetInt("SET_LEVEL_NUM", 4);
+        PlayerPrefs::SetString("Checkpointed", "yes");
+        PlayerPrefs::Close();
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Log::SetEcho(false);
+            if (!PlayerPrefs::Open(dir)) _exit(3);
+            PlayerPrefs::SetInt("InLog", 7);
+            PlayerPrefs::EndFrame();
+            _exit(0);  // no Close: the log is not folded into the file
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_TRUE(fs::exists(db + "-wal"));
     }
     std::string dir, db;
 };
@@ -157,6 +187,116 @@ TEST_F(PlayerPrefsTest, UnusableFolderFallsBackToMemory) {
     PlayerPrefs::SetInt("SFXValue", 1);
     PlayerPrefs::EndFrame();
     EXPECT_EQ(PlayerPrefs::GetInt("SFXValue"), 1);
+}
+
+// Faults at start that say nothing about the file: it stays where it is, what can be read of it
+// is the settings, writes wait in memory and reach the file once the fault is gone.
+TEST_F(PlayerPrefsTest, AFaultAtStartKeepsTheFileAndItsValues) {
+    using test::FaultOp;
+    struct Case {
+        const char* name;
+        std::vector<test::FaultRule> rules;
+        bool readOnly;
+        bool valuesReadable;  // whether the fault leaves the file readable at all
+    };
+    const std::vector<Case> cases = {
+        {"full disk: no room for the log's index", {{FaultOp::ShmMap, SQLITE_IOERR_SHMSIZE}, {FaultOp::Write, SQLITE_FULL},
+                                                    {FaultOp::Truncate, SQLITE_FULL}}, false, true},
+        {"read-only folder", {}, true, true},
+        {"no file handles left", {{FaultOp::Open, SQLITE_CANTOPEN}}, false, false},
+        {"I/O error reading", {{FaultOp::Read, SQLITE_IOERR_READ}}, false, false},
+        {"I/O error on the log only", {{FaultOp::Open, SQLITE_IOERR, 0, true, "-wal"}}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        MakeStoreWithAnUncheckpointedLog();
+        std::vector<std::string> lines;
+        {
+            test::FaultVfs vfs;
+            for (const auto& r : c.rules) vfs.Fail(r);
+            vfs.SetReadOnly(c.readOnly);
+            Log::SetHook([&](std::string_view l) { lines.emplace_back(l); });
+            EXPECT_FALSE(PlayerPrefs::Open(dir));
+            if (c.valuesReadable) {
+                EXPECT_EQ(PlayerPrefs::GetInt("SET_LEVEL_NUM"), 4);
+                EXPECT_EQ(PlayerPrefs::GetString("Checkpointed"), "yes");
+                EXPECT_EQ(PlayerPrefs::GetInt("InLog"), 7);
+            }
+            PlayerPrefs::SetInt("SET_LEVEL_NUM", 5);
+            PlayerPrefs::SetString("New", "kept");
+            for (int f = 0; f < 3; ++f) PlayerPrefs::EndFrame();
+            EXPECT_TRUE(PlayerPrefs::HasUnwrittenChanges());
+            PlayerPrefs::Save();
+            EXPECT_TRUE(PlayerPrefs::HasUnwrittenChanges());
+            EXPECT_TRUE(fs::exists(db));
+            EXPECT_TRUE(Aside().empty());
+            ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines[0]);
+            EXPECT_NE(lines[0].find("cannot write"), std::string::npos) << lines[0];
+
+            vfs.Clear();  // space is free again, the folder writable...
+            PlayerPrefs::Save();
+            Log::SetHook(nullptr);
+            EXPECT_FALSE(PlayerPrefs::HasUnwrittenChanges());
+            EXPECT_TRUE(PlayerPrefs::IsWritable());
+            EXPECT_EQ(PlayerPrefs::GetInt("InLog"), 7);  // read from the file once it opened
+            PlayerPrefs::Close();
+        }
+        EXPECT_EQ(ReadRaw("PRAGMA integrity_check"), "ok");
+        ASSERT_TRUE(PlayerPrefs::Open(dir));
+        EXPECT_EQ(PlayerPrefs::GetInt("SET_LEVEL_NUM"), 5);
+        EXPECT_EQ(PlayerPrefs::GetString("Checkpointed"), "yes");
+        EXPECT_EQ(PlayerPrefs::GetInt("InLog"), 7);
+        EXPECT_EQ(PlayerPrefs::GetString("New"), "kept");
+        PlayerPrefs::Close();
+    }
+}
+
+// SQLite's own way of testing: fail the n-th write, sync or truncate of a run, for every n, and
+// check that the file stays sound and every finished frame's values reach it once the disk works.
+TEST_F(PlayerPrefsTest, AFailingDiskMidRunLosesNoFinishedFrame) {
+    using test::FaultOp;
+    const std::pair<FaultOp, int> faults[] = {{FaultOp::Write, SQLITE_FULL},
+                                              {FaultOp::Write, SQLITE_IOERR_WRITE},
+                                              {FaultOp::Sync, SQLITE_IOERR_FSYNC},
+                                              {FaultOp::Truncate, SQLITE_IOERR_TRUNCATE},
+                                              {FaultOp::ShmMap, SQLITE_IOERR_SHMSIZE}};
+    Log::SetEcho(false);
+    int injected = 0;
+    for (auto [op, code] : faults) {
+        for (int after = 0; after < 24; after += 3) {
+            SCOPED_TRACE(testing::Message() << "op " << int(op) << " code " << code << " after " << after);
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            {
+                test::FaultVfs vfs;
+                ASSERT_TRUE(PlayerPrefs::Open(dir));
+                PlayerPrefs::SetInt("SET_LEVEL_NUM", 1);
+                PlayerPrefs::Save();
+                vfs.Fail({op, code, after});
+                for (int frame = 1; frame <= 12; ++frame) {
+                    PlayerPrefs::SetInt("SET_LEVEL_NUM", frame);
+                    PlayerPrefs::SetString("Frame" + std::to_string(frame), std::string(300, char('a' + frame)));
+                    if (frame == 6) PlayerPrefs::Save();
+                    else PlayerPrefs::EndFrame();
+                }
+                injected += vfs.injected();
+                vfs.Clear();
+                PlayerPrefs::EndFrame();
+                PlayerPrefs::Close();
+            }
+            EXPECT_TRUE(Aside().empty());
+            EXPECT_EQ(ReadRaw("PRAGMA integrity_check"), "ok");
+            ASSERT_TRUE(PlayerPrefs::Open(dir));
+            EXPECT_EQ(PlayerPrefs::GetInt("SET_LEVEL_NUM"), 12);
+            for (int frame = 1; frame <= 12; ++frame)
+                EXPECT_EQ(PlayerPrefs::GetString("Frame" + std::to_string(frame)), std::string(300, char('a' + frame)));
+            PlayerPrefs::Close();
+        }
+    }
+    Log::SetEcho(true);
+    EXPECT_GT(injected, 40);  // the faults really happened
 }
 
 // A child plays frames that each write a batch of values and report the frame once EndFrame
