@@ -48,7 +48,9 @@ bool WriteDump(World& world, const std::string& path) {
         Log::Error("Cannot write the scene dump " + path);
         return false;
     }
-    f << world.Dump().dump(1) << "\n";
+    // Object names and texts come from content and stored values: bytes that are not UTF-8 come
+    // out as U+FFFD rather than stopping the run.
+    f << world.Dump().dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     return bool(f);
 }
 

@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +18,11 @@ bool ToFloat(const std::string& s, float& out) {
     char* end = nullptr;
     out = std::strtof(s.c_str(), &end);
     return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+// "-5", "-.5": a negative number given as a value, not an option.
+bool IsNegativeNumber(const std::string& s) {
+    return s.size() >= 2 && s[0] == '-' && (std::isdigit(static_cast<unsigned char>(s[1])) || s[1] == '.');
 }
 
 bool ParseFrameFile(const std::string& v, FrameFile& out) {
@@ -61,6 +67,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
     std::vector<std::string> positional;
+    bool optionsEnded = false;
     auto fail = [&](std::string msg) {
         r.error = std::move(msg);
         return r;
@@ -68,13 +75,21 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
 
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // An option's value is the next word, unless that word is itself an option: then the
+        // value is missing, and the next option is not swallowed.
         auto value = [&](std::string& out) -> bool {
             if (i + 1 >= args.size()) return false;
+            const std::string& next = args[i + 1];
+            if (!next.empty() && next[0] == '-' && !IsNegativeNumber(next)) return false;
             out = args[++i];
             return true;
         };
         std::string v;
-        if (a == "--help" || a == "-h") {
+        if (optionsEnded || IsNegativeNumber(a)) {
+            positional.push_back(a);
+        } else if (a == "--") {
+            optionsEnded = true;
+        } else if (a == "--help" || a == "-h") {
             o.mode = Options::Mode::Help;
             return r;
         } else if (a == "--headless") {
@@ -83,7 +98,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.fps = true;
         } else if (a == "--frames") {
             long long n;
-            if (!value(v) || !ToLong(v, n) || n < 0) return fail("--frames needs a non-negative number");
+            if (!value(v) || !ToLong(v, n) || n < 1) return fail("--frames needs a number of frames from 1");
             o.frames = n;
         } else if (a == "--dt") {
             float f;

@@ -24,6 +24,25 @@ void Write(const char* level, std::string_view line) {
 }
 }  // namespace
 
+std::string Log::Printable(std::string_view text, size_t maxBytes) {
+    std::string out;
+    for (char ch : text) {
+        if (out.size() >= maxBytes) {
+            out += "...";
+            break;
+        }
+        auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", unsigned(c));
+            out += buf;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 void Log::Info(std::string_view line) { Write("", line); }
 void Log::Warning(std::string_view line) { Write("warning: ", line); }
 void Log::Error(std::string_view line) { Write("error: ", line); }

@@ -20,6 +20,9 @@ public:
     static void SetEcho(bool toStderr);
     // Tests read the lines the game wrote; the hook sees every line while it is set.
     static void SetHook(std::function<void(std::string_view)> hook);
+    // Outside text made fit for one log line: control bytes (an escape sequence, a line break)
+    // come out as \xNN, and it is cut to about `maxBytes` with "..." at the end.
+    static std::string Printable(std::string_view text, size_t maxBytes = 80);
 };
 
 }  // namespace cb

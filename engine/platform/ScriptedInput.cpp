@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace cb {
 
 namespace {
+// Far beyond any run (a year at 60 frames a second is 1.9e9) and exact as a double.
+constexpr double kMaxFrame = 1e12;
+// Beyond any screen, well inside a float.
+constexpr double kMaxPixel = 1e6;
+
 bool ParseNumber(const std::string& s, double& out) {
     if (s.empty()) return false;
     char* end = nullptr;
@@ -17,14 +24,19 @@ bool ParseNumber(const std::string& s, double& out) {
 }  // namespace
 
 bool ScriptedInput::LoadFile(const std::string& path, std::vector<std::string>& errors) {
-    std::ifstream in(path);
-    if (!in) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        errors.push_back(path + " is a folder, not an input file");
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    if (in) text.assign(std::istreambuf_iterator<char>(in), {});
+    if (!in.is_open() || in.bad()) {
         errors.push_back("cannot read the input file " + path);
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Parse(ss.str(), errors);
+    Parse(text, errors);
     return true;
 }
 
@@ -42,8 +54,8 @@ void ScriptedInput::Parse(const std::string& text, std::vector<std::string>& err
             errors.push_back("line " + std::to_string(lineNo) + ": " + why + ": " + line);
         };
         double frame;
-        if (!ParseNumber(w[0], frame) || frame != std::floor(frame) || frame < 1) {
-            bad("the frame must be a whole number from 1");
+        if (!ParseNumber(w[0], frame) || frame != std::floor(frame) || frame < 1 || frame > kMaxFrame) {
+            bad("the frame must be a whole number from 1 to " + std::to_string((long long)kMaxFrame));
             continue;
         }
         if (w.size() < 2) {
@@ -56,6 +68,10 @@ void ScriptedInput::Parse(const std::string& text, std::vector<std::string>& err
             double x, y;
             if (w.size() != 4 || !ParseNumber(w[2], x) || !ParseNumber(w[3], y)) {
                 bad("'" + w[1] + "' needs X and Y");
+                continue;
+            }
+            if (std::fabs(x) > kMaxPixel || std::fabs(y) > kMaxPixel) {
+                bad("X and Y must lie within " + std::to_string(int(kMaxPixel)) + " pixels of the screen");
                 continue;
             }
             e.position = {float(x), float(y)};

@@ -459,6 +459,13 @@ void PlayerPrefs::SetInt(std::string_view key, int value) { Put(key, value); }
 void PlayerPrefs::SetFloat(std::string_view key, float value) { Put(key, value); }
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
 
+int PlayerPrefs::AddInt(std::string_view key, int delta) {
+    long long sum = (long long)GetInt(key) + delta;
+    int v = int(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    SetInt(key, v);
+    return v;
+}
+
 bool PlayerPrefs::HasKey(std::string_view key) { return S().values.count(key) > 0; }
 
 void PlayerPrefs::DeleteKey(std::string_view key) {

@@ -38,6 +38,9 @@ public:
     static void SetInt(std::string_view key, int value);
     static void SetFloat(std::string_view key, float value);
     static void SetString(std::string_view key, std::string_view value);
+    // Adds to a stored int (absent: 0) and returns the sum, which stops at the ends of the int
+    // range rather than wrapping round: counters of levels and visits stay sane at any value.
+    static int AddInt(std::string_view key, int delta);
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
 

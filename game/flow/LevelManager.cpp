@@ -32,6 +32,9 @@ bool InGalleryScene() { return SceneManager::ActiveSceneName() == kGalleryScene;
 
 std::string N(int n) { return std::to_string(n); }
 
+// The main pictures are "Categories/0/0" to "Categories/0/74".
+constexpr int kLastMainPicture = 74;
+
 // The analytics sinks live on objects that survive loads; a run without them sends nothing.
 void SendEvent(const std::string& name) {
     if (InitializeFirebase_CB::_Instance) InitializeFirebase_CB::_Instance->LogFirebaseEvent(name);
@@ -78,7 +81,14 @@ void LevelManager::Start() {
 
     categoryIndex = PlayerPrefs::GetInt("CATEGORY_ID");
     characterIndex = PlayerPrefs::GetInt("CHARACTER_ID");
-    CurrentLevelForEvent = PlayerPrefs::GetInt("CHARACTER_ID");
+    if (characterIndex < 0 || characterIndex > kLastMainPicture) {
+        // No picture has that id: the screen would stay empty at every start.
+        Log::Warning("Stored CHARACTER_ID " + N(characterIndex) + " is not a main picture (0 to " +
+                     N(kLastMainPicture) + "); starting again from picture 0");
+        characterIndex = 0;
+        PlayerPrefs::SetInt("CHARACTER_ID", 0);
+    }
+    CurrentLevelForEvent = characterIndex;
 
     if (LevelTextDelegates::changeLevelText) LevelTextDelegates::changeLevelText.Invoke(levelIndex);
 
@@ -267,9 +277,8 @@ void LevelManager::SetCharacterImg(int characterID) {
 void LevelManager::LoadNextCharacter() {
     // Seam: the gameplay screen survives loads on its own; its object is destroyed here first
     // (UIManager::Instance) so the reloaded scene starts with a fresh one.
-    levelIndex = PlayerPrefs::GetInt("SET_LEVEL_NUM") + 1;
-    PlayerPrefs::SetInt("SET_LEVEL_NUM", levelIndex);
-    PlayerPrefs::SetInt("LevelAppears", PlayerPrefs::GetInt("LevelAppears") + 1);
+    levelIndex = PlayerPrefs::AddInt("SET_LEVEL_NUM", 1);
+    PlayerPrefs::AddInt("LevelAppears", 1);
     if (LevelTextDelegates::changeLevelText) LevelTextDelegates::changeLevelText.Invoke(levelIndex);
 
     int id = PlayerPrefs::GetInt("CHARACTER_ID");

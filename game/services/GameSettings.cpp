@@ -72,7 +72,8 @@ bool GameSettings::LoadFromText(const std::string& text, const std::string& orig
         for (const Member& m : Members())
             if (it.key() == m.first) found = &m;
         if (!found) {
-            Log::Warning("Settings: " + origin + " has an unknown member \"" + it.key() + "\"; ignored");
+            Log::Warning("Settings: " + origin + " has an unknown member \"" + Log::Printable(it.key(), 64) +
+                         "\"; ignored");
             continue;
         }
         if (!it->is_string()) {

@@ -89,10 +89,9 @@ void CanvasHelper::SetPrefebs() {
 
 void CanvasHelper::LoadNextCharacter(int) {
     if (SoundManager* sound = Singletons<SoundManager>::instance()) sound->PlayButtonSound(1);
-    const int level = PlayerPrefs::GetInt("SET_LEVEL_NUM");
-    PlayerPrefs::SetInt("SET_LEVEL_NUM", level + 1);
-    PlayerPrefs::SetInt("LevelAppears", PlayerPrefs::GetInt("LevelAppears") + 1);
-    if (LevelTextDelegates::changeLevelText) LevelTextDelegates::changeLevelText.Invoke(level + 1);
+    const int level = PlayerPrefs::AddInt("SET_LEVEL_NUM", 1);
+    PlayerPrefs::AddInt("LevelAppears", 1);
+    if (LevelTextDelegates::changeLevelText) LevelTextDelegates::changeLevelText.Invoke(level);
     PlayerPrefs::SetInt("CHARACTER_ID", NextPictureId(PlayerPrefs::GetInt("CHARACTER_ID")));
     Tweens().KillAll();
     LoadScene();

@@ -252,8 +252,7 @@ void UIManager::CompleteEndScreen() {
     if (InScene(kGalleryScene)) {
         HidePenAndDone();
     } else {
-        const int appears = PlayerPrefs::GetInt("RateAppears") + 1;
-        PlayerPrefs::SetInt("RateAppears", appears);
+        const int appears = PlayerPrefs::AddInt("RateAppears", 1);
         if (PlayerPrefs::GetInt("Rated") == 0 && (appears == 4 || appears == 10)) {
             Ref<GameObject> panel = rateUs;
             Tweens().DelayedCall(
@@ -404,9 +403,9 @@ void UIManager::SetPrefebs() {
         PlayerPrefs::SetInt("PlayerOpenedPenFromBar_" + N(penIndexes[size_t(k)]), 1);
     else
         Log::Error("Pen bar: no earnable pen " + N(k));
-    PlayerPrefs::SetInt("openedPenIndex", k + 1);
+    PlayerPrefs::AddInt("openedPenIndex", 1);
     if (PlayerPrefs::GetInt("PenIndex") == 0) PlayerPrefs::SetInt("PenIndex", 1);
-    PlayerPrefs::SetInt("PenIndex", PlayerPrefs::GetInt("PenIndex") + 1);
+    PlayerPrefs::AddInt("PenIndex", 1);
     PlayerPrefs::SetFloat("LastFilled", 0);
 }
 

@@ -42,14 +42,15 @@ bool BrowserOpenerDesktop::IsOpenableUrl(const std::string& url) {
 
 bool BrowserOpenerDesktop::OpenURL(const std::string& url) {
     if (!IsOpenableUrl(url)) {
-        Log::Warning("Browser: refused to open \"" + url + "\": only http and https addresses are opened");
+        // The address comes from the settings, whose values stay out of the log.
+        Log::Warning("Browser: refused to open an address that is not http or https");
         return false;
     }
     if (!spawner_ || !spawner_({opener, url})) {
-        Log::Error("Browser: could not start " + opener + " for " + url);
+        Log::Error("Browser: could not start " + opener);
         return false;
     }
-    Log::Info("Browser: opening " + url);
+    Log::Info("Browser: opening a page with " + opener);
     return true;
 }
 

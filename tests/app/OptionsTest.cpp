@@ -44,9 +44,23 @@ TEST(Options, SubcommandsAndBadLines) {
              {"--dt", "0"}, {"--screenshot-at", "a.png"}, {"--dump-at", "x:y"}, {"--nope"}, {"prefs"},
              {"prefs", "get"}, {"content"}, {"play"}, {"--picture", "main"}, {"--picture", "other:1"},
              {"--picture", "main:-1"}, {"playtest", "--jobs", "0"}, {"playtest", "--only", "all"},
-             {"playtest", "--pictures", "main:1,"}, {"playtest", "now"}}) {
+             {"playtest", "--pictures", "main:1,"}, {"playtest", "now"}, {"--frames", "0"},
+             // A flag that wants a value does not take the next flag for it.
+             {"--data-dir", "--headless"}, {"--bot", "--fps"}, {"--input", "--frames", "5"}}) {
         EXPECT_NE(ParseOptions(bad).error, "") << bad[0];
     }
+}
+
+TEST(Options, NegativeNumbersAreValuesNotOptions) {
+    auto set = ParseOptions({"prefs", "set", "GallerySelectedPos", "-5", "--data-dir", "d"});
+    ASSERT_EQ(set.error, "");
+    EXPECT_EQ(set.options.value, "-5");
+    EXPECT_EQ(ParseOptions({"prefs", "set", "K", "-.25", "--data-dir", "d"}).options.value, "-.25");
+    // After "--" everything is a word, even what looks like an option.
+    auto text = ParseOptions({"prefs", "set", "--data-dir", "d", "--", "K", "--not-a-flag"});
+    ASSERT_EQ(text.error, "");
+    EXPECT_EQ(text.options.key, "K");
+    EXPECT_EQ(text.options.value, "--not-a-flag");
 }
 
 TEST(BotPlan, StepsExpandAndBadStepsAreNamed) {

@@ -85,9 +85,11 @@ TEST_F(PrivacyAndSettingsTest, PrivacyButtonOpensTheConfiguredAddress) {
 
     WriteSettings(R"({"privacyPolicyUrl": "https://colorbook.example.org/privacy.html"})");
     ASSERT_TRUE(GameSettings::Load((dir / "data").string()));
+    logLines.clear();
     Press("Canvas/SettingPanel/PrivacyButton");
     ASSERT_EQ(rec.calls.size(), 2u);
     EXPECT_EQ(rec.calls[1][1], "https://colorbook.example.org/privacy.html");
+    EXPECT_FALSE(Logged("colorbook.example.org")) << "a settings value stays out of the log";
 
     // A configured address of another kind is refused like any other.
     WriteSettings(R"({"privacyPolicyUrl": "file:///home"})");
@@ -111,6 +113,17 @@ TEST_F(PrivacyAndSettingsTest, SettingsFileOverridesKnownStringsAndKeepsSecretsO
     EXPECT_TRUE(Logged("\"admobRewardedAdId\""));
     EXPECT_TRUE(Logged("\"colour\""));
     EXPECT_FALSE(Logged("s3cr3t")) << "values never reach the log";
+
+    // A member name is outside text too: no escape sequence or line break reaches the log, and
+    // a long one is cut.
+    WriteSettings("{\"\\u001b[31mred\\nline\": 1, \"" + std::string(5000, 'k') + "\": 2}");
+    logLines.clear();
+    ASSERT_TRUE(GameSettings::Load((dir / "data").string()));
+    EXPECT_TRUE(Logged("\\x1b[31mred\\x0aline"));
+    for (const std::string& l : logLines) {
+        EXPECT_EQ(l.find('\x1b'), std::string::npos);
+        EXPECT_LT(l.size(), 300u);
+    }
 
     WriteSettings("{ not json");
     EXPECT_FALSE(GameSettings::Load((dir / "data").string()));

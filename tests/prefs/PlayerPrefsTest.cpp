@@ -149,6 +149,15 @@ TEST_F(PlayerPrefsTest, AFrameReachesTheFileAtItsEndAsOneCommit) {
     EXPECT_EQ(ReadRaw("SELECT count(*) FROM prefs"), "2");
 }
 
+TEST_F(PlayerPrefsTest, CountersStopAtTheEndsOfTheIntRange) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir));
+    EXPECT_EQ(PlayerPrefs::AddInt("LevelAppears", 1), 1);  // absent counts from 0
+    PlayerPrefs::SetInt("SET_LEVEL_NUM", 2147483647);
+    EXPECT_EQ(PlayerPrefs::AddInt("SET_LEVEL_NUM", 1), 2147483647);
+    PlayerPrefs::SetInt("RateAppears", -2147483647 - 1);
+    EXPECT_EQ(PlayerPrefs::AddInt("RateAppears", -1), -2147483647 - 1);
+}
+
 TEST_F(PlayerPrefsTest, ValuesWrittenBeforeOpenAreKept) {
     PlayerPrefs::SetInt("GallerySelected", 0);
     ASSERT_TRUE(PlayerPrefs::Open(dir));

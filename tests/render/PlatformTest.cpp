@@ -33,12 +33,14 @@ TEST(ScriptedInput, ParsesEventsAndReportsBadLinesByNumber) {
              "14 press 1 2\n"         // 9: unknown
              "15 up 3 4\n"            // 10: up takes no position
              "16 move 1 nan\n"        // 11
+             "1e300 up\n"             // 12: beyond any run, and beyond a long long
+             "18 down 1e300 0\n"      // 13: beyond any screen, and beyond a float
              "17 down 300 400\r\n",
              errors);
     ASSERT_EQ(in.events().size(), 4u);
-    ASSERT_EQ(errors.size(), 6u);
-    const char* want[] = {"line 6:", "line 7:", "line 8:", "line 9:", "line 10:", "line 11:"};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(errors[i].rfind(want[i], 0), 0u) << errors[i];
+    ASSERT_EQ(errors.size(), 8u);
+    const char* want[] = {"line 6:", "line 7:", "line 8:", "line 9:", "line 10:", "line 11:", "line 12:", "line 13:"};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(errors[i].rfind(want[i], 0), 0u) << errors[i];
     EXPECT_EQ(in.events()[3].frame, 17);
     EXPECT_FLOAT_EQ(in.events()[1].position.x, 110.5f);
 
@@ -60,6 +62,8 @@ TEST(ScriptedInput, AMissingFileIsReportedNotFatal) {
     std::vector<std::string> errors;
     EXPECT_FALSE(in.LoadFile("/nonexistent/input.txt", errors));
     EXPECT_EQ(errors.size(), 1u);
+    EXPECT_FALSE(in.LoadFile(fs::temp_directory_path().string(), errors));  // a folder reads as nothing
+    EXPECT_EQ(errors.size(), 2u);
     EXPECT_TRUE(in.empty());
 }
 
