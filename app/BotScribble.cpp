@@ -69,6 +69,8 @@ void BotScribble::PickStroke(Vec3 pen) {
     float len = away.Length();
     if (len > 1e-4f) off = off * 0.6f + away * (0.6f / len);
     strokeTo_ = patch_ + off * kPatchRadius;
+    // A patch round a bend: head for the bend first, scribbling on the way.
+    if (len > kPatchRadius * 1.5f) strokeTo_ = shape_.Toward(pen, strokeTo_, kPatchRadius * 2) + off * (kPatchRadius * 0.4f);
     strokeFrames_ = 0;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // A second way to rub an area, closer to a player's hand than the bot's path: quick random
 // strokes back and forth at about 900 pixels a second over a patch of the area that still shows
-// white, moving to another such patch every few strokes. The player sees the picture (where
-// white is left) but not the area's outline: strokes that run into the border just stop there.
+// white, moving to another such patch every few strokes. The player sees the picture: where white
+// is left, and the way round the area's bends to a patch the straight way does not reach; a
+// stroke that runs into the border just stops there.
 #include <random>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/paint/PaintPhaseQuery.h"
 
 namespace cb {
 
@@ -26,6 +28,7 @@ private:
     void PickStroke(Vec3 pen);
 
     std::mt19937 rng_;
+    RubSteering shape_;  // the area's shape, to find the way round to a patch out of sight
     std::vector<Vec3> points_;  // the area on a coarse grid, world units
     Vec3 patch_{};
     Vec3 strokeTo_{};

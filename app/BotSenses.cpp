@@ -130,7 +130,7 @@ Vec2 RoomFor(Vec2 direction) {
     float len = direction.Length();
     if (len < 1e-3f) return c;
     Vec2 d = direction * (1.0f / len);
-    return {c.x - d.x * w * 0.3f, c.y - d.y * h * 0.15f};
+    return {Clamp(c.x - d.x * w * 0.35f, w * 0.1f, w * 0.9f), Clamp(c.y - d.y * h * 0.3f, h * 0.22f, h * 0.75f)};
 }
 
 // Whether the finger would leave the screen (or come too close to its edge to keep moving).

@@ -131,7 +131,8 @@ PaintArea* CurrentArea() {
     if (!painter || painter->index < 0 || painter->index >= int(painter->PaintAreas.size())) return nullptr;
     return painter->PaintAreas[size_t(painter->index)].get();
 }
-constexpr float kMaxStep = 0.08f;  // world units a frame the bot moves the pen by
+constexpr float kMaxStep = 0.08f;      // world units a frame the bot moves the pen by
+constexpr float kFlickPixels = 80.0f;  // the fastest swipe, screen pixels a frame
 }  // namespace
 
 RubSteering::RubSteering(float spacing) {
@@ -270,10 +271,12 @@ Vec3 RubSteering::Step(Vec3 pen, int depth) {
             goal.visited = true;  // out of reach even so: give it up
             Plan(pen);
         } else {
-            // Fast enough that one frame's smoothed movement lands past the middle of the gap.
+            // A swipe a hand can make: fast (the pen's smoothed movement must carry it past the
+            // middle of the gap), but at most kFlickPixels a frame.
             Vec3 d = goal.world - pen;
             float len = d.Length();
-            float speed = std::min(len * 0.8f + 0.05f, 1.5f);
+            float perUnit = PaintPhaseQuery::ScreenDelta({1, 0, 0}).Length();
+            float speed = std::min(len * 0.8f + 0.05f, perUnit > 0 ? kFlickPixels / perUnit : kMaxStep);
             return len > 0 ? d * (speed / len) : Vec3{};
         }
     }
@@ -304,6 +307,44 @@ Vec3 RubSteering::Step(Vec3 pen, int depth) {
     return d;
 }
 
+Vec3 RubSteering::Toward(Vec3 from, Vec3 to, float ahead) {
+    int a = CellAt(from), b = CellAt(to);
+    if (a < 0 || b < 0 || a == b) return to;
+    // Breadth first from the goal; then walk down from `from` until `ahead` is used up.
+    std::vector<int> dist(cells_.size(), -1);
+    std::vector<int> queue{b};
+    dist[size_t(b)] = 0;
+    for (size_t q = 0; q < queue.size() && dist[size_t(a)] < 0; ++q) {
+        int at = queue[q], r = at / cols_, c = at % cols_;
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc) {
+                int nr = r + dr, nc = c + dc;
+                if ((!dr && !dc) || nr < 0 || nc < 0 || nr >= rows_ || nc >= cols_) continue;
+                int n = nr * cols_ + nc;
+                if (dist[size_t(n)] >= 0 || !cells_[size_t(n)].usable) continue;
+                dist[size_t(n)] = dist[size_t(at)] + 1;
+                queue.push_back(n);
+            }
+    }
+    if (dist[size_t(a)] < 0) return to;  // another island: straight at it
+    int at = a;
+    float walked = 0;
+    while (at != b && walked < ahead) {
+        int r = at / cols_, c = at % cols_, best = at;
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc) {
+                int nr = r + dr, nc = c + dc;
+                if (nr < 0 || nc < 0 || nr >= rows_ || nc >= cols_) continue;
+                int n = nr * cols_ + nc;
+                if (dist[size_t(n)] >= 0 && dist[size_t(n)] < dist[size_t(best)]) best = n;
+            }
+        if (best == at) break;
+        walked += Distance(cells_[size_t(at)].world, cells_[size_t(best)].world);
+        at = best;
+    }
+    return cells_[size_t(at)].world;
+}
+
 Vec2 RubSteering::Next(Vec2 finger) {
     if (targets_.empty()) return finger;
     // The pen moves by the pad's output a frame late (the pen updates before the pad): it is
@@ -312,9 +353,11 @@ Vec2 RubSteering::Next(Vec2 finger) {
     // swinging about it, as a hand soon learns to.
     Vec3 out{SwipePad::Output.x, SwipePad::Output.y, 0};
     Vec3 m = Step(PaintPhaseQuery::PenPosition() + out, 0);
-    Vec3 d = out + (m - out) * (1.0f / SwipePad::kSmoothing);
+    // A swipe across a gap is a steady fast stroke; otherwise no hand jerks about: the finger
+    // moves at most three pen steps a frame.
+    Vec3 d = flickTo_ >= 0 ? m : out + (m - out) * (1.0f / SwipePad::kSmoothing);
     float len = d.Length();
-    if (len > 3 * kMaxStep) d = d * (3 * kMaxStep / len);
+    if (flickTo_ < 0 && len > 3 * kMaxStep) d = d * (3 * kMaxStep / len);
     return finger + PaintPhaseQuery::ScreenDelta(d);
 }
 

@@ -79,6 +79,9 @@ public:
     // finger's movement, not its position).
     Vec2 Next(Vec2 finger);
     size_t remaining() const;  // sweep points not passed over yet
+    // A point about `ahead` world units along a path inside the area from `from` towards `to`
+    // (`to` itself when the straight way is free or no path joins them).
+    Vec3 Toward(Vec3 from, Vec3 to, float ahead);
 
 private:
     struct Cell {
