@@ -120,31 +120,37 @@ void ColorCounter::Recount() {
     valid_ = true;
     if (!tex || !mask_) return;
     const uint32_t* px = tex->texture_->pixels.data();
+    const uint8_t* painted = tex->painted_.data();
+    const int none = int(refs_.size());
     size_t n = size_t(tex->width) * size_t(tex->height);
     for (size_t i = 0; i < n; ++i)
-        if (mask_[i]) ++counts_[Classify(px[i])];
+        if (mask_[i]) ++counts_[painted[i] ? Classify(px[i]) : none];
 }
 
 void ColorCounter::TexelsChanged(const TexelChange* changes, size_t n, const uint32_t* pixels) {
     if (!valid_ || !mask_ || n == 0) return;
+    // Called before the texture marks these texels painted: an unpainted one moves from "none".
+    const uint8_t* painted = attachedTo_ ? attachedTo_->painted_.data() : nullptr;
+    const int none = int(refs_.size());
     int* counts = counts_.data();
     // A dab's texels come in runs of the same value (the old paint under it, its own full colour
     // at the centre): remember the last value of each side and its class, and count a run of
     // moves between the same two classes in a register before touching the counts.
     uint32_t lastBefore = changes[0].before, lastAfter = pixels[changes[0].index];
     int classBefore = Classify(lastBefore), classAfter = Classify(lastAfter);
-    int runFrom = classBefore, runTo = classAfter, run = 0;
+    int runFrom = classBefore, runTo = classAfter, run = 0;  // any start will do: run is 0
     for (size_t i = 0; i < n; ++i) {
         uint32_t at = changes[i].index;
         if (!mask_[at]) continue;
         uint32_t before = changes[i].before, after = pixels[at];
         if (before != lastBefore) lastBefore = before, classBefore = Classify(before);
         if (after != lastAfter) lastAfter = after, classAfter = Classify(after);
-        if (classBefore == classAfter) continue;
-        if (classBefore != runFrom || classAfter != runTo) {
+        const int from = (!painted || painted[at]) ? classBefore : none;
+        if (from == classAfter) continue;
+        if (from != runFrom || classAfter != runTo) {
             counts[runFrom] -= run;
             counts[runTo] += run;
-            runFrom = classBefore, runTo = classAfter, run = 0;
+            runFrom = from, runTo = classAfter, run = 0;
         }
         ++run;
     }

@@ -1,6 +1,8 @@
 #pragma once
-// Counts, inside a mask mesh, the texels of a paintable texture nearest to each enabled colour
-// reference (within `threshold`), and keeps the counts up to date as brushes change texels, so
+// Counts, inside a mask mesh, the painted texels of a paintable texture nearest to each enabled
+// colour reference (within `threshold`): a texel no brush or fill has touched is no colour, so a
+// white target on white paper needs paint like any other. It keeps the counts up to date as
+// brushes change texels, so
 // reading a share costs a few comparisons instead of a pass over the texture. Fills, size changes
 // and a change of the references (or of a reference's colour) make it recount once, at the next
 // read or paint.
@@ -33,7 +35,7 @@ public:
     // Unset: the paintable texture on the same object.
     void SetTexture(PaintableTexture* texture);
 
-    int Total();                                   // texels in the mask
+    int Total();                                   // texels in the mask, painted or not
     int GetCount(const ColorReference* reference);  // 0 for a reference that is not enabled
     float GetRatio(const ColorReference* reference);
 
@@ -62,7 +64,7 @@ private:
 
     std::vector<ColorReference*> refs_;
     std::vector<int> refRgba_;     // 4 ints per reference, 0..255
-    std::vector<int> counts_;      // per reference, then one for texels near none
+    std::vector<int> counts_;      // per reference, then one for texels near none or unpainted
     int thresholdSq_ = 0;
     float thresholdUsed_ = -1;
     uint64_t registryVersion_ = 0, textureGeneration_ = 0;

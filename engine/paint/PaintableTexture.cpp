@@ -56,6 +56,7 @@ void PaintableTexture::Rebuild() {
         coverage_.assign(size_t(width) * size_t(height), 0);
     }
     covered_ = int(std::count(coverage_.begin(), coverage_.end(), uint8_t(1)));
+    painted_.assign(size_t(width) * size_t(height), 0);
     ++generation_;
     dirty_ = true;
 }
@@ -122,10 +123,12 @@ int PaintableTexture::PaintDabAt(Vec3 world, float radius, const DabProfile& pro
     for (ColorCounter* c : counters_) c->Sync();
     DabTarget target{texture_->pixels.data(), width, height, coverage_.data()};
     changes_.clear();
-    int changed = PaintDab(target, shape, profile, ink, counters_.empty() ? nullptr : &changes_);
+    // The changes are kept even with no counter on: they mark the texels painted.
+    int changed = PaintDab(target, shape, profile, ink, &changes_);
     if (changed) {
         dirty_ = true;
         for (ColorCounter* c : counters_) c->TexelsChanged(changes_.data(), changes_.size(), texture_->pixels.data());
+        for (const TexelChange& ch : changes_) painted_[ch.index] = 1;
     }
     return changed;
 }
@@ -149,10 +152,17 @@ void PaintableTexture::FillAll(const DabInk& ink, float strength) {
         }
         px = (nv & ~keep) | (ov & keep);
     }
-    TexelsRewritten();
+    const bool erase = w == 256 && (col & ~keep) == (PackColor(clearColor) & ~keep);
+    Rewritten(!erase);
 }
 
 void PaintableTexture::TexelsRewritten() {
+    Ensure();
+    Rewritten(true);
+}
+
+void PaintableTexture::Rewritten(bool painted) {
+    std::fill(painted_.begin(), painted_.end(), uint8_t(painted ? 1 : 0));
     ++generation_;
     dirty_ = true;
 }

@@ -48,10 +48,16 @@ public:
     // One soft dab at a world point; radius in world units. Only covered texels change.
     // Returns the number of texels changed.
     int PaintDabAt(Vec3 world, float radius, const DabProfile& profile, const DabInk& ink);
-    // Every texel of the texture blended towards the ink at the given strength (0..1).
+    // Every texel of the texture blended towards the ink at the given strength (0..1). A full
+    // fill in the clear colour is an erase: the texels read as unpainted again.
     void FillAll(const DabInk& ink, float strength);
-    // For code that wrote the texels itself: counters recount at their next read.
+    // For code that wrote the texels itself (they count as painted): counters recount at their
+    // next read.
     void TexelsRewritten();
+    // Whether a brush or a fill has laid paint on the texel since the texture was made or erased.
+    // The colour counters count only painted texels: an unpainted one is no colour, even where
+    // it looks like one (a white target on white paper).
+    bool painted(size_t texel) const { return texel < painted_.size() && painted_[texel]; }
 
     // Tells the renderer now instead of at the end of the frame (tools and benchmarks).
     bool FlushChanges();
@@ -62,6 +68,7 @@ private:
     friend class ColorCounter;
     void Ensure();
     void Rebuild();
+    void Rewritten(bool painted);
     void Attach(ColorCounter* c);
     void Detach(ColorCounter* c);
 
@@ -69,6 +76,7 @@ private:
     std::shared_ptr<Mesh> usedMesh_;
     UvMap map_;
     std::vector<uint8_t> coverage_;
+    std::vector<uint8_t> painted_;  // width*height bytes, 1 where paint was laid
     int covered_ = 0;
     bool dirty_ = false;
     uint64_t generation_ = 1;

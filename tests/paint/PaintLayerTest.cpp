@@ -155,7 +155,7 @@ TEST_F(PaintFixture, RatioFollowsPaintAndFills) {
     EXPECT_LT(covered, 64 * 64 / 2 + 64);
     EXPECT_EQ(counter->Total(), covered);
     EXPECT_EQ(counter->GetRatio(red), 0);
-    EXPECT_EQ(counter->GetCount(white), covered);
+    EXPECT_EQ(counter->GetCount(white), 0) << "unpainted paper is no colour";
     fill->color = {1, 0, 0, 1};
     fill->Apply();
     EXPECT_FLOAT_EQ(counter->GetRatio(red), 1);
@@ -163,6 +163,27 @@ TEST_F(PaintFixture, RatioFollowsPaintAndFills) {
     EXPECT_EQ(counter->GetRatio(red), 0);
     ColorReference* none = nullptr;
     EXPECT_EQ(counter->GetCount(none), 0);
+}
+
+// A white target on white paper is not done before it is painted; an erase (a full fill in the
+// paper's colour) makes the texels unpainted again, however white they look.
+TEST_F(PaintFixture, AWhiteTargetNeedsPaintLikeAnyOther) {
+    const Color nearWhite{250 / 255.0f, 250 / 255.0f, 250 / 255.0f, 1};
+    white->color = nearWhite;
+    EXPECT_EQ(counter->GetRatio(white), 0);
+    sphere->color = nearWhite;
+    ASSERT_GT(sphere->HitPoint(At(0.5f, 0.5f)), 0);
+    int painted = counter->GetCount(white);
+    EXPECT_GT(painted, 0);
+    EXPECT_LT(painted, counter->Total());
+    counter->Recount();
+    EXPECT_EQ(counter->GetCount(white), painted) << "the painted texels survive a recount";
+    fill->color = nearWhite;
+    fill->Apply();
+    EXPECT_FLOAT_EQ(counter->GetRatio(white), 1) << "a fill in the colour paints every texel";
+    fill->color = Color::White();
+    fill->Apply();
+    EXPECT_EQ(counter->GetCount(white), 0) << "erased";
 }
 
 // The invariant the coverage read depends on: after any sequence of hits, the counts kept up to
