@@ -21,6 +21,7 @@
 #include "game/paint/PaintColors.h"
 #include "scenes/GameplayScreen.h"
 #include "scenes/PrefabLoaders.h"
+#include "scenes/RealisticBuilder.h"
 
 namespace cb {
 namespace {
@@ -274,8 +275,8 @@ GameObject* BuildPicture(World& w, const PictureTemplate& pic, GameObject* paren
     if (pic.ereaser.present || pic.realistic.present) {
         GameObject* eraser = Child(w, root, "Ereaser", V3(pic.ereaser.position));
         eraser->SetActive(false);
-        // Seam: the realistic-mode objects are placed under it here.
         ch->Ereaser = eraser;
+        if (pic.realistic.present) BuildRealistic(w, eraser, pic.realistic);
         // The eraser of eraser pictures, sized to its height in world units; drawn over the lines.
         const std::string& path = pic.ereaser.sprite;
         if (!path.empty() && ImageCodec::Installed() && !Resources::FindFile(path, {".png"}).empty()) {

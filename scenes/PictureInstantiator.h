@@ -10,7 +10,8 @@
 //     Lines                static line art of pictures without an outline phase
 //     Marker               VisibilityChecker
 //     <scenery> ...        OtherObjects, inactive unless shown from the start
-//     Ereaser              eraser pictures and special pictures, inactive
+//     Ereaser              eraser pictures and special pictures, inactive; on special pictures
+//                          the realistic mode's objects (scenes/RealisticBuilder.h)
 #include <memory>
 #include <string>
 
