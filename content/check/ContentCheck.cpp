@@ -1,5 +1,6 @@
 #include "content/check/ContentCheck.h"
 
+#include "content/check/Reach.h"
 #include "content/format/PictureIO.h"
 
 #include <nlohmann/json.hpp>
@@ -22,6 +23,11 @@ constexpr int kMainPictures = 75;
 constexpr int kSpecialPictures = 7;
 constexpr int kMinGalleryTiles = 24;
 constexpr int kPens = 6;
+// What the screen uses for an area whose threshold is 0.
+constexpr double kDefaultThreshold = 0.7;
+// A pen must reach this much more than the threshold: a player's rubbing misses some of what a
+// pen could reach (corners, necks), and DONE must still come.
+constexpr double kReachMargin = 0.1;
 
 const char* kIcons[] = {"settings", "undo", "pen", "gallery", "forward", "back", "sound", "music",
                         "vibration", "star", "tick", "lock", "close", "privacy", "done"};
@@ -249,6 +255,25 @@ public:
         if (a.colors.size() < 3) Fail(path, where + " has fewer than three candidate colours");
         if (a.maxRatio < 0 || a.maxRatio > 1) Fail(path, where + ": threshold outside 0..1");
         if (!InsideMesh(a.mesh, a.MidPoint)) Fail(path, where + ": MidPoint lies outside the area");
+        else ReachCheck(path, where, a);
+    }
+
+    // Every area can be finished: a pen from its middle point reaches its threshold, and more.
+    void ReachCheck(const std::string& path, const std::string& where, const PicArea& a) {
+        AreaReach reach = MeasureReach(a);
+        double threshold = a.maxRatio > 0 ? a.maxRatio : kDefaultThreshold;
+        if (reach.counted > 0 && reach.Share() - threshold < leastSpare_) {
+            leastSpare_ = reach.Share() - threshold;
+            leastSpareAt_ = path + " " + where;
+        }
+        if (reach.counted == 0) {
+            Fail(path, where + ": its triangles cover no texel of its paint texture");
+        } else if (reach.Share() < threshold + kReachMargin) {
+            char buf[200];
+            std::snprintf(buf, sizeof buf, ": a pen from its middle point reaches %.3f of its texels, under its threshold %.2f + %.2f",
+                          reach.Share(), threshold, kReachMargin);
+            Fail(path, where + buf);
+        }
     }
 
     static bool InsideMesh(const PicMesh& m, PicVec2 p) {
@@ -339,15 +364,23 @@ public:
     }
 
     void Summary() {
+        if (!leastSpareAt_.empty()) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.3f", leastSpare_);
+            out_ << "reach: the least share a pen reaches above an area's threshold is " << buf << " (" << leastSpareAt_ << ")\n";
+        }
         out_ << "content check: " << (failures_ ? std::to_string(failures_) + " failures" : std::string("ok"))
              << "; main pictures " << main_ << ", gallery tiles " << gallery_ << ", special pictures " << special_
              << ", eraser pictures " << erasers_ << ", sprites " << sprites_ << ", sounds " << sounds_ << "\n";
+
     }
 
 private:
     std::string dir_;
     std::ostream& out_;
     size_t failures_ = 0;
+    double leastSpare_ = 2;  // reachable share minus threshold, over every area
+    std::string leastSpareAt_;
     int main_ = 0, gallery_ = 0, special_ = 0, erasers_ = 0, sprites_ = 0, sounds_ = 0;
 };
 

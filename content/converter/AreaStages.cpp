@@ -210,22 +210,20 @@ bool Clip(const SvgArt& art, PictureDraft& d, std::string& error) {
 }
 
 bool GroupByColour(PictureDraft& d, std::string& error) {
-    std::vector<ColourGroup> groups;
     std::map<uint32_t, size_t> groupOf;
+    d.groups.clear();
     for (const ClippedFill& f : d.fills) {
         if (f.visible.empty()) continue;
-        auto [it, fresh] = groupOf.try_emplace(ColorKey(f.color), groups.size());
-        if (fresh) groups.push_back({f.color, {}, 0, 0, {}, {}});
-        ColourGroup& g = groups[it->second];
+        auto [it, fresh] = groupOf.try_emplace(ColorKey(f.color), d.groups.size());
+        if (fresh) d.groups.push_back({f.color, {}, 0, 0, {}, {}, false});
+        ColourGroup& g = d.groups[it->second];
         std::string e;
         if (!Union(g.region, f.visible, g.region, e)) {
             error = "color layer " + f.element + ": " + e;
             return false;
         }
     }
-    d.areas.clear();
-    d.spots.clear();
-    for (ColourGroup& g : groups) {
+    for (ColourGroup& g : d.groups) {
         g.area = RegionArea(g.region);
         std::string e;
         if (!Triangulate(g.region, Winding::Positive, g.v, g.idx, e)) {
@@ -238,10 +236,138 @@ bool GroupByColour(PictureDraft& d, std::string& error) {
         }
         double per = Perimeter(g.region);
         g.thickness = per > 0 ? 2 * g.area / per : 0;
-        if (g.area < kMinArea || (g.thickness < 0.04 && g.area < 0.3)) d.spots.push_back(std::move(g));
-        else d.areas.push_back(std::move(g));
     }
-    std::sort(d.areas.begin(), d.areas.end(), [](const ColourGroup& a, const ColourGroup& b) { return a.area > b.area; });
+    return true;
+}
+
+std::vector<std::vector<size_t>> Islands(const std::vector<Pt>& v, const std::vector<uint32_t>& idx) {
+    // The tessellator may give one point several indices: vertices are the same by position, as
+    // the template rounds it. A triangle the rounding flattens joins nothing (the template drops it).
+    std::map<std::pair<double, double>, uint32_t> at;
+    std::vector<uint32_t> same(v.size());
+    std::vector<Pt> rounded(v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        rounded[i] = {Round4(v[i].x), Round4(v[i].y)};
+        same[i] = at.try_emplace({rounded[i].x, rounded[i].y}, uint32_t(at.size())).first->second;
+    }
+    const size_t tris = idx.size() / 3;
+    std::vector<size_t> parent(tris);
+    std::vector<bool> flat(tris);
+    for (size_t t = 0; t < tris; ++t) {
+        parent[t] = t;
+        flat[t] = TriangleArea(rounded[idx[3 * t]], rounded[idx[3 * t + 1]], rounded[idx[3 * t + 2]]) <= 1e-7;
+    }
+    auto root = [&](size_t t) {
+        while (parent[t] != t) t = parent[t] = parent[parent[t]];
+        return t;
+    };
+    std::map<std::pair<uint32_t, uint32_t>, size_t> edgeOwner;
+    for (size_t t = 0; t < tris; ++t)
+        for (int k = 0; k < 3 && !flat[t]; ++k) {
+            uint32_t a = same[idx[3 * t + k]], b = same[idx[3 * t + (k + 1) % 3]];
+            auto [it, fresh] = edgeOwner.try_emplace({std::min(a, b), std::max(a, b)}, t);
+            if (!fresh) parent[root(t)] = root(it->second);
+        }
+    std::map<size_t, size_t> partOf;
+    std::vector<std::vector<size_t>> parts;
+    for (size_t t = 0; t < tris; ++t) {
+        if (flat[t]) continue;
+        auto [it, fresh] = partOf.try_emplace(root(t), parts.size());
+        if (fresh) parts.emplace_back();
+        parts[it->second].push_back(t);
+    }
+    return parts;
+}
+
+namespace {
+
+// Big and thick enough to rub; anything less is a colour spot.
+bool Paintable(double area, double thickness) { return area >= kMinArea && !(thickness < 0.04 && area < 0.3); }
+
+// One island of a group: its own triangles and vertices, the group's boundary (the island's own
+// boundary is the nearest part of it from anywhere inside the island).
+ColourGroup IslandOf(const ColourGroup& g, const std::vector<size_t>& tris) {
+    ColourGroup out{g.color, g.region, 0, 0, {}, {}, false};
+    std::map<uint32_t, uint32_t> renumber;
+    for (size_t t : tris) {
+        for (int k = 0; k < 3; ++k) {
+            uint32_t from = g.idx[3 * t + k];
+            auto [it, fresh] = renumber.try_emplace(from, uint32_t(out.v.size()));
+            if (fresh) out.v.push_back(g.v[from]);
+            out.idx.push_back(it->second);
+        }
+        out.area += std::fabs(TriangleArea(g.v[g.idx[3 * t]], g.v[g.idx[3 * t + 1]], g.v[g.idx[3 * t + 2]]));
+    }
+    // The island's perimeter: edges only one of its triangles has.
+    std::map<std::pair<std::pair<double, double>, std::pair<double, double>>, int> count;
+    for (size_t k = 0; k < out.idx.size(); k += 3)
+        for (int e = 0; e < 3; ++e) {
+            Pt a = out.v[out.idx[k + e]], b = out.v[out.idx[k + (e + 1) % 3]];
+            std::pair<double, double> pa{a.x, a.y}, pb{b.x, b.y};
+            ++count[{std::min(pa, pb), std::max(pa, pb)}];
+        }
+    double per = 0;
+    for (auto& [e, n] : count)
+        if (n == 1) per += Dist({e.first.first, e.first.second}, {e.second.first, e.second.second});
+    out.thickness = per > 0 ? 2 * out.area / per : 0;
+    return out;
+}
+
+// What a colour group becomes: its areas (one per paintable island, or the whole group) and spots.
+struct GroupPlan {
+    std::vector<ColourGroup> islands, slivers;
+};
+
+GroupPlan PlanGroup(const ColourGroup& g) {
+    GroupPlan plan;
+    for (const std::vector<size_t>& part : Islands(g.v, g.idx)) {
+        ColourGroup island = IslandOf(g, part);
+        (Paintable(island.area, island.thickness) ? plan.islands : plan.slivers).push_back(std::move(island));
+    }
+    return plan;
+}
+
+}  // namespace
+
+bool SplitIslands(PictureDraft& d, std::string& error) {
+    d.areas.clear();
+    d.spots.clear();
+    std::vector<GroupPlan> plans(d.groups.size());
+    std::vector<size_t> paintable;
+    size_t areas = 0;
+    for (size_t i = 0; i < d.groups.size(); ++i) {
+        const ColourGroup& g = d.groups[i];
+        if (!Paintable(g.area, g.thickness)) continue;
+        plans[i] = PlanGroup(g);
+        paintable.push_back(i);
+        areas += std::max<size_t>(1, plans[i].islands.size());
+    }
+    // Over budget: the colours in most islands stay whole first.
+    std::vector<size_t> byIslands = paintable;
+    std::stable_sort(byIslands.begin(), byIslands.end(),
+                     [&](size_t a, size_t b) { return plans[a].islands.size() > plans[b].islands.size(); });
+    std::vector<bool> whole(d.groups.size(), false);
+    for (size_t i : byIslands) {
+        if (areas <= size_t(d.opt.maxAreas) || plans[i].islands.size() < 2) break;
+        whole[i] = true;
+        areas -= plans[i].islands.size() - 1;
+    }
+    for (size_t i = 0; i < d.groups.size(); ++i) {
+        ColourGroup& g = d.groups[i];
+        GroupPlan& plan = plans[i];
+        if (!Paintable(g.area, g.thickness)) {
+            d.spots.push_back(g);
+        } else if (plan.islands.size() == 1 && plan.slivers.empty()) {
+            d.areas.push_back(g);  // one piece: keeps the group's own outline and measures
+        } else if (whole[i] || plan.islands.empty()) {
+            d.areas.push_back(g);
+            d.areas.back().freeSquare = true;
+        } else {
+            for (ColourGroup& island : plan.islands) d.areas.push_back(std::move(island));
+            for (ColourGroup& sliver : plan.slivers) d.spots.push_back(std::move(sliver));
+        }
+    }
+    std::stable_sort(d.areas.begin(), d.areas.end(), [](const ColourGroup& a, const ColourGroup& b) { return a.area > b.area; });
     while (static_cast<int>(d.areas.size()) > d.opt.maxAreas) {
         d.spots.push_back(std::move(d.areas.back()));
         d.areas.pop_back();
@@ -265,6 +391,7 @@ void ShapeAreas(PictureDraft& d) {
         Pt mid = DeepestPoint(g.v, g.idx, g.region);
         a.MidPoint = {static_cast<float>(Round4(mid.x)), static_cast<float>(Round4(mid.y))};
         a.maxRatio = g.thickness < 0.12 ? 0.5f : (g.area > 6 ? 0.6f : 0.7f);
+        a.makeFreeSquare = g.freeSquare;
         FrameArea(g.v, a);
         d.pic.areas.push_back(std::move(a));
     }

@@ -8,7 +8,7 @@ bool BuildPicture(const SvgArt& art, const BuildOptions& opt, PictureTemplate& p
                   BuildStats& stats, std::string& error) {
     PictureDraft d;
     d.opt = opt;
-    bool ok = Fit(art, d, error) && Clip(art, d, error) && GroupByColour(d, error);
+    bool ok = Fit(art, d, error) && Clip(art, d, error) && GroupByColour(d, error) && SplitIslands(d, error);
     if (ok) {
         ShapeAreas(d);
         ok = CandidateColours(d, error);

@@ -2,7 +2,7 @@
 // A picture on its way from art to template: what each stage of the picture builder reads and
 // leaves behind. Plain data, so a stage can be tested on a draft made by hand.
 //
-//   Fit -> Clip -> GroupByColour -> ShapeAreas -> CandidateColours -> MergeSpots
+//   Fit -> Clip -> GroupByColour -> SplitIslands -> ShapeAreas -> CandidateColours -> MergeSpots
 //       -> StrokesAndScenery -> TracingOrder -> StrayLines -> RealisticObjects
 #include "content/converter/PictureBuilder.h"
 #include "content/converter/Strokes.h"
@@ -38,12 +38,15 @@ struct ColourGroup {
     double thickness = 0;  // twice the area over the perimeter: about the width of a strip
     std::vector<Pt> v;
     std::vector<uint32_t> idx;
+    // Islands too far apart to cross kept in one area: the pen roams the area's rectangle.
+    bool freeSquare = false;
 };
 
 struct PictureDraft {
     BuildOptions opt;
     Mapping map;
     std::vector<ClippedFill> fills;     // document order
+    std::vector<ColourGroup> groups;    // one per colour, in order of first appearance
     std::vector<ColourGroup> areas;     // largest first, at most opt.maxAreas
     std::vector<ColourGroup> spots;     // too small to paint; become scenery
     std::vector<Stroke> traced;         // the lines to trace, longest first, then in tracing order
@@ -59,8 +62,15 @@ struct PictureDraft {
 bool Fit(const SvgArt& art, PictureDraft& d, std::string& error);
 // Every filled shape of the colour layer, cut by the shapes drawn over it.
 bool Clip(const SvgArt& art, PictureDraft& d, std::string& error);
-// Unites the visible parts by colour and sorts the groups into areas and spots.
+// Unites the visible parts by colour and triangulates each colour.
 bool GroupByColour(PictureDraft& d, std::string& error);
+// Sorts the colour groups into areas and spots so that a pen can cover every area: a colour in
+// separate islands becomes one area per island big enough to rub, and its slivers spots; when
+// that would make more areas than the picture may have, the colour stays one area whose pen roams
+// its rectangle. Past the budget the smallest areas become spots.
+bool SplitIslands(PictureDraft& d, std::string& error);
+// The connected parts of a triangulation (triangles sharing an edge), as triangle indices.
+std::vector<std::vector<size_t>> Islands(const std::vector<Pt>& v, const std::vector<uint32_t>& idx);
 // One template area per group: mesh, middle point, threshold and camera framing.
 void ShapeAreas(PictureDraft& d);
 // Three candidate colours for each area, one of them correct.

@@ -45,12 +45,15 @@ TEST(PictureBuilder, AreasSegmentsAndSceneryFromArt) {
     PictureTemplate pic;
     BuildStats st;
     ASSERT_TRUE(BuildPicture(art, opt, pic, st, err)) << err;
-    ASSERT_EQ(pic.areas.size(), 2u);
-    // The sky comes first (larger) and has the sun's disc cut out; the sun keeps its hole.
+    ASSERT_EQ(pic.areas.size(), 3u);
+    // The sky comes first (larger) and has the sun's disc cut out; the sun keeps its hole, and the
+    // sky seen through it is an area of its own (no pen crosses the ring).
     double s2 = st.worldPerSvg * st.worldPerSvg;
     const double kPi = 3.14159265358979;
-    EXPECT_NEAR(pic.areas[0].refArea, (3600 - kPi * 225 + kPi * 25) * s2, 0.01 * 3600 * s2);
+    EXPECT_NEAR(pic.areas[0].refArea, (3600 - kPi * 225) * s2, 0.01 * 3600 * s2);
     EXPECT_NEAR(pic.areas[1].refArea, kPi * 200 * s2, 0.01 * kPi * 200 * s2);
+    EXPECT_NEAR(pic.areas[2].refArea, kPi * 25 * s2, 0.02 * kPi * 25 * s2);
+    EXPECT_EQ(pic.areas[2].correct, pic.areas[0].correct);
     for (const PicArea& a : pic.areas) {
         int same = 0;
         for (const PicColor& c : a.colors) same += SameColor(c, a.correct);

@@ -50,7 +50,7 @@ SvgArt Frame(std::vector<SvgShape> color = {}, std::vector<SvgShape> line = {}) 
 
 bool ColourAndGroup(const SvgArt& art, PictureDraft& d) {
     std::string err;
-    bool ok = Clip(art, d, err) && GroupByColour(d, err);
+    bool ok = Clip(art, d, err) && GroupByColour(d, err) && SplitIslands(d, err);
     EXPECT_TRUE(ok) << err;
     return ok;
 }
@@ -103,24 +103,62 @@ TEST(PictureStages, ClipCutsEachShapeByTheShapesDrawnOverIt) {
 }
 
 TEST(PictureStages, GroupByColourSortsAreasAndSpots) {
-    // Two yellow squares make one group; a tiny red dot and a thin red line are spots.
+    // Two yellow squares apart are two areas of one colour; a tiny red dot is a spot.
     SvgArt art = Frame({Rect(12, 12, 12, 12, kYellow), Rect(48, 48, 12, 12, kYellow), Rect(40, 14, 2, 2, kRed)});
     PictureDraft d = FittedDraft(art);
     ASSERT_TRUE(ColourAndGroup(art, d));
-    ASSERT_EQ(d.areas.size(), 2u);
+    ASSERT_EQ(d.groups.size(), 3u);
+    EXPECT_NEAR(d.groups[1].area, 2.0, 1e-9);
+    ASSERT_EQ(d.areas.size(), 3u);
     EXPECT_EQ(d.areas[0].color, kBlue);  // largest first
-    EXPECT_EQ(d.areas[1].color, kYellow);
-    EXPECT_NEAR(d.areas[1].area, 2 * 144 / 144.0, 1e-9);
+    for (size_t i : {1, 2}) {
+        EXPECT_EQ(d.areas[i].color, kYellow);
+        EXPECT_NEAR(d.areas[i].area, 1.0, 1e-9);
+        EXPECT_FALSE(d.areas[i].freeSquare);
+    }
     ASSERT_EQ(d.spots.size(), 1u);
     EXPECT_EQ(d.spots[0].color, kRed);
 
-    // Past the budget the smallest areas become spots.
-    PictureDraft capped = FittedDraft(art);
-    capped.opt.maxAreas = 1;
-    ASSERT_TRUE(ColourAndGroup(art, capped));
-    EXPECT_EQ(capped.areas.size(), 1u);
-    EXPECT_EQ(capped.spots.size(), 2u);
-    EXPECT_EQ(capped.spots.back().color, kYellow);
+    // With room for two areas the yellow stays one area whose pen roams its rectangle; with room
+    // for one the smaller colour becomes a spot.
+    struct Case { int budget; size_t areas, spots; bool yellowWhole; };
+    for (const Case& c : {Case{2, 2, 1, true}, Case{1, 1, 2, false}}) {
+        PictureDraft capped = FittedDraft(art);
+        capped.opt.maxAreas = c.budget;
+        ASSERT_TRUE(ColourAndGroup(art, capped));
+        EXPECT_EQ(capped.areas.size(), c.areas);
+        EXPECT_EQ(capped.spots.size(), c.spots);
+        if (c.yellowWhole) {
+            EXPECT_TRUE(capped.areas[1].freeSquare);
+            EXPECT_NEAR(capped.areas[1].area, 2.0, 1e-9);
+        } else {
+            EXPECT_EQ(capped.spots.back().color, kYellow);
+        }
+    }
+}
+
+TEST(PictureStages, SplitIslandsMakesSliversSpotsAndKeepsTouchingPartsTogether) {
+    // A yellow square with a sliver of yellow far off, and an L of two yellow rectangles sharing
+    // an edge in another colour's picture: the L stays one area.
+    SvgArt art = Frame({Rect(12, 12, 12, 12, kYellow), Rect(50, 12, 12, 0.5, kYellow), Rect(30, 40, 20, 6, kRed),
+                        Rect(30, 46, 6, 14, kRed)});
+    PictureDraft d = FittedDraft(art);
+    ASSERT_TRUE(ColourAndGroup(art, d));
+    ASSERT_EQ(d.areas.size(), 3u);
+    EXPECT_EQ(d.areas[1].color, kRed);
+    EXPECT_NEAR(d.areas[1].area, (120 + 84) / 144.0, 1e-9);
+    EXPECT_EQ(d.areas[2].color, kYellow);
+    EXPECT_NEAR(d.areas[2].area, 1.0, 1e-9);  // without the sliver
+    ASSERT_EQ(d.spots.size(), 1u);
+    EXPECT_NEAR(d.spots[0].area, 6 / 144.0, 1e-9);
+
+    // Islands of a triangle list: two triangles sharing an edge, one apart.
+    std::vector<Pt> v{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {5, 5}, {6, 5}, {5, 6}, {1, 0}};
+    std::vector<uint32_t> idx{0, 1, 2, 4, 5, 6, 7, 3, 2};  // the third shares (1,0)-(0,1) by position
+    auto parts = Islands(v, idx);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0], (std::vector<size_t>{0, 2}));
+    EXPECT_EQ(parts[1], (std::vector<size_t>{1}));
 }
 
 TEST(PictureStages, ShapeAreasSetsMeshMiddleThresholdAndFraming) {
