@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <vector>
 
@@ -111,7 +112,10 @@ public:
         if (c.isEreaserWork && !pic.ereaser.present) Fail(path, "an eraser picture needs its Ereaser object");
         if (pic.areas.empty()) Fail(path, "no paint areas");
         if (kind == 0 && pic.segments.empty()) Fail(path, "no outline segments");
-        for (size_t i = 0; i < pic.areas.size(); ++i) AreaChecks(path, pic.areas[i], i);
+        // The reach of each area is the costly part: measured side by side, reported in order.
+        std::vector<std::future<AreaReach>> reaches;
+        for (const PicArea& a : pic.areas) reaches.push_back(std::async(std::launch::async, [&a] { return MeasureReach(a); }));
+        for (size_t i = 0; i < pic.areas.size(); ++i) AreaChecks(path, pic.areas[i], i, reaches[i].get());
         for (size_t i = 0; i < pic.segments.size(); ++i) {
             const PicSegment& s = pic.segments[i];
             std::string where = "segment " + std::to_string(i);
@@ -234,7 +238,7 @@ public:
         }
     }
 
-    void AreaChecks(const std::string& path, const PicArea& a, size_t i) {
+    void AreaChecks(const std::string& path, const PicArea& a, size_t i, const AreaReach& reach) {
         std::string where = "area " + std::to_string(i);
         MeshChecks(path, where, a.mesh);
         double tri = 0;
@@ -255,12 +259,11 @@ public:
         if (a.colors.size() < 3) Fail(path, where + " has fewer than three candidate colours");
         if (a.maxRatio < 0 || a.maxRatio > 1) Fail(path, where + ": threshold outside 0..1");
         if (!InsideMesh(a.mesh, a.MidPoint)) Fail(path, where + ": MidPoint lies outside the area");
-        else ReachCheck(path, where, a);
+        else ReachCheck(path, where, a, reach);
     }
 
     // Every area can be finished: a pen from its middle point reaches its threshold, and more.
-    void ReachCheck(const std::string& path, const std::string& where, const PicArea& a) {
-        AreaReach reach = MeasureReach(a);
+    void ReachCheck(const std::string& path, const std::string& where, const PicArea& a, const AreaReach& reach) {
         double threshold = a.maxRatio > 0 ? a.maxRatio : kDefaultThreshold;
         if (reach.counted > 0 && reach.Share() - threshold < leastSpare_) {
             leastSpare_ = reach.Share() - threshold;

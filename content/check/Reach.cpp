@@ -49,11 +49,8 @@ long StartTexel(const PicArea& a, const Grid& g, const std::vector<uint8_t>& ins
     return -1;
 }
 
-// The texels a pen moving from `start` in small steps over counted texels can stand on.
-std::vector<uint8_t> Flood(const Grid& g, const std::vector<uint8_t>& inside, long start) {
-    std::vector<uint8_t> on(inside.size(), 0);
-    std::vector<long> todo{start};
-    on[size_t(start)] = 1;
+// Grows `on` over the counted texels a pen moving in small steps can stand on, from `todo`.
+void Flood(const Grid& g, const std::vector<uint8_t>& inside, std::vector<uint8_t>& on, std::vector<long> todo) {
     while (!todo.empty()) {
         long k = todo.back();
         todo.pop_back();
@@ -69,7 +66,6 @@ std::vector<uint8_t> Flood(const Grid& g, const std::vector<uint8_t>& inside, lo
                 }
             }
     }
-    return on;
 }
 
 // Whether a texel the pen cannot stand on lies within the brush's radius of one it can.
@@ -110,13 +106,22 @@ AreaReach MeasureReach(const PicArea& a, int side, double brushRadius) {
         out.startInside = false;
         return out;
     }
-    std::vector<uint8_t> on = Flood(g, inside, start);
-    for (int j = 0; j < side; ++j)
-        for (int i = 0; i < side; ++i) {
-            size_t k = size_t(j) * side + i;
-            if (!inside[k]) continue;
-            if (on[k] || WithinBrush(g, on, i, j, brushRadius)) ++out.reached;
-        }
+    // The brush paints what lies within its radius of the pen, and where that is inside the area
+    // the pen can step there too: across a gap narrower than the radius, into the next island.
+    std::vector<uint8_t> on(inside.size(), 0);
+    on[size_t(start)] = 1;
+    std::vector<long> seeds{start};
+    while (!seeds.empty()) {
+        Flood(g, inside, on, std::move(seeds));
+        seeds.clear();
+        for (int j = 0; j < side; ++j)
+            for (int i = 0; i < side; ++i) {
+                size_t k = size_t(j) * side + i;
+                if (inside[k] && !on[k] && WithinBrush(g, on, i, j, brushRadius)) seeds.push_back(long(k));
+            }
+        for (long k : seeds) on[size_t(k)] = 1;
+    }
+    for (size_t k = 0; k < on.size(); ++k) out.reached += on[k];
     return out;
 }
 

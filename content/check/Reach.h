@@ -17,8 +17,9 @@ struct AreaReach {
 
 // The smallest radius the brush paints with (world units): a reach at it holds for every dab.
 inline constexpr double kBrushReach = 0.04;
-// The paint texture's side on most devices.
-inline constexpr int kReachTextureSide = 512;
+// The paint texture's side on low-end devices (most use 512): at 256 a texel is still half the
+// brush's radius on the largest area, and the check stays quick.
+inline constexpr int kReachTextureSide = 256;
 
 AreaReach MeasureReach(const PicArea& area, int side = kReachTextureSide, double brushRadius = kBrushReach);
 

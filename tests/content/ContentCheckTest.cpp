@@ -33,6 +33,14 @@ TEST(ContentCheck, BrokenFixtureReportsEachFault) {
     a.mesh.vertices = {{0, 0}, {1, 0}, {0, 1}, {2, 2}};
     a.mesh.indices = {0, 1, 2, 0, 3, 3};
     p.areas.push_back(a);
+    // Area 1: two squares too far apart for the pen to cross, half of it each.
+    PicArea islands = a;
+    islands.colors = {{0, 1, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}};
+    islands.mesh.vertices = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {3, 0}, {3, 1}, {2, 1}};
+    islands.mesh.indices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    islands.MidPoint = {0.5f, 0.5f};
+    islands.refArea = 2;
+    p.areas.push_back(islands);
     p.segments.push_back({});
     p.segments[0].points = {{0, 0}};
     // Segments 1 and 2 make the player trace a line twice: out and straight back, a loop that
@@ -74,6 +82,7 @@ TEST(ContentCheck, BrokenFixtureReportsEachFault) {
              pic0 + ": area 0: triangles cover 0.5 of the shapes' 1 units²",
              pic0 + ": area 0 has a degenerate triangle (#1)",
              pic0 + ": segment 0 has fewer than two control points",
+             pic0 + ": area 1: a pen from its middle point reaches 0.500 of its texels, under its threshold 0.70 + 0.10",
              pic0 + ": segment 1 retraces its own line (around control point 2, 0.40 units along)",
              pic0 + ": segments 5 and 6 trace the same line",
              pic0 + ": segment 2 is 12.53 units long around a box of perimeter 8.00: it goes round more than once",
