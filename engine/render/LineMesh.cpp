@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/DrawList.h"
 
 namespace cb {
 
@@ -57,6 +58,18 @@ Bounds LineMesh::bounds() const {
     float pad = width * 0.5f * std::max(std::fabs(s.x), std::fabs(s.y));
     b.extents += Vec3{pad, pad, 0};
     return b;
+}
+
+void LineMesh::Emit(DrawList& out, const DrawView& view) const {
+    if (color.a <= 0) return;
+    auto pts = ClippedPoints();
+    if (pts.empty()) return;
+    const GameObject* g = gameObject();
+    Mat4 M = g->LocalToWorld();
+    Vec3 sc = g->lossyScale();
+    float hw = width * 0.5f * std::max(std::fabs(sc.x), std::fabs(sc.y)) * view.ppu;
+    Vec2* sp = out.Band(PremultiplyColor(color), pts.size(), hw, roundEnds);
+    for (size_t k = 0; k < pts.size(); ++k) sp[k] = view(M.MultiplyPoint(pts[k]));
 }
 
 void LineMesh::DumpInto(nlohmann::json& out) const {

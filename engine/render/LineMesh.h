@@ -23,6 +23,7 @@ public:
     std::vector<Vec3> ClippedPoints() const;
 
     Bounds bounds() const override;
+    void Emit(DrawList& out, const DrawView& view) const override;
     void DumpInto(nlohmann::json& out) const override;
 };
 

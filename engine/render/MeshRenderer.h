@@ -18,6 +18,7 @@ public:
     SpriteMaskInteraction maskInteraction = SpriteMaskInteraction::None;
 
     Bounds bounds() const override;
+    void Emit(DrawList& out, const DrawView& view) const override;
 };
 
 }  // namespace cb

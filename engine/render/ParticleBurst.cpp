@@ -5,6 +5,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace cb {
 
@@ -90,6 +92,38 @@ Bounds ParticleBurst::bounds() const {
     float pad = std::max(startSize, endSize);
     b.extents += Vec3{pad, pad, 0};
     return b;
+}
+
+}  // namespace cb
+
+namespace cb {
+
+void ParticleBurst::Emit(DrawList& out, const DrawView& view) const {
+    const Texture2D* tex = sprite && sprite->texture ? sprite->texture.get() : nullptr;
+    for (const Particle& part : particles_) {
+        Color c = ColorOf(part);
+        float size = SizeOf(part);
+        if (c.a <= 0 || size <= 0) continue;
+        if (!tex) {
+            *out.Band(PremultiplyColor(c), 1, size * 0.5f * view.ppu, true) = view(part.pos);
+            continue;
+        }
+        Vec2 ws = sprite->worldSize();
+        float k = size / std::max(1e-6f, std::max(ws.x, ws.y));
+        SpriteQuad q = MakeSpriteQuad(*sprite, false, false, k);
+        float a = part.angle * kDeg2Rad, cs = std::cos(a), sn = std::sin(a);
+        DrawPaint p;
+        p.texture = tex;
+        p.color = PremultiplyColor(c);
+        p.bilinear = tex->bilinear;
+        DrawVertex v[4];
+        for (int j = 0; j < 4; ++j) {
+            Vec3 w{part.pos.x + q.p[j].x * cs - q.p[j].y * sn, part.pos.y + q.p[j].x * sn + q.p[j].y * cs, 0};
+            Vec2 s = view(w);
+            v[j] = {s.x, s.y, q.uv[j].x, q.uv[j].y};
+        }
+        out.Quad(p, v);
+    }
 }
 
 }  // namespace cb

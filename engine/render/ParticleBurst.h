@@ -36,6 +36,7 @@ public:
     void Start() override;  // fields set after AddComponent still count
     void Update() override;
     Bounds bounds() const override;
+    void Emit(DrawList& out, const DrawView& view) const override;
 
     struct Particle {
         Vec3 pos;        // world

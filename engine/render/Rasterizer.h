@@ -7,14 +7,12 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
 
 namespace cb {
 
-struct RVert {
-    float x, y;  // frame pixels, top-left origin
-    float u, v;  // texels of the bound texture
-};
+using RVert = DrawVertex;
 
 // A premultiplied texture and its halvings, each made the first time a draw needs it.
 struct MipChain {
@@ -34,7 +32,6 @@ struct RPaint {
     bool bilinear = false;           // used only when the texture is drawn enlarged
 };
 
-uint32_t PremultiplyColor(const Color& c);
 uint32_t PremultiplyTexel(uint32_t straight);
 
 struct TriSetup;

@@ -1,7 +1,8 @@
 #pragma once
 // Draws a world into an RGBA frame the size of the screen, in software, so the window and the
-// headless runs show the same pixels: cameras by depth (each its layers, sorted by sorting order,
-// then farther z first), then the UI canvases, then overlay labels.
+// headless runs show the same pixels: cameras by depth, each filling a draw list from the enabled
+// renderers of its layers and drawing it sorted by sorting order, then farther z first; then the
+// UI canvases' graphics in their tree order; then overlay labels.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
@@ -16,7 +18,6 @@
 namespace cb {
 
 class Camera;
-class Image;
 class Renderer;
 
 struct RenderStats {
@@ -56,10 +57,10 @@ private:
         std::shared_ptr<Texture2D> tex;
         long long lastUsed = 0;
     };
-    void DrawCamera(World& world, Camera& cam);
+    void DrawCamera(Camera& cam);
     void DrawUi(World& world);
     void DrawOverlay(World& world);
-    void DrawImage(const Image& img);
+    void Rasterise(const DrawList& list, const DrawCmd& cmd);
     // box: the text's rectangle in pixel units of a local space that toScreen maps to screen
     // pixels with a bottom-left origin.
     void DrawTextBlock(const std::string& text, const std::string& fontFile, int px, int anchor, bool wrap,
@@ -74,7 +75,7 @@ private:
     std::unordered_map<std::string, CachedText> textCache_;
     std::vector<Renderer*> renderers_;
     std::vector<uint8_t> seen_;
-    std::vector<RVert> scratch_;
+    DrawList list_, masks_;
     long long frameNo_ = 0;
 };
 

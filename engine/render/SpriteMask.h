@@ -14,6 +14,8 @@ public:
     float alphaCutoff = 0.2f;
 
     Bounds bounds() const override;
+    void Emit(DrawList& out, const DrawView& view) const override;  // a mask primitive
+    bool isMask() const override { return true; }
 };
 
 }  // namespace cb

@@ -6,6 +6,7 @@
 
 namespace cb {
 
+class DrawList;
 class RectTransform;
 
 class Graphic : public Component {
@@ -20,6 +21,9 @@ public:
     Color DrawColor() const;
     // Whether a screen point (top-left origin) hits this graphic.
     virtual bool Raycast(Vec2 screen) const;
+    // Appends what this graphic draws, in screen pixels with a top-left origin, on a frame
+    // frameHeight pixels tall.
+    virtual void Emit(DrawList& out, float frameHeight) const {}
 
     void Awake() override;  // gives the object a RectTransform if it has none
 

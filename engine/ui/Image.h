@@ -23,6 +23,7 @@ public:
     // Size the rectangle to the sprite's texels (at 100 texels per unit, one canvas unit each).
     void SetNativeSize();
 
+    void Emit(DrawList& out, float frameHeight) const override;
     void DumpInto(nlohmann::json& out) const override;
 };
 

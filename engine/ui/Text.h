@@ -19,6 +19,7 @@ public:
 
     static const std::string& DefaultFontFile();
 
+    void Emit(DrawList& out, float frameHeight) const override;
     void DumpInto(nlohmann::json& out) const override;
 };
 

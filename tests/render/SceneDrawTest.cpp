@@ -264,3 +264,28 @@ TEST_F(SceneFixture, ATextureSqueezedAlongOneAxisAveragesAlongItInsteadOfAliasin
     for (int y = 22; y < 78; y += 5)
         for (int x = 47; x < 53; ++x) EXPECT_TRUE(PixelIs(f, x, y, {128, 128, 128, 255}, 40));
 }
+
+TEST_F(SceneFixture, OnlyEnabledRenderersJoinTheDrawListInCreationOrder) {
+    auto white = SolidTexture(4, 4, 0xFFFFFFFFu);
+    SpriteRenderer* first = AddSprite("first", white, {0, 0, 0}, 4);
+    first->color = Color(1, 0, 0, 1);
+    SpriteRenderer* second = AddSprite("second", white, {0, 0, 0}, 4);
+    second->color = Color(0, 1, 0, 1);
+    EXPECT_TRUE(PixelIs(Draw(), 50, 50, kGreen));  // same order and depth: the later one on top
+
+    first->SetEnabled(false);
+    second->gameObject()->SetActive(false);
+    EXPECT_TRUE(Renderer::Enabled(world).empty());
+    EXPECT_TRUE(PixelIs(Draw(), 50, 50, kBlack));
+
+    // Enabled again in the other order: drawn as created, not as enabled.
+    second->gameObject()->SetActive(true);
+    first->SetEnabled(true);
+    ASSERT_EQ(Renderer::Enabled(world).size(), 2u);
+    EXPECT_EQ(Renderer::Enabled(world)[0], first);
+    EXPECT_TRUE(PixelIs(Draw(), 50, 50, kGreen));
+
+    world.Destroy(second->gameObject());
+    world.Step(1.0f / 60);
+    EXPECT_TRUE(PixelIs(Draw(), 50, 50, kRed));
+}
