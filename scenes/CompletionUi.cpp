@@ -4,11 +4,12 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "content/format/ContentJson.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Camera.h"
@@ -96,19 +97,26 @@ UIManager* NewestScreen(World& w) {
     return all.empty() ? nullptr : all.back();
 }
 
-nlohmann::json ReadJson(const std::string& resource) {
-    std::string file = Resources::FindFile(resource, {".json"});
+// The text of a content file and its path, or empty with a log line when it is missing.
+std::string ReadContentFile(const std::string& resource, std::string& file) {
+    file = Resources::FindFile(resource, {".json"});
     if (file.empty()) {
         Log::Error("Missing content: " + resource + ".json");
-        return nlohmann::json::array();
+        return {};
     }
     std::ifstream in(file, std::ios::binary);
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_array()) {
-        Log::Error("Bad content: " + file + " is not a JSON list");
-        return nlohmann::json::array();
-    }
-    return j;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+template <class Reader>
+auto ReadContent(const std::string& resource, Reader read) {
+    std::string file;
+    std::string text = ReadContentFile(resource, file);
+    ContentErrors errors;
+    auto out = read(text, file.empty() ? resource : file, errors);
+    if (file.empty()) return out;
+    for (const std::string& e : errors) Log::Error("Bad content: " + e);
+    return out;
 }
 
 // ---------------------------------------------------------------- pieces
@@ -337,9 +345,9 @@ void BuildPenEntries(World& w, LevelManager* lm) {
         for (auto& p : pen->Pens) manager->penObjects.push_back(p);
     Ref<PenManager> ref(manager);
     int i = 0;
-    for (const auto& entry : ReadJson("Pens/pens")) {
-        const std::string sprite = entry.value("sprite", "");
-        const std::string name = entry.value("name", "Pen");
+    for (const PenEntry& entry : ReadContent("Pens/pens", ReadPens)) {
+        const std::string& sprite = entry.sprite;
+        const std::string& name = entry.name;
         const int index = i++;
         const float x = index % 2 == 0 ? -120 : 120;
         const float y = 230 - float(index / 2) * 200;
@@ -385,12 +393,8 @@ void BuildGallery(World& w, GameObject* canvas, LevelManager* lm, UIManager* ui)
     block->SetActive(false);
 
     int count = 0;
-    for (const auto& entry : ReadJson("Gallery/tiles")) {
-        if (!entry.is_object() || !entry.contains("n") || !entry.contains("x")) {
-            Log::Error("Bad content: a gallery tile without its numbers");
-            continue;
-        }
-        const int n = entry.value("n", 0), x = entry.value("x", 0);
+    for (const GalleryTile& entry : ReadContent("Gallery/tiles", ReadGalleryTiles)) {
+        const int n = entry.n, x = entry.x;
         const int col = count % kGalleryColumns, row = count / kGalleryColumns;
         ++count;
         GameObject* tile = w.CreateObject(std::to_string(n), content->gameObject());
@@ -426,7 +430,7 @@ void BuildGallery(World& w, GameObject* canvas, LevelManager* lm, UIManager* ui)
         helper->FilledImage = bar;
         helper->percentage = Label(w, progress, "Percentage", {1, 0.5f}, {30, 0}, {56, 22}, "0%", 18);
         helper->x = x;
-        helper->FireBaseValue = entry.value("FireBaseValue", n);
+        helper->FireBaseValue = entry.FireBaseValue;
         helper->ClickBlock = block;
     }
     const int rows = (count + kGalleryColumns - 1) / kGalleryColumns;

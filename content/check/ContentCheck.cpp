@@ -1,9 +1,8 @@
 #include "content/check/ContentCheck.h"
 
 #include "content/check/Reach.h"
+#include "content/format/ContentJson.h"
 #include "content/format/PictureIO.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -72,18 +72,24 @@ public:
         ++sounds_;
     }
 
-    bool Json(const std::string& rel, nlohmann::json& j) {
-        std::ifstream in(File(rel));
-        if (!in) {
-            Fail(File(rel), "missing");
+    // The whole file; false, with a failure, when it cannot be read.
+    bool Text(const std::string& path, std::string& out) {
+        std::error_code ec;
+        std::ifstream in(path, std::ios::binary);
+        if (!in || fs::is_directory(path, ec)) {
+            Fail(path, "missing");
             return false;
         }
-        j = nlohmann::json::parse(in, nullptr, false);
-        if (j.is_discarded()) {
-            Fail(File(rel), "not valid JSON");
-            return false;
-        }
+        out.assign(std::istreambuf_iterator<char>(in), {});
         return true;
+    }
+
+    // Each reader error already names its file: "file: where: why".
+    void Report(const ContentErrors& errors) {
+        for (const std::string& e : errors) {
+            out_ << e << "\n";
+            ++failures_;
+        }
     }
 
     // Parses one template and checks what the game relies on. `kind`: 0 main, 1 gallery, 2 special.
@@ -300,33 +306,22 @@ public:
         // Words: one a line, line k the caption of picture id k.
         std::vector<std::string> words;
         std::string wordsPath = File("Categories/TestFolder/Words/words.txt");
-        if (std::ifstream in(wordsPath); in) {
-            std::string line;
-            while (std::getline(in, line)) {
-                while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-                if (!line.empty()) words.push_back(line);
-            }
-        } else {
-            Fail(wordsPath, "missing words text asset");
-        }
+        if (std::string text; Text(wordsPath, text)) words = ReadWords(text);
+        else Fail(wordsPath, "missing words text asset");
         for (int id = 0; id < kMainPictures; ++id) {
             std::string res = "Categories/0/" + std::to_string(id);
             if (Template(res, 0)) ++main_;
             if (id >= static_cast<int>(words.size())) Fail(wordsPath, "no word for picture id " + std::to_string(id));
             Sprite("Previews/" + std::to_string(id));
         }
-        nlohmann::json tiles;
-        if (Json("Gallery/tiles.json", tiles)) {
-            if (!tiles.is_array()) Fail(File("Gallery/tiles.json"), "not an array of tiles");
-            else {
-                for (const auto& t : tiles) {
-                    if (!t.is_object() || !t.contains("x") || !t.contains("n") || !t.contains("FireBaseValue") ||
-                        !t["x"].is_number_integer() || !t["n"].is_number_integer()) {
-                        Fail(File("Gallery/tiles.json"), "a tile lacks x, n or FireBaseValue");
-                        continue;
-                    }
-                    std::string n = std::to_string(t["n"].get<int>());
-                    bool ok = Template("Categories/1/" + std::to_string(t["x"].get<int>()), 1);
+        if (std::string text; Text(File("Gallery/tiles.json"), text)) {
+            ContentErrors errors;
+            std::vector<GalleryTile> tiles = ReadGalleryTiles(text, File("Gallery/tiles.json"), errors);
+            Report(errors);
+            {
+                for (const GalleryTile& t : tiles) {
+                    std::string n = std::to_string(t.n);
+                    bool ok = Template("Categories/1/" + std::to_string(t.x), 1);
                     ok = Sprite("Gallery updated/colored/colored " + n) && ok;
                     ok = Sprite("Gallery updated/progression/uncolored" + n) && ok;
                     ok = Sprite("Gallery updated/finished/" + n) && ok;
@@ -345,20 +340,49 @@ public:
             ok = Sprite("Realistic/" + s) && ok;
             if (ok) ++special_;
         }
+        if (std::string text; Text(File("Pens/pens.json"), text)) {
+            ContentErrors errors;
+            std::vector<PenEntry> pens = ReadPens(text, File("Pens/pens.json"), errors);
+            Report(errors);
+            if (pens.size() != size_t(kPens))
+                Fail(File("Pens/pens.json"), std::to_string(pens.size()) + " pens; the game has " + std::to_string(kPens));
+            for (const PenEntry& p : pens)
+                if (!p.sprite.empty()) Sprite(p.sprite);
+        }
         for (int i = 0; i < kPens; ++i) Sprite("Pens/" + std::to_string(i));
         for (const char* icon : kIcons) Sprite(std::string("Icons/") + icon);
         for (const char* s : kSprites) Sprite(s);
         for (const char* s : kSounds) Sound(s);
-        nlohmann::json j;
-        if (Json("Particles/CompletionParticle.particle", j)) {
-            if (!j.is_object() || !j.value("count", 0) || !j.contains("sprite"))
-                Fail(File("Particles/CompletionParticle.particle"), "a burst needs a count and a sprite");
-            else if (j.value("destroyWhenDone", false) != true)
-                Fail(File("Particles/CompletionParticle.particle"), "the burst must remove itself");
+        std::error_code ec;
+        for (auto& e : fs::directory_iterator(File("Particles"), ec)) {
+            if (e.path().extension() != ".particle") continue;
+            std::string path = e.path().string(), text;
+            ParticleSettings p;
+            ContentErrors errors;
+            if (!Text(path, text) || !ReadParticle(text, path, p, errors)) {
+                Report(errors);
+                continue;
+            }
+            if (!p.sprite.empty()) Sprite(p.sprite);
         }
-        if (Json("Materials/Mat 7.mat", j)) {
-            if (!j.is_object() || !j.contains("properties") || !j["properties"].contains("_Color"))
-                Fail(File("Materials/Mat 7.mat"), "the material has no _Color property");
+        const std::string completion = File("Particles/CompletionParticle.particle");
+        if (std::string text; Text(completion, text)) {
+            ParticleSettings p;
+            ContentErrors errors;
+            if (ReadParticle(text, completion, p, errors)) {
+                if (p.sprite.empty()) Fail(completion, "the completion burst needs a sprite");
+                if (!p.destroyWhenDone) Fail(completion, "the burst must remove itself");
+            }
+        } else {
+            Fail(completion, "missing");
+        }
+        if (std::string text; Text(File("Materials/Mat 7.mat"), text)) {
+            MaterialSettings m;
+            ContentErrors errors;
+            if (!ReadMaterial(text, File("Materials/Mat 7.mat"), m, errors)) Report(errors);
+            else if (!m.hasColor) Fail(File("Materials/Mat 7.mat"), "the material has no _Color property");
+        } else {
+            Fail(File("Materials/Mat 7.mat"), "missing");
         }
         if (erasers_ < 3) Fail(dir_ + "/Categories/0", "fewer than three eraser pictures");
         if (!fs::exists(File("CREDITS.md"))) Fail(File("CREDITS.md"), "missing credits");

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "content/format/ContentJson.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -46,13 +47,6 @@ void SendProgressionStart(const std::string& level) {
     if (GameAnalyticsHandler::instance)
         GameAnalyticsHandler::instance->LogProgressionEvent(GAProgressionStatus::Start, level, std::nullopt,
                                                             std::nullopt, -1);
-}
-
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\v\f");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\v\f");
-    return s.substr(b, e - b + 1);
 }
 
 }  // namespace
@@ -117,14 +111,7 @@ void LevelManager::LoadCaptionWords() {
         }
         std::stringstream ss;
         ss << in.rdbuf();
-        const std::string text = ss.str();
-        size_t start = 0;
-        while (start <= text.size()) {
-            size_t end = text.find_first_of("\r\n", start);
-            if (end == std::string::npos) end = text.size();
-            if (end > start) aboutText.push_back(Trim(text.substr(start, end - start)));
-            start = end + 1;
-        }
+        for (std::string& word : ReadWords(ss.str())) aboutText.push_back(std::move(word));
     }
 }
 

@@ -1,9 +1,10 @@
 #include "game/paint/PaintIndication.h"
 
 #include <fstream>
-#include <nlohmann/json.hpp>
+#include <iterator>
 #include <optional>
 
+#include "content/format/ContentJson.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -16,18 +17,16 @@ namespace {
 // The hint's material: a transparent flat colour whose "_Color" the pulse drives. Read at each
 // enable (once per area shown), so a changed content folder is seen.
 std::optional<Color> HintMaterialColor() {
-    {
-        std::string file = Resources::FindFile("Materials/Mat 7", {".mat"});
-        if (file.empty()) return std::nullopt;
-        std::ifstream in(file);
-        nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-        if (j.is_discarded() || !j.contains("properties") || !j["properties"].contains("_Color")) return std::nullopt;
-        const auto& c = j["properties"]["_Color"];
-        if (!c.is_array() || c.size() != 4) return std::nullopt;
-        for (const auto& v : c)
-            if (!v.is_number()) return std::nullopt;
-        return Color{c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()};
-    }
+    std::string file = Resources::FindFile("Materials/Mat 7", {".mat"});
+    if (file.empty()) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    MaterialSettings m;
+    ContentErrors errors;
+    bool ok = ReadMaterial(text, file, m, errors);
+    for (const std::string& e : errors) Log::Error("Material: " + e);
+    if (!ok || !m.hasColor) return std::nullopt;
+    return Color{m.color.r, m.color.g, m.color.b, m.color.a};
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The real game, headless, on the first picture: a finger that presses for a few seconds and
 // lifts, over and over, traces the whole outline and opens the palette.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <map>
@@ -47,7 +48,7 @@ void FindObject(const nlohmann::json& j, const std::string& name, bool& found, b
 }
 
 TEST(TraceFirstPicture, PressAndLiftTracesTheOutlineAndOpensThePalette) {
-    const fs::path dir = fs::temp_directory_path() / "cb_trace_first_picture";
+    const fs::path dir = fs::temp_directory_path() / ("cb_trace_first_picture_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     {
