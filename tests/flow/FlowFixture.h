@@ -11,6 +11,7 @@
 #include <utility>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/ThreadPool.h"
@@ -117,7 +118,8 @@ protected:
 
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("cb_flow_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("cb_flow_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "content");
         std::filesystem::create_directories(dir / "data");

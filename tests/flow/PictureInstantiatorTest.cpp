@@ -130,7 +130,7 @@ TEST_F(PictureInstantiatorTest, GalleryPictureStartsPaintingAtTheEndOfItsFirstFr
 }
 
 TEST_F(PictureInstantiatorTest, LoaderFindsTemplatesByResourcePath) {
-    auto dir = std::filesystem::temp_directory_path() / "cb_flow_loader";
+    auto dir = std::filesystem::temp_directory_path() / ("cb_flow_loader_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "Categories/0");
     std::ofstream(dir / "Categories/0/4.pic") << cb::testing::MainPicture("Four");
     Resources::SetRoot(dir.string());

@@ -146,7 +146,7 @@ TEST_F(RatingTest, CloseLogsNothingAndReopeningStartsWithHiddenStarsAtDoubleSize
 }
 
 TEST(RatingJournal, TheRatingsParameterReachesTheJournal) {
-    auto path = std::filesystem::temp_directory_path() / "cb_rating_journal.jsonl";
+    auto path = std::filesystem::temp_directory_path() / ("cb_rating_journal_" + std::to_string(::getpid()) + ".jsonl");
     std::filesystem::remove(path);
     {
         EventJournal journal(path.string());
