@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs, builds with warnings as errors and runs every test.
+# Installs, builds with warnings as errors and runs every test, then the fuzz targets.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/deps.sh"
@@ -7,3 +7,5 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 cd "$here/build"
 ctest --output-on-failure -j"$jobs"
+# The readers of outside input under libFuzzer, 15 s each from the corpus in tests/fuzz/corpus.
+"$here/scripts/fuzz.sh"
