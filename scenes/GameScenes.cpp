@@ -26,6 +26,7 @@
 #include "game/paint/CalculatorHit.h"
 #include "game/pens/PenAnimation.h"
 #include "game/pens/PenControl.h"
+#include "game/pens/PenNib.h"
 #include "game/ui/UIManager.h"
 #include "scenes/CompletionUi.h"
 #include "scenes/GameplayScreen.h"
@@ -140,11 +141,13 @@ PenControl* BuildPen(World& w) {
     anim->RotationPivot = pivot;
     anim->Translation = body;
     anim->HidePos = hide;
+    // Each sprite pivots at its nib, so the nib is where the pen object lays ink and paint.
+    pen->nibs = PenNib::LoadTips(kPens);
     for (int i = 0; i < kPens; ++i) {
         GameObject* sprite = w.CreateObject("Pen " + std::to_string(i), body);
         sprite->layer = kPenLayer;
         auto* r = sprite->AddComponent<SpriteRenderer>();
-        r->sprite = LoadUiSprite("Pens/" + std::to_string(i));
+        r->sprite = PenNib::PivotAtTip(LoadUiSprite("Pens/" + std::to_string(i)), pen->nibs[size_t(i)]);
         r->sortingOrder = 50;
         sprite->SetActive(false);
         pen->Pens.emplace_back(sprite);

@@ -1,10 +1,16 @@
 #include "game/pens/PenControl.h"
 
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "engine/paint/PaintableTexture.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
 #include "game/flow/Character.h"
 #include "game/flow/LevelManager.h"
 #include "game/outline/DrawOutline.h"
 #include "game/paint/PaintColors.h"
+#include "game/pens/PenNib.h"
 
 namespace cb {
 
@@ -54,6 +60,45 @@ void PenControl::ChangeBlendMode() {
     if (!PaintSphere) return;
     PaintSphere->blendMode = BlendMode::AlphaBlend;
     PaintSphere->channelMask = {1, 1, 1, 0};
+}
+
+bool PenControl::NibWorld(Vec3& out) const {
+    for (size_t i = 0; i < Pens.size(); ++i) {
+        GameObject* g = Pens[i].get();
+        if (!g || !g->activeInHierarchy()) continue;
+        auto* r = g->GetComponent<SpriteRenderer>();
+        if (!r) continue;
+        out = PenNib::NibWorld(*r, i < nibs.size() ? nibs[i] : Vec2{0.5f, 0.5f});
+        return true;
+    }
+    return false;
+}
+
+void PenControl::DumpInto(nlohmann::json& out) const {
+    LevelManager* lm = LevelManager::Instance;
+    Camera* cam = lm && lm->penCamera ? lm->penCamera.get() : Camera::main();
+    if (!cam) return;
+    auto screen = [&](Vec3 w) {
+        Vec3 p = cam->WorldToScreenPoint(w);
+        return nlohmann::json::array({p.x, p.y});
+    };
+    out["inkAt"] = screen(gameObject()->position());
+    Vec3 nib;
+    if (!NibWorld(nib)) return;
+    out["nib"] = screen(nib);
+    PaintColors* painter = lm ? lm->paintColors.get() : nullptr;
+    if (!painter || CurrentDrawing.get() != painter) return;
+    PaintArea* area = painter->SelectedArea();
+    PaintableTexture* tex = area ? area->paintableMeshTexture.get() : nullptr;
+    if (!tex) return;
+    Vec2 t = tex->WorldToTexel(nib);
+    int x = int(t.x), y = int(t.y);
+    if (x < 0 || y < 0 || x >= tex->width || y >= tex->height) return;
+    size_t i = size_t(y) * size_t(tex->width) + size_t(x);
+    uint32_t px = tex->texture()->pixels[i];
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", px & 255, (px >> 8) & 255, (px >> 16) & 255);
+    out["nibPaint"] = tex->painted(i) ? std::string(hex) : std::string("unpainted");
 }
 
 }  // namespace cb

@@ -34,6 +34,7 @@ public:
     Ref<GameObject> ColorSfx;
     std::vector<cb::PenBodyColor> penBodyColors;  // body parts that take the paint colour
     std::vector<Ref<GameObject>> Pens;  // one sprite object per pen, in the pen panel's order
+    std::vector<Vec2> nibs;             // each pen sprite's tip (PenNib), by index
     Ref<DrawingBase> CurrentDrawing;
 
     void OnEnable() override;
@@ -45,6 +46,13 @@ public:
     void SetColor(Color c);
     // Paint blends colour into the area's texture and leaves its alpha alone.
     void ChangeBlendMode();
+
+    // The shown pen's nib in world units, and on screen through the pen camera; false with no
+    // pen shown.
+    bool NibWorld(Vec3& out) const;
+    // The scene dump carries where the ink goes ("inkAt") and where the nib shows ("nib"), in
+    // screen pixels, and the paint texel of the current area under the nib ("nibPaint").
+    void DumpInto(nlohmann::json& out) const override;
 };
 
 }  // namespace cb
