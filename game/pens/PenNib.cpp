@@ -1,7 +1,9 @@
 #include "game/pens/PenNib.h"
 
 #include <fstream>
-#include <nlohmann/json.hpp>
+#include <iterator>
+
+#include "content/format/ContentJson.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -17,25 +19,20 @@ std::vector<Vec2> PenNib::LoadTips(size_t pens) {
     std::vector<Vec2> tips(pens, kDefaultTip);
     std::vector<bool> seen(pens, false);
     const std::string file = Resources::FindFile("Pens/pens", {".json"});
-    std::ifstream in(file);
-    nlohmann::json j = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
-    if (!j.is_array()) {
+    std::ifstream in(file, std::ios::binary);
+    if (file.empty() || !in) {
         Log::Error("Cannot read the pens' nibs from Pens/pens.json; every nib sits in the lower-left corner");
         return tips;
     }
-    for (const auto& e : j) {
-        if (!e.is_object()) continue;
-        auto index = e.find("index");
-        auto tip = e.find("tip");
-        if (index == e.end() || !index->is_number_integer() || tip == e.end() || !tip->is_array() || tip->size() != 2 ||
-            !(*tip)[0].is_number() || !(*tip)[1].is_number())
-            continue;
-        long i = index->get<long>();
-        float x = (*tip)[0].get<float>(), y = (*tip)[1].get<float>();
-        if (i < 0 || size_t(i) >= pens || !(x >= 0 && x <= 1 && y >= 0 && y <= 1)) continue;
-        tips[size_t(i)] = {x, y};
-        seen[size_t(i)] = true;
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    ContentErrors errors;
+    for (const PenEntry& e : ReadPens(text, file, errors)) {
+        float x = e.tip[0], y = e.tip[1];
+        if (e.index < 0 || size_t(e.index) >= pens || !(x >= 0 && x <= 1 && y >= 0 && y <= 1)) continue;
+        tips[size_t(e.index)] = {x, y};
+        seen[size_t(e.index)] = true;
     }
+    for (const std::string& e : errors) Log::Error("Bad content: " + e);
     for (size_t i = 0; i < pens; ++i)
         if (!seen[i]) Log::Error("Pens/pens.json gives no nib for pen " + std::to_string(i));
     return tips;
