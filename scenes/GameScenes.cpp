@@ -18,7 +18,6 @@
 #include "engine/ui/Text.h"
 #include "game/flow/CameraController.h"
 #include "game/flow/LevelManager.h"
-#include "game/ui/LoseIt.h"
 #include "game/flow/LevelNumber.h"
 #include "game/flow/ObjectGroupingManager.h"
 #include "game/fx/SpriteFadeAndScale.h"
@@ -32,6 +31,7 @@
 #include "scenes/GameplayScreen.h"
 #include "scenes/ParticleLoader.h"
 #include "scenes/PictureInstantiator.h"
+#include "scenes/SpecialOfferPanel.h"
 
 namespace cb {
 namespace {
@@ -194,7 +194,7 @@ struct PlayScene {
     GameObject* canvas;
 };
 
-PlayScene BuildPlayScene(World& w) {
+PlayScene BuildPlayScene(World& w, bool galleryScene) {
     Cameras cams = BuildCameras(w);
     PenControl* pen = BuildPen(w);
     GameObject* markers = w.CreateObject("Markers");
@@ -228,27 +228,7 @@ PlayScene BuildPlayScene(World& w) {
     UiButton(w, settings, "CloseButton", {0.5f, 0.5f}, {180, 200}, {70, 70}, "Icons/close",
              Call(lm, &LevelManager::CloseSettingPanel));
 
-    // The special-level offer: its buttons come with the offer's actions.
-    GameObject* special = UiPanel(w, canvas, "SpecialLevelPanel");
-    auto image = [&](const std::string& name, Vec2 pos) {
-        GameObject* g = UiRect(w, special, name, {0.5f, 0.5f}, pos, {384, 384});
-        g->localScale = {0.55f, 0.55f, 1};
-        auto* img = g->AddComponent<Image>();
-        img->preserveAspect = true;
-        return img;
-    };
-    lm->char1 = image("Char1", {-120, 60});
-    lm->char2 = image("Char2", {120, 60});
-    UiButton(w, special, "ColorItButton", {0.5f, 0.5f}, {0, -200}, {110, 110}, "Icons/gallery",
-             Call(lm, &LevelManager::CallSpecialLevel));
-    // The decline button shows itself after a moment, as on the other offers.
-    Button* decline = UiButton(w, special, "LoseItButton", {0.5f, 0.5f}, {200, 250}, {70, 70}, "Icons/close",
-                               Call(lm, &LevelManager::LoseIt));
-    auto* lose = special->AddComponent<cb::LoseIt>();
-    lose->LoseItButton = decline;
-    lose->LoseItImage = decline->gameObject()->GetComponent<Image>();
-
-    lm->SpecialLevelPanel = special;
+    BuildSpecialOfferPanel(w, canvas, lm, galleryScene);
     lm->PenController = pen;
     lm->Cross = cross;
     lm->Circle = circle;
@@ -294,7 +274,7 @@ public:
 void BuildSplashScene(World& w) { w.CreateObject("Splash")->AddComponent<SplashPlaceholder>(); }
 
 void BuildGameplayScene(World& w) {
-    PlayScene s = BuildPlayScene(w);
+    PlayScene s = BuildPlayScene(w, false);
     LevelManager* lm = s.lm;
     GameObject* canvas = s.canvas;
 
@@ -363,7 +343,7 @@ void BuildGameplayScene(World& w) {
 }
 
 void BuildGalleryCharactersScene(World& w) {
-    PlayScene s = BuildPlayScene(w);
+    PlayScene s = BuildPlayScene(w, true);
     UiButton(w, s.canvas, "BackButton", {0, 1}, {56, -56}, {76, 76}, "Icons/back",
              Call(s.lm, &LevelManager::BackToGamePlay));
     UiButton(w, s.canvas, "SettingsButton", {1, 1}, {-56, -56}, {76, 76}, "Icons/settings",

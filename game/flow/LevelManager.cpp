@@ -1,7 +1,5 @@
 #include "game/flow/LevelManager.h"
 
-#include "game/ads/RewardedVideo.h"
-
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -367,17 +365,6 @@ void LevelManager::BackToGamePlay() {
     }
     Tweens().KillAll();
     SceneManager::LoadSceneAsync("Gameplay");
-}
-
-void LevelManager::CallSpecialLevel() {
-    // The unlock (UnlockSpecialLevel as the reward) comes with the special levels; the request
-    // already answers as the ad facade does when no video is ready.
-    RewardedVideo::Request({});
-}
-
-void LevelManager::LoseIt() {
-    SendEvent("SL_" + N(PlayerPrefs::GetInt("SpecialLevel")) + "_LoseIt_Tap");
-    if (SpecialLevelPanel) SpecialLevelPanel->SetActive(false);
 }
 
 void LevelManager::MaxDebuger() {

@@ -79,10 +79,16 @@ public:
     void CloseGallerySelectionPanel();
     void BackToGamePlay();
     void MaxDebuger();
-    // The special-level offer's buttons. Accepting needs a rewarded video, which comes with the
-    // ad facade; declining sends its event and closes the panel so play goes on.
+    // The special-level offer (SpecialLevelOffer.cpp). First offer, on a main picture: accept
+    // with a video to colour the special picture in the gallery scene, or decline (its event, and
+    // the panel closes so play goes on). Second offer, once the special picture is painted:
+    // accept with a video to reveal it as watercolour, or decline to its end screen.
     void CallSpecialLevel();
+    void UnlockSpecialLevel();
     void LoseIt();
+    void CallSpecialRealistic();
+    void UnlockSpecialRealistic();
+    void LoseItRealistic();
 
     void LoadNextCharacter();
     void SetCharacterImg(int characterID);

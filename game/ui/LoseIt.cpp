@@ -5,7 +5,12 @@
 
 namespace cb {
 
-void LoseIt::OnEnable() { StartCoroutine(Reveal()); }
+void LoseIt::OnEnable() {
+    // An offer shown a second time waits again, whatever its button was left at.
+    if (LoseItButton) LoseItButton->interactable = false;
+    if (LoseItImage) LoseItImage->color.a = 0;
+    StartCoroutine(Reveal());
+}
 
 Routine LoseIt::Reveal() {
     co_await Seconds{1.5f};

@@ -1,0 +1,143 @@
+// The special-level offer: which pictures offer it, accepting it into the gallery scene, the
+// second offer of the realistic mode, and the decline buttons that wait before taking a press.
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/flow/Character.h"
+#include "game/realistic/PenDrawingWithCollider.h"
+#include "game/ui/UIManager.h"
+#include "tests/flow/FlowFixture.h"
+
+using namespace cb;
+using namespace cb::testing;
+
+namespace {
+
+class SpecialOfferTest : public FlowFixture {
+protected:
+    GameObject* Panel() const { return lm()->SpecialLevelPanel.get(); }
+    Button* Decline() const {
+        GameObject* g = world->Find("Canvas/SpecialLevelPanel/LoseItButton");
+        return g ? g->GetComponent<Button>() : nullptr;
+    }
+    size_t Count(const std::string& name) {
+        size_t n = 0;
+        for (auto& e : Events()) n += e.sink == "firebase" && e.name == name;
+        return n;
+    }
+};
+
+// A special picture: painted in the gallery scene, with its realistic objects.
+std::string SpecialPicture() {
+    return GalleryPicture(2, false) +
+           "ereaser\nposition 0 0 0\nend\n"
+           "realistic\ncoloredCenter 0 0\ncoloredSize 5 5\ntoolStart 6 -1 0\ntoolPos 1 -1 0\n"
+           "nibOffset -0.5 -0.5 0\ncount 5\nend\n";
+}
+
+}  // namespace
+
+TEST_F(SpecialOfferTest, EveryFourthPictureUpTo28OffersItsNumberOnceAndTheNumbersComeRoundAgain) {
+    struct Case {
+        int picture;
+        int specialBefore;  // stored "SpecialLevel" (-1: absent)
+        bool offered;
+        int specialAfter;
+    };
+    const Case cases[] = {
+        {0, -1, false, 0}, {1, -1, false, 0}, {4, -1, true, 1}, {4, 1, false, 1}, {6, 1, false, 1},
+        {8, 1, true, 2},   {12, 2, true, 3},  {16, 3, true, 4}, {20, 4, true, 5}, {24, 5, true, 6},
+        {28, 6, true, 7},  {30, 7, false, 7}, {32, 7, false, 7}, {4, 7, true, 1},  {13, 1, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("picture " + std::to_string(c.picture) + ", SpecialLevel " + std::to_string(c.specialBefore));
+        Write("Categories/0/" + std::to_string(c.picture) + ".pic", MainPicture("P"));
+        PlayerPrefs::SetInt("CHARACTER_ID", c.picture);
+        if (c.specialBefore < 0) PlayerPrefs::DeleteKey("SpecialLevel");
+        else PlayerPrefs::SetInt("SpecialLevel", c.specialBefore);
+        Run("Gameplay");
+        EXPECT_EQ(Panel()->activeSelf(), c.offered);
+        EXPECT_EQ(PlayerPrefs::GetInt("SpecialLevel"), c.specialAfter);
+        EXPECT_EQ(Count("SL_" + std::to_string(c.specialAfter) + "_PanelShow"), c.offered ? 1u : 0u);
+    }
+}
+
+TEST_F(SpecialOfferTest, AcceptedOfferOpensTheSpecialPictureThenOffersTheRealisticMode) {
+    Write("Categories/0/8.pic", MainPicture("Eight"));
+    Write("Categories/2/2.pic", SpecialPicture());
+    PlayerPrefs::SetInt("CHARACTER_ID", 8);
+    Run("Gameplay");
+    ASSERT_TRUE(Panel()->activeSelf());
+    Events();
+    lm()->CallSpecialLevel();  // no video on this machine: nothing happens
+    Step(2);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Gameplay");
+    EXPECT_FALSE(PlayerPrefs::HasKey("SpecialLevelEnter"));
+
+    lm()->UnlockSpecialLevel();  // the reward
+    EXPECT_EQ(PlayerPrefs::GetInt("SpecialLevelEnter"), 1);
+    EXPECT_TRUE(LevelManager::isSpecialUnlock);
+    EXPECT_EQ(Count("SL_2_ColorIt_Tap"), 1u);
+    Step(4);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "GalleryCharacters");
+    EXPECT_FALSE(LevelManager::isSpecialUnlock);
+    ASSERT_TRUE(lm()->currentCharacter);
+    EXPECT_EQ(Count("SL_2_Start"), 1u);
+    Character* pic = lm()->currentCharacter.get();
+    ASSERT_TRUE(pic->Ereaser);
+    EXPECT_FALSE(pic->Ereaser->activeSelf());
+
+    // Painted: the panel offers the realistic mode.
+    UIManager::Instance->CompleteEndScreen();
+    EXPECT_TRUE(Panel()->activeSelf());
+    Events();
+    lm()->CallSpecialRealistic();
+    EXPECT_EQ(Count("SL_2_Glow_ColorIt_Tap"), 1u);
+    EXPECT_FALSE(pic->Ereaser->activeSelf()) << "no video, no realistic mode";
+    lm()->UnlockSpecialRealistic();
+    EXPECT_FALSE(Panel()->activeSelf());
+    EXPECT_TRUE(pic->Ereaser->activeSelf());
+    EXPECT_EQ(Count("SL_2_Glow_Start"), 1u);
+    Step(2);
+    EXPECT_FALSE(PenDrawingWithCollider::Ended) << "the tool came in";
+}
+
+TEST_F(SpecialOfferTest, DecliningTheRealisticModeShowsTheEndScreenWithOnlyItsEvent) {
+    Write("Categories/2/3.pic", SpecialPicture());
+    PlayerPrefs::SetInt("SpecialLevel", 3);
+    LevelManager::isSpecialUnlock = true;
+    Run("GalleryCharacters");
+    UIManager::Instance->CompleteEndScreen();
+    Events();
+    lm()->LoseItRealistic();
+    EXPECT_TRUE(UIManager::Instance->CompleteScreen->activeSelf());
+    EXPECT_FALSE(Panel()->activeSelf());
+    EXPECT_EQ(Events(), (std::vector<Event>{{"firebase", "SL_3_Glow_LoseIt_Tap"}}));
+}
+
+TEST_F(SpecialOfferTest, MissingSpecialPictureIsLoggedAndAbsentNumberFallsBackToOne) {
+    LevelManager::isSpecialUnlock = true;  // "SpecialLevel" absent
+    Run("GalleryCharacters");
+    EXPECT_FALSE(lm()->currentCharacter);
+    EXPECT_TRUE(Logged("Failed to load character at path: Categories/2/1"));
+}
+
+TEST_F(SpecialOfferTest, DeclineButtonsTakeAPressOnlyAfterTwoSecondsOnBothOffers) {
+    Write("Categories/2/1.pic", SpecialPicture());
+    for (const char* scene : {"Gameplay", "GalleryCharacters"}) {
+        SCOPED_TRACE(scene);
+        LevelManager::isSpecialUnlock = std::string(scene) == "GalleryCharacters";
+        Run(scene);
+        Panel()->SetActive(true);
+        Step(60 * 3 / 2 + 25);  // 1.9 s
+        EXPECT_FALSE(Decline()->IsInteractable());
+        EXPECT_LT(Decline()->gameObject()->GetComponent<Image>()->color.a, 1.0f);
+        Step(15);  // 2.15 s
+        EXPECT_TRUE(Decline()->IsInteractable());
+        // Shown again, it waits again.
+        Panel()->SetActive(false);
+        Step();
+        Panel()->SetActive(true);
+        Step();
+        EXPECT_FALSE(Decline()->IsInteractable());
+    }
+}
