@@ -194,9 +194,9 @@ void BuildMainButtons(World& w, GameObject* screen, CanvasHelper* helper) {
 
     GameObject* get = UiRect(w, screen, "GetPenPanel", {0.5f, 0}, {0, 130}, {460, 150});
     // Child 0 claims the pen with a rewarded video; child 1 declines it and moves on.
-    // Seam: the claim's reward comes with the rewarded extras.
-    // The pen reward itself comes with the rewarded extras; until then the video request says none is ready.
-    MakeButton(w, get, "ClaimButton", {0.5f, 0.5f}, {-115, -10}, {210, 90}, "", "GET PEN", [] { RewardedVideo::Request({}); });
+    MakeButton(w, get, "ClaimButton", {0.5f, 0.5f}, {-115, -10}, {210, 90}, "", "GET PEN", [canvas] {
+        if (canvas) canvas->GetPen();
+    });
     MakeButton(w, get, "NoThanksButton", {0.5f, 0.5f}, {115, -10}, {210, 90}, "", "NO THANKS", advance);
     Label(w, get, "Caption", {0.5f, 1}, {0, 10}, {440, 40}, "A NEW PEN IS READY!", 28);
     get->SetActive(false);
@@ -256,8 +256,7 @@ void BuildEraserOffer(World& w, GameObject* canvas, UIManager* ui) {
     GameObject* panel = UiStretched(w, canvas, "EreaserPanel");
     AddImage(panel, kDim);
     Label(w, panel, "Title", {0.5f, 0.5f}, {0, 160}, {460, 120}, "ERASE THE EXTRA LINES?", 40, Color::White());
-    // Seam: watching the video comes with the rewarded extras.
-    MakeButton(w, panel, "WatchButton", {0.5f, 0.5f}, {0, 0}, {300, 96}, "", "ERASE", [] { RewardedVideo::Request({}); });
+    MakeButton(w, panel, "WatchButton", {0.5f, 0.5f}, {0, 0}, {300, 96}, "", "ERASE", Screen(&UIManager::EreaseReward));
     Button* decline = MakeButton(w, panel, "NoThanksButton", {0.5f, 0.5f}, {0, -130}, {260, 80}, "", "NO THANKS",
                                  Screen(&UIManager::EreaseNoThanks));
     decline->interactable = false;
@@ -290,9 +289,9 @@ void BuildHudButtons(World& w, GameObject* canvas, LevelManager* lm, UIManager* 
     ui->retryButton = retry->gameObject();
 
     // The bottom row keeps these off the picture, whatever its width.
-    // Seam: the skip itself (a rewarded video, then the next picture) comes with the rewarded extras.
+    // Skips the picture for a video.
     Button* forward = MakeButton(w, canvas, "ForwardButton", {1, 0}, {-170, 64}, {76, 76}, "Icons/forward", ">",
-                                 [] { RewardedVideo::Request({}); });
+                                 Screen(&UIManager::ForwardPressed));
     ui->myButton = forward;
     Text* timer = Label(w, forward->gameObject(), "TimerText", {0.5f, 1}, {0, 22}, {90, 36}, "", 26);
     timer->gameObject()->SetActive(false);
@@ -341,6 +340,7 @@ void BuildPenEntries(World& w, LevelManager* lm) {
     GameObject* panel = lm->penSelectionPanel.get();
     if (!panel) return;
     auto* manager = panel->AddComponent<PenManager>();
+    if (UIManager* ui = NewestScreen(w)) ui->penManager = manager;
     if (PenControl* pen = lm->PenController.get())
         for (auto& p : pen->Pens) manager->penObjects.push_back(p);
     Ref<PenManager> ref(manager);
@@ -476,6 +476,7 @@ void BuildCompletionUi(World& w, GameObject* canvas, LevelManager* lm, bool gall
         return;
     }
     ui->penIndexes = kEarnablePens;
+    for (int pen : kEarnablePens) ui->characterImgs.push_back(LoadUiSprite("Pens/" + std::to_string(pen)));
 
     GameObject* camObj = w.CreateObject("CompleteCamera");
     camObj->localPosition = {0, 0, -1};

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/TweenManager.h"
+#include "game/ads/RewardedVideo.h"
 #include "game/flow/LevelTextDelegates.h"
 #include "game/fx/SoundManager.h"
 #include "game/services/device/ResCheck.h"
@@ -102,6 +103,20 @@ void CanvasHelper::LoadScene() {
     Tweens().KillAll();
     if (WhiteImage) WhiteImage->gameObject()->SetActive(true);
     SceneManager::LoadSceneAsync("Gameplay");
+}
+
+void CanvasHelper::GetPen() {
+    Ref<CanvasHelper> self(this);
+    RewardedVideo::Request([self] {
+        if (self) self->UnlockOnReward();
+    });
+}
+
+void CanvasHelper::UnlockOnReward() {
+    PlayerPrefs::SetFloat("LastFilled", filledAmount);
+    PlayerPrefs::SetInt("ShowRewardedVideo", 1);
+    if (UIManager::Instance) UIManager::Instance->GetPen();
+    LoadNextCharacter(1);
 }
 
 }  // namespace cb

@@ -38,6 +38,9 @@ public:
     // Advance and reload; x does not change anything.
     void LoadNextCharacter(int x);
     void LoadScene();
+    // The get-pen panel's claim: a video, and its reward grants the pen and moves on.
+    void GetPen();
+    void UnlockOnReward();
 
     // The picture after `id` when the canvas advances: 0 to 74, then 0 again.
     static int NextPictureId(int id) { return id < 74 ? id + 1 : 0; }

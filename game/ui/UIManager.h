@@ -10,6 +10,7 @@
 // the buttons have new colours; 1 s after that the palette shows and done may be pressed again;
 // 1.2 s after that undo is allowed again. Gallery and special pictures never show the palette:
 // the same steps pick the area's correct colour for the player.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/core/Math.h"
 #include "engine/ui/Button.h"
 #include "engine/render/Camera.h"  // completion and end screens
+#include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -26,6 +28,7 @@ namespace cb {
 class ColorPercentage;
 class ColorReference;
 class Image;
+class PenManager;
 
 class UIManager : public Component {
 public:
@@ -120,6 +123,21 @@ public:
     void TimerEnded();
     // The eraser offer's decline: its event, then on to the completion screen.
     void EreaseNoThanks();
+
+    // --- rewarded extras (UIManagerExtras.cpp) ---
+    // The forward button skips the picture for a video; the skip counts as a finished picture
+    // for the pen bar. The eraser offer erases the stray lines for a video. A claimed pen of a
+    // full bar is granted here (the claim itself is the completion canvas's).
+    std::vector<std::shared_ptr<Sprite>> characterImgs;  // the earnable pens: only their number counts
+    Ref<PenManager> penManager;
+    void ForwardPressed();
+    void ForwardPressed1();
+    void LoadNextCharacter();
+    void EreaseReward();
+    void EreaseStart();
+    void GetPen();
+    // Entry `i` of penIndexes, or its nearest end (with a log line) when `i` is outside it.
+    int PenAt(int i, const char* what) const;
 
     void SetGalleryRetry(int x);
     void GalleryDontRetry();
