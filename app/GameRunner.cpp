@@ -51,6 +51,8 @@ bool WriteDump(World& world, const std::string& path) {
     // Object names and texts come from content and stored values: bytes that are not UTF-8 come
     // out as U+FFFD rather than stopping the run.
     f << world.Dump().dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    f.flush();
+    if (!f) Log::Error("Cannot write the scene dump " + path);
     return bool(f);
 }
 
@@ -231,12 +233,14 @@ int RunGame(const Options& opts) {
             if (noDraw) world.RemoveSystem(&platform->renderer());
             world.LoadSceneNow(scene);
             float dt = o.dt.value_or(1.0f / 60);
+            bool writeFailed = false;  // a screenshot or dump asked for and not written ends the run with 1
             auto shoot = [&](const FrameFile& s) {
                 if (noDraw) platform->renderer().Render(world);
                 if (platform->SaveScreenshot(s.path)) {
                     if (demo) std::printf("wrote %s\n", s.path.c_str());
                 } else {
                     Log::Error("Cannot write the screenshot " + s.path);
+                    writeFailed = true;
                 }
             };
             size_t botStep = 0;
@@ -251,7 +255,7 @@ int RunGame(const Options& opts) {
                 for (auto& s : plan.screenshots)
                     if (s.frame == f) shoot(s);
                 for (auto& d : o.dumps)
-                    if (d.frame == f) WriteDump(world, d.path);
+                    if (d.frame == f && !WriteDump(world, d.path)) writeFailed = true;
                 if (demo && bot && (bot->currentIndex() != botStep || bot->done())) {
                     // Named after the step just finished, in order.
                     std::string name = bot->steps[std::min(botStep, bot->steps.size() - 1)].text;
@@ -267,7 +271,11 @@ int RunGame(const Options& opts) {
             for (auto& s : plan.screenshots)
                 if (s.frame < 0) shoot(s);
             for (auto& d : o.dumps)
-                if (d.frame < 0) WriteDump(world, d.path);
+                if (d.frame < 0 && !WriteDump(world, d.path)) writeFailed = true;
+            if (writeFailed) {
+                std::fprintf(stderr, "colorbook: a screenshot or scene dump could not be written (see the log)\n");
+                rc = 1;
+            }
             if (!botSteps.empty() && !demo) {
                 if (!bot) {
                     std::fprintf(stderr, "colorbook: the bot was lost\n");

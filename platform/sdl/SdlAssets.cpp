@@ -53,9 +53,21 @@ bool EncodePng(const Texture2D& tex, const std::string& file, std::string& error
         error = SDL_GetError();
         return false;
     }
-    int rc = IMG_SavePNG(s, file.c_str());
+    // Through our own stream, so that a write the disk refuses (full, gone) is seen when the
+    // stream is closed and the buffered rest goes out.
+    SDL_RWops* out = SDL_RWFromFile(file.c_str(), "wb");
+    if (!out) {
+        error = SDL_GetError();
+        SDL_FreeSurface(s);
+        return false;
+    }
+    int rc = IMG_SavePNG_RW(s, out, 0);
     SDL_FreeSurface(s);
     if (rc != 0) error = IMG_GetError();
+    if (SDL_RWclose(out) != 0 && rc == 0) {
+        error = SDL_GetError();
+        rc = -1;
+    }
     return rc == 0;
 }
 

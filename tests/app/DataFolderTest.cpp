@@ -165,6 +165,9 @@ TEST(CommandLine, EveryFailureExitsNonZeroWithAMessage) {
         {"--headless --frames 5 --input " + (d / "missing.txt") + Dir(d), 1, "cannot read the input script"},
         {"--headless --frames 5 --screenshot-at 2:/nonexistent/s.png" + Dir(d), 1, "cannot write /nonexistent/s.png"},
         {"--headless --frames 5 --dump-at exit:" + d.path.string() + Dir(d), 1, "it is a folder"},
+        // A full disk while writing.
+        {"--headless --frames 5 --dump-at exit:/dev/full" + Dir(d), 1, "could not be written"},
+        {"--headless --frames 5 --screenshot-at 3:/dev/full" + Dir(d), 1, "could not be written"},
         {"prefs set SET_LEVEL_NUM 99999999999 --type int" + Dir(d), 2, "not a 32-bit integer"},
         {"prefs set LastFilled 1e999 --type float" + Dir(d), 2, "not a finite number"},
         {"prefs get Missing" + Dir(d), 1, "no stored value"},
