@@ -389,6 +389,94 @@ void CoverSegment(uint8_t* cover, int bw, int bx0, int by0, int x0, int x1, int 
 }
 }  // namespace
 
+namespace {
+// The band's coverage from one piece, walked over the piece's own share of the band only: the
+// pixels whose nearest point on the line lies on this piece (its slab, half a band either side),
+// widened at each end by what the turn to the next piece leaves uncovered (a whole cap at a free
+// end). Every covered pixel is reached by one or two pieces instead of the ~30 whose boxes
+// overlap it when 0.75 px pieces each cover their own square; the coverage is the same.
+void CoverSlab(uint8_t* cover, int bw, int bx0, int by0, int bx1, int by1, Vec2 a, Vec2 b, float hw, float extA,
+               float extB, int* rowMin, int* rowMax) {
+    float dx = b.x - a.x, dy = b.y - a.y;
+    float len2 = dx * dx + dy * dy;
+    float inv = len2 > 1e-12f ? 1.0f / len2 : 0;
+    float len = std::sqrt(len2);
+    float ux = 1, uy = 0;
+    if (inv > 0) {
+        ux = dx / len;
+        uy = dy / len;
+    } else {
+        len = 0;
+    }
+    float outer = hw + 0.5f, outer2 = outer * outer;
+    float inner = hw - 0.5f, inner2 = inner > 0 ? inner * inner : -1;
+    const float eps = 0.01f;
+    float lo = -extA - eps, hi = len + extB + eps, R = outer + eps;
+    // The rectangle's corners bound its rows.
+    float cys[4];
+    for (int k = 0; k < 4; ++k) {
+        float al = (k & 1) ? hi : lo, pe = (k & 2) ? R : -R;
+        cys[k] = a.y + al * uy - pe * ux;
+    }
+    float ymin = std::min(std::min(cys[0], cys[1]), std::min(cys[2], cys[3]));
+    float ymax = std::max(std::max(cys[0], cys[1]), std::max(cys[2], cys[3]));
+    int y0 = std::max(by0, Ceil(ymin - 0.5f)), y1 = std::min(by1, Floor(ymax - 0.5f) + 1);
+    for (int y = y0; y < y1; ++y) {
+        float ry = float(y) + 0.5f - a.y;
+        // along = rx*ux + ry*uy in [lo, hi]; perp = rx*uy - ry*ux in [-R, R]
+        float rxl = -1e30f, rxr = 1e30f;
+        if (std::fabs(ux) > 1e-6f) {
+            float p = (lo - ry * uy) / ux, q = (hi - ry * uy) / ux;
+            rxl = std::max(rxl, std::min(p, q));
+            rxr = std::min(rxr, std::max(p, q));
+        } else if (ry * uy < lo || ry * uy > hi) {
+            continue;
+        }
+        if (std::fabs(uy) > 1e-6f) {
+            float p = (ry * ux - R) / uy, q = (ry * ux + R) / uy;
+            rxl = std::max(rxl, std::min(p, q));
+            rxr = std::min(rxr, std::max(p, q));
+        } else if (std::fabs(ry * ux) > R) {
+            continue;
+        }
+        if (rxl > rxr) continue;
+        int x0 = std::max(bx0, Ceil(a.x + rxl - 0.5f)), x1 = std::min(bx1, Floor(a.x + rxr - 0.5f) + 1);
+        if (x0 >= x1) continue;
+        uint8_t* crow = cover + size_t(y - by0) * bw - bx0;
+        int touchedMin = x1, touchedMax = x0 - 1;
+        for (int x = x0; x < x1; ++x) {
+            float rx = float(x) + 0.5f - a.x;
+            float t = (rx * dx + ry * dy) * inv;
+            float tc = t < 0 ? 0 : (t > 1 ? 1 : t);
+            float qx = rx - dx * tc, qy = ry - dy * tc;
+            float d2 = qx * qx + qy * qy;
+            if (d2 >= outer2) continue;
+            float cov = d2 <= inner2 ? 1.0f : outer - std::sqrt(d2);
+            uint8_t c8 = uint8_t(Clamp01(cov) * 255.0f + 0.5f);
+            if (c8 > crow[x]) crow[x] = c8;
+            touchedMin = std::min(touchedMin, x);
+            touchedMax = x;
+        }
+        int r = y - by0;
+        rowMin[r] = std::min(rowMin[r], touchedMin);
+        rowMax[r] = std::max(rowMax[r], touchedMax);
+    }
+}
+
+// How far a piece's slab must reach past the joint to the next piece so that the wedge outside
+// the turn is covered: the band's half width times the sine of the turn, all of it past a right
+// angle or where a piece has no direction.
+float JointReach(Vec2 a, Vec2 b, Vec2 c, float outer) {
+    float x1 = b.x - a.x, y1 = b.y - a.y, x2 = c.x - b.x, y2 = c.y - b.y;
+    float l1 = x1 * x1 + y1 * y1, l2 = x2 * x2 + y2 * y2;
+    if (!(l1 > 1e-12f) || !(l2 > 1e-12f)) return outer;
+    float inv = 1.0f / std::sqrt(l1 * l2);
+    float cosT = (x1 * x2 + y1 * y2) * inv, sinT = std::fabs(x1 * y2 - y1 * x2) * inv;
+    if (cosT <= 0) return outer;
+    return std::min(outer, outer * sinT);
+}
+}  // namespace
+
 void Rasterizer::Polyline(const Vec2* pts, int n, float hw, bool roundEnds, uint32_t color) {
     if (!px_ || n <= 0 || !(hw > 0) || hw > 1e5f || (color >> 24) == 0) return;
     float pad = hw + 1.0f;
@@ -404,31 +492,48 @@ void Rasterizer::Polyline(const Vec2* pts, int n, float hw, bool roundEnds, uint
     int bx1 = std::min(cx1_, Ceil(maxx + pad) + 1), by1 = std::min(cy1_, Ceil(maxy + pad) + 1);
     if (bx0 >= bx1 || by0 >= by1) return;
     int bw = bx1 - bx0, bh = by1 - by0;
-    cover_.assign(size_t(bw) * bh, 0);
+    // The coverage buffer is all zeros between calls: only what a band touched is cleared after.
+    if (cover_.size() < size_t(bw) * bh) cover_.resize(size_t(bw) * bh, 0);
     rowMin_.assign(size_t(bh), bx1);
     rowMax_.assign(size_t(bh), bx0 - 1);
-    auto segment = [&](Vec2 a, Vec2 b, bool squareA, bool squareB) {
+    uint8_t* cv = cover_.data();
+    int* rmin = rowMin_.data();
+    int* rmax = rowMax_.data();
+    float outer = hw + 0.5f;
+    // A square end: the end piece cuts the band at its point (the pieces next to it keep round
+    // ends of their own).
+    auto squarePiece = [&](Vec2 a, Vec2 b, bool squareA, bool squareB) {
         int x0 = std::max(bx0, Floor(std::min(a.x, b.x) - pad)), x1 = std::min(bx1, Ceil(std::max(a.x, b.x) + pad) + 1);
         int y0 = std::max(by0, Floor(std::min(a.y, b.y) - pad)), y1 = std::min(by1, Ceil(std::max(a.y, b.y) + pad) + 1);
         if (x0 >= x1 || y0 >= y1) return;
-        uint8_t* c = cover_.data();
-        int* rmin = rowMin_.data();
-        int* rmax = rowMax_.data();
-        if (squareA && squareB) CoverSegment<true, true>(c, bw, bx0, by0, x0, x1, y0, y1, a, b, hw, rmin, rmax);
-        else if (squareA) CoverSegment<true, false>(c, bw, bx0, by0, x0, x1, y0, y1, a, b, hw, rmin, rmax);
-        else if (squareB) CoverSegment<false, true>(c, bw, bx0, by0, x0, x1, y0, y1, a, b, hw, rmin, rmax);
-        else CoverSegment<false, false>(c, bw, bx0, by0, x0, x1, y0, y1, a, b, hw, rmin, rmax);
+        if (squareA && squareB) CoverSegment<true, true>(cv, bw, bx0, by0, x0, x1, y0, y1, a, b, hw, rmin, rmax);
+        else if (squareA) CoverSegment<true, false>(cv, bw, bx0, by0, x0, x1, y0, y1, a, b, hw, rmin, rmax);
+        else CoverSegment<false, true>(cv, bw, bx0, by0, x0, x1, y0, y1, a, b, hw, rmin, rmax);
     };
-    if (n == 1) segment(pts[0], pts[0], false, false);
-    for (int i = 0; i + 1 < n; ++i) segment(pts[i], pts[i + 1], !roundEnds && i == 0, !roundEnds && i + 2 == n);
+    if (n == 1) CoverSlab(cv, bw, bx0, by0, bx1, by1, pts[0], pts[0], hw, outer, outer, rmin, rmax);
+    float reachIn = outer;  // behind the current piece's first point
+    for (int i = 0; i + 1 < n; ++i) {
+        float reachOut = i + 2 < n ? JointReach(pts[i], pts[i + 1], pts[i + 2], outer) : outer;
+        bool squareA = !roundEnds && i == 0, squareB = !roundEnds && i + 2 == n;
+        if (!roundEnds && i + 3 == n) reachOut = outer;  // the last piece is cut square
+        if (squareA || squareB) {
+            squarePiece(pts[i], pts[i + 1], squareA, squareB);
+            reachOut = outer;  // the next piece keeps its whole round end at this joint
+        } else {
+            CoverSlab(cv, bw, bx0, by0, bx1, by1, pts[i], pts[i + 1], hw, reachIn, reachOut, rmin, rmax);
+        }
+        reachIn = reachOut;
+    }
     bool opaque = (color >> 24) == 255;
     for (int y = by0; y < by1; ++y) {
         int xs = rowMin_[size_t(y - by0)], xe = rowMax_[size_t(y - by0)];
-        const uint8_t* crow = cover_.data() + size_t(y - by0) * bw - bx0;
+        if (xs > xe) continue;
+        uint8_t* crow = cv + size_t(y - by0) * bw - bx0;
         uint32_t* row = px_ + size_t(y) * w_;
         for (int x = xs; x <= xe; ++x) {
             uint32_t c = crow[x];
             if (!c) continue;
+            crow[x] = 0;
             if (c == 255 && opaque) row[x] = color;
             else row[x] = Over(Scale(color, c + (c >> 7)), row[x]);
         }
