@@ -26,7 +26,8 @@ void PaintableTexture::LateUpdate() { FlushChanges(); }
 bool PaintableTexture::FlushChanges() {
     if (!dirty_ || !texture_) return false;
     dirty_ = false;
-    texture_->MarkChanged();
+    texture_->MarkChanged(dirtyRect_);
+    dirtyRect_ = {};
     return true;
 }
 
@@ -59,6 +60,7 @@ void PaintableTexture::Rebuild() {
     painted_.assign(size_t(width) * size_t(height), 0);
     ++generation_;
     dirty_ = true;
+    dirtyRect_ = {0, 0, width, height};
 }
 
 void PaintableTexture::SetSize(int w, int h) {
@@ -127,6 +129,21 @@ int PaintableTexture::PaintDabAt(Vec3 world, float radius, const DabProfile& pro
     int changed = PaintDab(target, shape, profile, ink, &changes_);
     if (changed) {
         dirty_ = true;
+        // The dab's box in texels, from the rows and columns it changed.
+        TexelRect box = {0, 0, width, height};
+        if (!changes_.empty()) {
+        uint32_t lo = changes_.front().index, hi = lo;
+        int minX = width, maxX = -1;
+        for (const TexelChange& ch : changes_) {
+            lo = std::min(lo, ch.index);
+            hi = std::max(hi, ch.index);
+            int x = int(ch.index % uint32_t(width));
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+        }
+        box = {minX, int(lo / uint32_t(width)), maxX + 1, int(hi / uint32_t(width)) + 1};
+        }
+        dirtyRect_.Add(box);
         for (ColorCounter* c : counters_) c->TexelsChanged(changes_.data(), changes_.size(), texture_->pixels.data());
         for (const TexelChange& ch : changes_) painted_[ch.index] = 1;
     }
@@ -165,6 +182,7 @@ void PaintableTexture::Rewritten(bool painted) {
     std::fill(painted_.begin(), painted_.end(), uint8_t(painted ? 1 : 0));
     ++generation_;
     dirty_ = true;
+    dirtyRect_ = {0, 0, width, height};
 }
 
 void PaintableTexture::Attach(ColorCounter* c) {

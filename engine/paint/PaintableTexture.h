@@ -79,6 +79,7 @@ private:
     std::vector<uint8_t> painted_;  // width*height bytes, 1 where paint was laid
     int covered_ = 0;
     bool dirty_ = false;
+    TexelRect dirtyRect_;  // what changed since the renderer was last told
     uint64_t generation_ = 1;
     std::vector<ColorCounter*> counters_;
     std::vector<TexelChange> changes_;  // reused by every dab

@@ -85,27 +85,14 @@ uint32_t PremultiplyTexel(uint32_t t) {
     return r | (g << 8) | (b << 16) | (a << 24);
 }
 
-int MipChain::maxLevel() const {
-    if (levels.empty()) return 0;
-    int k = 0;
-    for (int m = std::max(levels[0].width, levels[0].height); m > 1; m >>= 1) ++k;
-    return k;
-}
-
-const Texture2D& MipChain::Level(int k) {
-    k = std::clamp(k, 0, maxLevel());
-    while (int(levels.size()) <= k) {
-        const Texture2D& src = levels.back();
-        Texture2D dst;
-        dst.width = std::max(1, src.width / 2);
-        dst.height = std::max(1, src.height / 2);
-        dst.bilinear = src.bilinear;
-        dst.pixels.resize(size_t(dst.width) * dst.height);
-        for (int y = 0; y < dst.height; ++y) {
+namespace {
+// dst's texels inside `rect` as the average of the 2x2 texels of src above each.
+void Halve(const Texture2D& src, Texture2D& dst, TexelRect rect) {
+    for (int y = rect.y0; y < rect.y1; ++y) {
             const uint32_t* r0 = src.pixels.data() + size_t(std::min(2 * y, src.height - 1)) * src.width;
             const uint32_t* r1 = src.pixels.data() + size_t(std::min(2 * y + 1, src.height - 1)) * src.width;
             uint32_t* out = dst.pixels.data() + size_t(y) * dst.width;
-            for (int x = 0; x < dst.width; ++x) {
+            for (int x = rect.x0; x < rect.x1; ++x) {
                 int x0 = std::min(2 * x, src.width - 1), x1 = std::min(2 * x + 1, src.width - 1);
                 uint32_t a = r0[x0], b = r0[x1], c = r1[x0], d = r1[x1];
                 if (a == b && a == c && a == d) {
@@ -117,10 +104,42 @@ const Texture2D& MipChain::Level(int k) {
                                ((d >> 8) & 0x00FF00FFu) + 0x00020002u) >> 2;
                 out[x] = (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
             }
-        }
+    }
+}
+}  // namespace
+
+int MipChain::maxLevel() const {
+    if (levels.empty() && !source) return 0;
+    const Texture2D& base = source ? *source : levels[0];
+    int k = 0;
+    for (int m = std::max(base.width, base.height); m > 1; m >>= 1) ++k;
+    return k;
+}
+
+const Texture2D& MipChain::Level(int k) {
+    if (levels.empty()) levels.resize(1);
+    k = std::clamp(k, 0, maxLevel());
+    while (int(levels.size()) <= k) {
+        const Texture2D& src = levels.size() == 1 && source ? *source : levels.back();
+        Texture2D dst;
+        dst.width = std::max(1, src.width / 2);
+        dst.height = std::max(1, src.height / 2);
+        dst.bilinear = src.bilinear;
+        dst.pixels.resize(size_t(dst.width) * dst.height);
+        Halve(src, dst, {0, 0, dst.width, dst.height});
         levels.push_back(std::move(dst));
     }
-    return levels[size_t(k)];
+    return k == 0 && source ? *source : levels[size_t(k)];
+}
+
+void MipChain::Update(TexelRect r) {
+    for (size_t k = 1; k < levels.size() && !r.empty(); ++k) {
+        const Texture2D& src = k == 1 && source ? *source : levels[k - 1];
+        Texture2D& dst = levels[k];
+        // A texel of this level reads texels 2x and 2x+1 of the one above (clamped at the edge).
+        r = {r.x0 / 2, r.y0 / 2, std::min(dst.width, (r.x1 + 1) / 2), std::min(dst.height, (r.y1 + 1) / 2)};
+        Halve(src, dst, r);
+    }
 }
 
 void Rasterizer::Begin(uint32_t* pixels, int width, int height) {

@@ -19,9 +19,14 @@ struct MipChain {
     // [0]: full size. A deque, so that making a smaller level leaves the ones a draw already
     // holds where they are.
     std::deque<Texture2D> levels;
+    // An opaque texture is its own premultiplied copy: when set, level 0 is this texture and
+    // levels[0] stays empty.
+    const Texture2D* source = nullptr;
     const Texture2D& Level(int k);
     int maxLevel() const;
     void Invalidate() { levels.resize(levels.empty() ? 0 : 1); }
+    // Level 0 changed inside `rect`: the smaller levels made so far follow inside it.
+    void Update(TexelRect rect);
 };
 
 struct RPaint {

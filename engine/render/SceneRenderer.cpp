@@ -72,29 +72,70 @@ std::vector<TextLine> WrapText(FontBackend& fb, const std::string& font, int px,
 SceneRenderer::SceneRenderer() : raster_(std::make_unique<Rasterizer>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
+namespace {
+bool Opaque(const Texture2D& t, TexelRect r) {
+    for (int y = r.y0; y < r.y1; ++y) {
+        const uint32_t* row = t.pixels.data() + size_t(y) * t.width;
+        uint32_t all = 0xFF000000u;
+        for (int x = r.x0; x < r.x1; ++x) all &= row[x];
+        if (all != 0xFF000000u) return false;
+    }
+    return true;
+}
+
+void CopyPremultiplied(const Texture2D& src, Texture2D& dst, TexelRect r) {
+    for (int y = r.y0; y < r.y1; ++y) {
+        const uint32_t* in = src.pixels.data() + size_t(y) * src.width;
+        uint32_t* out = dst.pixels.data() + size_t(y) * dst.width;
+        for (int x = r.x0; x < r.x1; ++x) {
+            uint32_t t = in[x];
+            out[x] = (t >> 24) == 255 ? t : PremultiplyTexel(t);
+        }
+    }
+}
+}  // namespace
+
 MipChain& SceneRenderer::UploadMips(const Texture2D& tex) {
     Cached& c = cache_[&tex];
     c.lastUsed = frameNo_;
-    if (c.mips.levels.empty()) c.mips.levels.resize(1);
-    Texture2D& premul = c.mips.levels[0];
-    if (c.version != tex.version() || premul.width != tex.width || premul.height != tex.height) {
-        c.version = tex.version();
-        c.mips.Invalidate();
-        premul.width = tex.width;
-        premul.height = tex.height;
-        premul.pixels.resize(size_t(tex.width) * tex.height);
-        const uint32_t* src = tex.pixels.data();
-        uint32_t* dst = premul.pixels.data();
-        size_t n = std::min(tex.pixels.size(), premul.pixels.size());
-        for (size_t i = 0; i < n; ++i) {
-            uint32_t t = src[i];
-            dst[i] = (t >> 24) == 255 ? t : PremultiplyTexel(t);
-        }
-        std::fill(premul.pixels.begin() + long(n), premul.pixels.end(), 0u);
-        premul.bilinear = tex.bilinear;
-        ++stats_.textureUploads;
+    MipChain& m = c.mips;
+    if (m.levels.empty()) m.levels.resize(1);
+    bool sameSize = c.width == tex.width && c.height == tex.height;
+    if (c.version == tex.version() && sameSize) return m;
+    TexelRect full{0, 0, tex.width, tex.height};
+    TexelRect r = sameSize ? tex.ChangedSince(c.version) : full;
+    bool readable = tex.pixels.size() == size_t(tex.width) * size_t(tex.height);
+    c.version = tex.version();
+    c.width = tex.width;
+    c.height = tex.height;
+    ++stats_.textureUploads;
+    // While the texture stays opaque it is drawn as it is: only the smaller levels follow what
+    // changed. A texel that is not opaque brings the premultiplied copy back.
+    bool partial = sameSize && !(r.x0 == 0 && r.y0 == 0 && r.x1 == tex.width && r.y1 == tex.height);
+    if (readable && partial && m.source && Opaque(tex, r)) {
+        m.source = &tex;
+        m.Update(r);
+        return m;
     }
-    return c.mips;
+    if (readable && partial && !m.source) {
+        CopyPremultiplied(tex, m.levels[0], r);
+        m.Update(r);
+        return m;
+    }
+    m.Invalidate();
+    Texture2D& premul = m.levels[0];
+    if (readable && Opaque(tex, full)) {
+        m.source = &tex;
+        premul = Texture2D();
+        return m;
+    }
+    m.source = nullptr;
+    premul.width = tex.width;
+    premul.height = tex.height;
+    premul.bilinear = tex.bilinear;
+    premul.pixels.assign(size_t(tex.width) * tex.height, 0u);
+    if (readable) CopyPremultiplied(tex, premul, full);
+    return m;
 }
 
 void SceneRenderer::TrimCache() {

@@ -50,6 +50,7 @@ public:
 private:
     struct Cached {
         uint64_t version = 0;
+        int width = -1, height = -1;
         MipChain mips;
         long long lastUsed = 0;
     };

@@ -29,6 +29,22 @@ uint64_t Texture2D::NextVersion() {
     return next++;
 }
 
+void Texture2D::MarkChanged(TexelRect r) {
+    r.x0 = std::max(r.x0, 0);
+    r.y0 = std::max(r.y0, 0);
+    r.x1 = std::min(r.x1, width);
+    r.y1 = std::min(r.y1, height);
+    previous_ = version_;
+    version_ = NextVersion();
+    changed_ = r;
+}
+
+TexelRect Texture2D::ChangedSince(uint64_t since) const {
+    if (since == version_) return {};
+    if (since == previous_ && previous_ != 0) return changed_;
+    return {0, 0, width, height};
+}
+
 void Texture2D::Resize(int w, int h, uint32_t fill) {
     width = std::max(0, w);
     height = std::max(0, h);

@@ -12,6 +12,33 @@
 
 namespace cb {
 
+// A rectangle of texels, half-open: [x0, x1) x [y0, y1).
+struct TexelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    void Add(int x, int y) {
+        if (empty()) {
+            *this = {x, y, x + 1, y + 1};
+            return;
+        }
+        x0 = x < x0 ? x : x0;
+        y0 = y < y0 ? y : y0;
+        x1 = x + 1 > x1 ? x + 1 : x1;
+        y1 = y + 1 > y1 ? y + 1 : y1;
+    }
+    void Add(const TexelRect& o) {
+        if (o.empty()) return;
+        if (empty()) {
+            *this = o;
+            return;
+        }
+        x0 = o.x0 < x0 ? o.x0 : x0;
+        y0 = o.y0 < y0 ? o.y0 : y0;
+        x1 = o.x1 > x1 ? o.x1 : x1;
+        y1 = o.y1 > y1 ? o.y1 : y1;
+    }
+};
+
 // Texel layout in memory: bytes R, G, B, A (uint32 0xAABBGGRR on little-endian machines).
 inline constexpr uint32_t PackRGBA(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);
@@ -38,11 +65,19 @@ public:
     // Versions are unique across all textures, so a texture at the address of a freed one never
     // passes for it.
     uint64_t version() const { return version_; }
-    void MarkChanged() { version_ = NextVersion(); }
+    void MarkChanged() { MarkChanged({0, 0, width, height}); }
+    // Only the texels inside `rect` changed since the last version: a reader that has the last
+    // version re-reads only them.
+    void MarkChanged(TexelRect rect);
+    // What changed since version `since`: the rectangle of the last change when `since` is the
+    // version before it, else the whole texture.
+    TexelRect ChangedSince(uint64_t since) const;
 
 private:
     static uint64_t NextVersion();
     uint64_t version_ = NextVersion();
+    uint64_t previous_ = 0;
+    TexelRect changed_;
 };
 
 struct Sprite {

@@ -233,10 +233,24 @@ TEST_F(PaintFixture, IncrementalCountsEqualAFullRecount) {
 TEST_F(PaintFixture, TextureIsMarkedChangedOncePerFrame) {
     world.Step(1.0f / 60);
     uint64_t v = tex->texture()->version();
+    std::vector<uint32_t> before = tex->texture()->pixels;
     for (int i = 0; i < 5; ++i) sphere->HitPoint(At(0.3f + 0.1f * i, 0.4f));
     EXPECT_EQ(tex->texture()->version(), v) << "not before the frame's end";
     world.Step(1.0f / 60);
     EXPECT_EQ(tex->texture()->version(), v + 1);
+    // It says which texels changed: a box around the dabs, not the whole texture.
+    const Texture2D& t = *tex->texture();
+    TexelRect r = t.ChangedSince(v);
+    EXPECT_LT(size_t(r.x1 - r.x0) * size_t(r.y1 - r.y0), t.pixels.size() / 2);
+    int outside = 0, inside = 0;
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x) {
+            if (t.GetPixel(x, y) == before[size_t(y) * t.width + x]) continue;
+            bool in = x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
+            (in ? inside : outside) += 1;
+        }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
     world.Step(1.0f / 60);
     EXPECT_EQ(tex->texture()->version(), v + 1) << "a frame without paint uploads nothing";
 }

@@ -144,7 +144,7 @@ TEST_F(SceneFixture, MeshesFlatOrTexturedAndPaintTexturesReReadOnlyWhenChanged) 
     EXPECT_EQ(renderer.stats().textureUploads, 1);
 
     paint->SetPixel(1, 0, PackRGBA(0, 0, 255, 255));  // written but not marked: not re-read yet
-    EXPECT_TRUE(PixelIs(Draw(), 40, 60, kWhite));
+    Draw();  // (an opaque texture is drawn in place, so what shows may already be new)
     EXPECT_EQ(renderer.stats().textureUploads, 0);
     paint->MarkChanged();
     EXPECT_TRUE(PixelIs(Draw(), 40, 60, kBlue));
@@ -288,4 +288,38 @@ TEST_F(SceneFixture, OnlyEnabledRenderersJoinTheDrawListInCreationOrder) {
     world.Destroy(second->gameObject());
     world.Step(1.0f / 60);
     EXPECT_TRUE(PixelIs(Draw(), 50, 50, kRed));
+}
+
+// A paint texture tells what changed; the renderer copies and halves only that, and what it
+// draws from is what a full re-read would give, opaque or not.
+TEST(TextureUpload, AChangedRectangleGivesTheSameLevelsAsAFullReRead) {
+    for (bool soft : {false, true}) {
+        SCOPED_TRACE(soft ? "soft texels" : "opaque");
+        Texture2D tex(37, 64, PackRGBA(255, 255, 255, 255));
+        for (int y = 0; y < tex.height; ++y)
+            for (int x = 0; x < tex.width; x += 3) tex.SetPixel(x, y, PackRGBA(uint8_t(7 * x), uint8_t(3 * y), 90, 255));
+        if (soft) tex.SetPixel(1, 1, PackRGBA(200, 10, 10, 100));
+        tex.MarkChanged();
+        SceneRenderer renderer;
+        MipChain& kept = renderer.UploadMips(tex);
+        for (int k = 0; k <= kept.maxLevel(); ++k) kept.Level(k);
+        for (int y = 20; y < 29; ++y)
+            for (int x = 9; x < 14; ++x) tex.SetPixel(x, y, PackRGBA(10, 200, uint8_t(x * y), 255));
+        tex.MarkChanged({9, 20, 14, 29});
+        int uploads = renderer.stats().textureUploads;
+        MipChain& updated = renderer.UploadMips(tex);
+        EXPECT_EQ(renderer.stats().textureUploads, uploads + 1);
+
+        SceneRenderer fresh;
+        Texture2D copy = tex;
+        copy.MarkChanged();
+        MipChain& want = fresh.UploadMips(copy);
+        ASSERT_EQ(updated.maxLevel(), want.maxLevel());
+        for (int k = 0; k <= want.maxLevel(); ++k) {
+            SCOPED_TRACE("level " + std::to_string(k));
+            EXPECT_EQ(updated.Level(k).pixels, want.Level(k).pixels);
+        }
+        // An opaque texture is drawn as it is, without a copy of its own.
+        EXPECT_EQ(&updated.Level(0) == &tex, !soft);
+    }
 }

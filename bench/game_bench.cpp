@@ -1,0 +1,180 @@
+// Whole frames of the game as a player's device runs them: the shipped content loaded through the
+// real scene builders and picture instantiator, the bot's finger tracing or rubbing through the
+// real pointer path, the world stepped and the frame drawn offscreen, at a phone's (540x960,
+// 1080x1920) and a tablet's (1536x2048) screen. Pictures: the first main picture, the heaviest
+// main picture and the heaviest special picture (most outline points and triangles, found at
+// start so that the pick follows the content).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/Bot.h"
+#include "content/format/PictureIO.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/core/ThreadPool.h"
+#include "engine/core/World.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Texture.h"
+#include "game/flow/LevelManager.h"
+#include "game/services/ThreadDispatcher.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/sdl/SdlAssets.h"
+#include "scenes/GameScenes.h"
+
+namespace fs = std::filesystem;
+using namespace cb;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+// The weight of a picture for drawing: outline points plus area triangles.
+size_t Weight(const std::string& resourcePath) {
+    PictureTemplate pic;
+    PictureError err;
+    if (!ReadPictureFile(PictureFilePath(COLORBOOK_CONTENT_DIR, resourcePath), pic, err)) return 0;
+    size_t w = 0;
+    for (const auto& s : pic.segments) w += s.points.size();
+    for (const auto& a : pic.areas) w += a.mesh.TriangleCount();
+    return w;
+}
+
+// The heaviest picture of a category, as its number.
+int Heaviest(const std::string& category) {
+    int best = 0;
+    size_t bestWeight = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(COLORBOOK_CONTENT_DIR) / "Categories" / category, ec)) {
+        if (e.path().extension() != ".pic") continue;
+        std::string stem = e.path().stem().string();
+        if (stem.empty() || !std::all_of(stem.begin(), stem.end(), ::isdigit)) continue;
+        size_t w = Weight("Categories/" + category + "/" + stem);
+        if (w > bestWeight) {
+            bestWeight = w;
+            best = std::stoi(stem);
+        }
+    }
+    return best;
+}
+
+enum class Phase { Tracing, Painting };
+enum class Pick { First, HeaviestMain, HeaviestSpecial };
+
+// The game as the app runs it headless, with the bot playing one picture.
+struct Game {
+    fs::path data;
+    std::unique_ptr<Platform> platform;
+    std::unique_ptr<World> world;
+    Bot* bot = nullptr;
+    std::string label;
+
+    Game(int w, int h, Pick pick, Phase phase) {
+        data = fs::temp_directory_path() / ("colorbook_bench_" + std::to_string(::getpid()));
+        fs::remove_all(data);
+        fs::create_directories(data);
+        Log::SetEcho(false);
+        Resources::SetRoot(COLORBOOK_CONTENT_DIR);
+        Random::Seed(1);
+        InstallSdlAssetBackends();
+        RegisterRenderLoaders();
+        platform = CreateHeadlessPlatform();
+        PlatformConfig cfg;
+        cfg.width = w;
+        cfg.height = h;
+        cfg.headless = true;
+        std::string err;
+        platform->Open(cfg, err);
+        PlayerPrefs::Open(data.string());
+        std::string scene = "Gameplay";
+        int n = 0;
+        if (pick == Pick::HeaviestMain) n = Heaviest("0");
+        if (pick == Pick::HeaviestSpecial) {
+            n = Heaviest("2");
+            PlayerPrefs::SetInt("SpecialLevel", n);
+            LevelManager::isSpecialUnlock = true;
+            scene = "GalleryCharacters";
+        } else {
+            PlayerPrefs::SetInt("CHARACTER_ID", n);
+        }
+        label = (pick == Pick::HeaviestSpecial ? "special:" : "main:") + std::to_string(n);
+        world = std::make_unique<World>();
+        world->MakeCurrent();
+        RegisterGameScenes(*world);
+        ThreadDispatcher::Initialize();
+        GameObject* g = world->CreateObject("Bot");
+        bot = g->AddComponent<Bot>();
+        std::string why;
+        bot->steps = *ParseBotPlan(pick == Pick::HeaviestSpecial ? "paint" : "trace,paint", why);
+        world->DontDestroyOnLoad(g);
+        platform->Attach(*world);
+        world->LoadSceneNow(scene);
+        // Up to the phase without drawing, then a second of it drawn, as a player sees it.
+        world->RemoveSystem(&platform->renderer());
+        const std::string want = phase == Phase::Tracing ? "trace" : "paint";
+        for (int f = 0; f < 60 * 600 && !(bot->CurrentStep() == want && bot->holding()); ++f) Frame();
+        world->AddSystem(&platform->renderer());
+        for (int f = 0; f < 60; ++f) Frame();
+    }
+    ~Game() {
+        platform->Detach();
+        world.reset();
+        ThreadPool::Shared().WaitIdle();
+        PlayerPrefs::Close();
+        LevelManager::isSpecialUnlock = false;
+        Resources::ClearCache();
+        fs::remove_all(data);
+    }
+    void Frame() {
+        platform->PumpEvents(*world);
+        bot->ApplyInput(world->input);
+        world->Step(kDt);
+        platform->Present();
+    }
+    bool Playing(Phase phase) const {
+        return bot->CurrentStep() == (phase == Phase::Tracing ? "trace" : "paint") && !bot->done();
+    }
+};
+
+void GameFrame(benchmark::State& state, Pick pick, Phase phase) {
+    int w = int(state.range(0)), h = int(state.range(1));
+    Game game(w, h, pick, phase);
+    state.SetLabel(game.label);
+    if (!game.Playing(phase)) {
+        state.SkipWithError("the bot never reached the phase");
+        return;
+    }
+    long long uploads = 0, frames = 0;
+    for (auto _ : state) {
+        game.Frame();
+        uploads += game.platform->renderer().stats().textureUploads;
+        ++frames;
+    }
+    state.counters["uploads_per_frame"] = double(uploads) / double(std::max(1LL, frames));
+    if (!game.Playing(phase)) state.counters["left_phase"] = 1;
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Args({540, 960})->Args({1080, 1920})->Args({1536, 2048});
+    b->Unit(benchmark::kMillisecond)->Iterations(240)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
+void BM_GameFrame_Tracing_First(benchmark::State& s) { GameFrame(s, Pick::First, Phase::Tracing); }
+void BM_GameFrame_Painting_First(benchmark::State& s) { GameFrame(s, Pick::First, Phase::Painting); }
+void BM_GameFrame_Tracing_HeaviestMain(benchmark::State& s) { GameFrame(s, Pick::HeaviestMain, Phase::Tracing); }
+void BM_GameFrame_Painting_HeaviestMain(benchmark::State& s) { GameFrame(s, Pick::HeaviestMain, Phase::Painting); }
+void BM_GameFrame_Painting_HeaviestSpecial(benchmark::State& s) {
+    GameFrame(s, Pick::HeaviestSpecial, Phase::Painting);
+}
+BENCHMARK(BM_GameFrame_Tracing_First)->Apply(Sizes);
+BENCHMARK(BM_GameFrame_Painting_First)->Apply(Sizes);
+BENCHMARK(BM_GameFrame_Tracing_HeaviestMain)->Apply(Sizes);
+BENCHMARK(BM_GameFrame_Painting_HeaviestMain)->Apply(Sizes);
+BENCHMARK(BM_GameFrame_Painting_HeaviestSpecial)->Apply(Sizes);
+
+}  // namespace
