@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/BotSenses.h"
+#include "app/BotVideo.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -70,6 +71,10 @@ std::optional<std::vector<BotStep>> ParseBotPlan(const std::string& plan, std::s
             s.kind = BotStep::Kind::Tap;
             s.path = arg;
             if (arg.empty()) return bad("needs an object path");
+        } else if (name == "watch" && arg.empty()) {
+            s.kind = BotStep::Kind::Watch;
+        } else if (name == "close-video" && arg.empty()) {
+            s.kind = BotStep::Kind::CloseVideo;
         } else if (name == "wait") {
             s.kind = BotStep::Kind::Wait;
             char* end = nullptr;
@@ -127,6 +132,8 @@ Routine Bot::RunStep(const BotStep& s) {
         case BotStep::Kind::Gallery: co_await Gallery(s.tile, s.areas); break;
         case BotStep::Kind::Tap: co_await TapPath(s.path); break;
         case BotStep::Kind::Wait: co_await Seconds{s.seconds}; break;
+        case BotStep::Kind::Watch: co_await Watch(true); break;
+        case BotStep::Kind::CloseVideo: co_await Watch(false); break;
     }
 }
 
@@ -203,5 +210,6 @@ Routine Bot::Trace() { co_await BotTrace(*this); }
 Routine Bot::Paint(int wrong, int limit) { co_await BotPaint(*this, wrong, limit); }
 Routine Bot::Next() { co_await BotNext(*this); }
 Routine Bot::Gallery(int tile, int areas) { co_await BotGallery(*this, tile, areas); }
+Routine Bot::Watch(bool toTheEnd) { co_await BotWatchVideo(*this, toTheEnd); }
 
 }  // namespace cb

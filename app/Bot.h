@@ -15,6 +15,8 @@
 //   gallery:T:A       open the gallery, tap tile T, paint A areas (or all) and go back (or next)
 //   tap:PATH          tap the UI element at that object path
 //   wait:SECONDS      do nothing for that long
+//   watch             wait for the rewarded video, let it play to its end, then close it
+//   close-video       wait for the rewarded video and close it at once (no reward)
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +27,7 @@
 namespace cb {
 
 struct BotStep {
-    enum class Kind { Trace, Paint, Next, Gallery, Tap, Wait, AreaLimit } kind;
+    enum class Kind { Trace, Paint, Next, Gallery, Tap, Wait, AreaLimit, Watch, CloseVideo } kind;
     bool scribble = false; // paint: rub as BotScribble does
     int wrong = 0;         // paint: areas to get wrong
     int tile = 0;          // gallery
@@ -90,6 +92,7 @@ private:
     Routine Paint(int wrong, int limit);
     Routine Next();
     Routine Gallery(int tile, int areas);
+    Routine Watch(bool toTheEnd);
 
     struct Pending {
         bool down = false, up = false, move = false;

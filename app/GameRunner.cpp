@@ -33,8 +33,10 @@
 #include "platform/services/BrowserOpenerDesktop.h"
 #include "platform/services/CurlHttpClient.h"
 #include "platform/services/HttpRemoteConfig.h"
+#include "platform/services/SimAdNetworks.h"
 #include "platform/services/StoreReviewDesktop.h"
 #include "platform/services/VibrationDesktop.h"
+#include "scenes/AdsFacade.h"
 #include "scenes/GameScenes.h"
 
 namespace fs = std::filesystem;
@@ -191,6 +193,7 @@ int RunGame(const Options& opts) {
     InstallHttpRemoteConfig(GameSettings::Current().remoteConfigUrl);
     InstallDesktopBrowserOpener();
     InstallDesktopStoreReview();
+    SimAdNetworks::Install(SimAdsConfig::Load(o.dataDir, o.adsFile), o.seed);
 
     RunPlan plan;
     plan.screenshots = o.screenshots;
@@ -218,6 +221,13 @@ int RunGame(const Options& opts) {
         } else {
             ThreadDispatcher::Initialize();
             CreateSurvivors(world, o.fps);
+            // The ad networks live by the game's frames: the same seed, the same ads.
+            world.tickHooks.push_back([&world](float, float unscaled) {
+                if (EventJournal* journal = AnalyticsJournals::Journal()) journal->NoteFrame(world.time.frameCount);
+                SimAdNetworks::Advance(unscaled);
+            });
+            // Until the splash's age notice switches it on, the facade starts with the game.
+            BuildAdsFacade(world, true);
             Ref<Bot> bot;
             if (!botSteps.empty()) {
                 GameObject* g = world.CreateObject("Bot");
@@ -299,6 +309,7 @@ int RunGame(const Options& opts) {
     // The web client first: it cancels and waits for requests whose answers reach the services.
     UninstallCurlHttpClient();
     UninstallHttpRemoteConfig();
+    SimAdNetworks::Uninstall();
     AnalyticsJournals::Uninstall();
     PlayerPrefs::Close();
     Log::OpenFile("");

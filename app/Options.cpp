@@ -52,6 +52,7 @@ const char* UsageLine() {
     return "usage: colorbook [--headless] [--frames N] [--dt S] [--seed N] [--scene NAME] [--size WxH] [--dpi N]"
            " [--data-dir DIR] [--content DIR] [--input FILE] [--screenshot-at FRAME:FILE.png]"
            " [--dump-at FRAME:FILE.json] [--bot PLAN] [--picture main|gallery|special:N] [--report FILE] [--no-draw]"
+           " [--ads FILE]"
            " [--fps] | prefs dump|get KEY|set KEY VALUE [--type int|float|string] --data-dir DIR"
            " | content check [--content DIR]"
            " | playtest [--content DIR] [--jobs N] [--only main|gallery|special] [--pictures LIST] [--area-limit S] [--size WxH]";
@@ -133,6 +134,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             FrameFile ff;
             if (!value(v) || !ParseFrameFile(v, ff)) return fail(a + " needs FRAME:FILE (FRAME a number or exit)");
             (a == "--dump-at" ? o.dumps : o.screenshots).push_back(ff);
+        } else if (a == "--ads") {
+            if (!value(o.adsFile) || o.adsFile.empty()) return fail("--ads needs a file");
         } else if (a == "--bot") {
             if (!value(o.bot) || o.bot.empty()) return fail("--bot needs a plan");
         } else if (a == "--picture") {

@@ -458,17 +458,6 @@ void BuildGallery(World& w, GameObject* canvas, LevelManager* lm, UIManager* ui)
 
 }  // namespace
 
-// "No video right now": the answer to every rewarded request while no ad network is there.
-void BuildVideoNotice(World& w, GameObject* canvas) {
-    GameObject* notice = UiRect(w, canvas, "VideoUnavailableNotice", {0.5f, 0.5f}, {0, -40}, {440, 90});
-    auto* n = notice->AddComponent<VideoUnavailableNotice>();
-    n->background = AddImage(notice, {0.1f, 0.1f, 0.12f, 0});
-    n->background->raycastTarget = false;
-    n->label = Label(w, notice, "Label", {0.5f, 0.5f}, {0, 0}, {420, 80}, "NO VIDEO AVAILABLE", 28,
-                     {1, 1, 1, 0});
-    // Stays active, invisible and letting presses through, so it is ready to show at any time.
-}
-
 void BuildCompletionUi(World& w, GameObject* canvas, LevelManager* lm, bool galleryScene) {
     UIManager* ui = NewestScreen(w);
     if (!ui || !canvas || !lm) {
@@ -503,7 +492,6 @@ void BuildCompletionUi(World& w, GameObject* canvas, LevelManager* lm, bool gall
     ui->WhiteImage = white->GetComponent<Image>();
     if (ui->CompleteScreen)
         if (auto* helper = ui->CompleteScreen->GetComponent<CanvasHelper>()) helper->WhiteImage = ui->WhiteImage;
-    BuildVideoNotice(w, canvas);
 }
 
 }  // namespace cb

@@ -25,4 +25,14 @@ GameObject* UiStretched(World& w, GameObject* parent, const std::string& name) {
     return g;
 }
 
+Text* UiText(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
+             const std::string& text, int fontSize, Color color) {
+    auto* t = UiRect(w, parent, name, anchor, pos, size)->AddComponent<Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->color = color;
+    t->raycastTarget = false;
+    return t;
+}
+
 }  // namespace cb

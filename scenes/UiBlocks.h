@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Text.h"
 
 namespace cb {
 
@@ -14,5 +15,8 @@ std::shared_ptr<Sprite> LoadUiSprite(const std::string& path);
 GameObject* UiRect(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size);
 // A rectangle covering its parent.
 GameObject* UiStretched(World& w, GameObject* parent, const std::string& name);
+// A line of text in its own rectangle that lets presses through.
+Text* UiText(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
+             const std::string& text, int fontSize, Color color);
 
 }  // namespace cb

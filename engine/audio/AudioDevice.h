@@ -18,6 +18,9 @@ public:
     virtual void SetVolume(int voice, float volume) = 0;
     virtual bool IsPlaying(int voice) const = 0;
     virtual void SetPaused(bool paused) {}
+    // One voice held where it is and resumed later (a video over the game pauses the music).
+    virtual void PauseVoice(int voice, bool paused) {}
+    virtual bool IsVoicePaused(int voice) const { return false; }
 
     static AudioDevice* Current();
     static void SetCurrent(AudioDevice* device);

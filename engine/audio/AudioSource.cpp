@@ -23,6 +23,19 @@ bool AudioSource::isPlaying() const {
     return d && voice_ >= 0 && d->IsPlaying(voice_);
 }
 
+void AudioSource::Pause() {
+    if (AudioDevice* d = AudioDevice::Current(); d && voice_ >= 0) d->PauseVoice(voice_, true);
+}
+
+void AudioSource::UnPause() {
+    if (AudioDevice* d = AudioDevice::Current(); d && voice_ >= 0) d->PauseVoice(voice_, false);
+}
+
+bool AudioSource::isPaused() const {
+    AudioDevice* d = AudioDevice::Current();
+    return d && voice_ >= 0 && d->IsVoicePaused(voice_);
+}
+
 void AudioSource::OnEnable() {
     if (playOnAwake) Play();
 }
@@ -43,7 +56,7 @@ void AudioSource::LateUpdate() {
 }
 
 void AudioSource::DumpInto(nlohmann::json& out) const {
-    out["audio"] = {{"clip", clip ? clip->name : ""}, {"playing", isPlaying()}, {"volume", volume}, {"pitch", pitch},
+    out["audio"] = {{"clip", clip ? clip->name : ""}, {"playing", isPlaying()}, {"paused", isPaused()}, {"volume", volume}, {"pitch", pitch},
                     {"loop", loop}, {"enabled", enabled()}};
 }
 

@@ -20,6 +20,10 @@ public:
     void Play();
     void Stop();
     bool isPlaying() const;
+    // Holds the clip where it is; UnPause goes on from there.
+    void Pause();
+    void UnPause();
+    bool isPaused() const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -31,6 +31,7 @@ void HeadlessAudio::Play(int v, const AudioClip& clip, bool loop, float volume, 
     played.push_back({clip.name, v, volume, pitch, loop, w ? w->time.frameCount : 0});
     Voice& s = voices_[v];
     s.playing = true;
+    s.paused = false;
     s.loop = loop;
     s.clip = clip.name;
     s.volume = volume;
@@ -43,6 +44,7 @@ void HeadlessAudio::Stop(int v) {
     World* w = World::Current();
     stopped.push_back({v, w ? w->time.frameCount : 0});
     voices_[v].playing = false;
+    voices_[v].paused = false;
 }
 
 void HeadlessAudio::SetVolume(int v, float volume) {
@@ -56,6 +58,12 @@ bool HeadlessAudio::IsPlaying(int v) const {
     // A clip of unknown length counts as playing until stopped.
     return s.loop || s.length <= 0 || Now() - s.startedAt < s.length;
 }
+
+void HeadlessAudio::PauseVoice(int v, bool paused) {
+    if (v >= 0 && v < int(voices_.size())) voices_[v].paused = paused && voices_[v].playing;
+}
+
+bool HeadlessAudio::IsVoicePaused(int v) const { return v >= 0 && v < int(voices_.size()) && voices_[v].paused; }
 
 std::string HeadlessAudio::PlayingOn(int v) const { return IsPlaying(v) ? voices_[v].clip : std::string(); }
 

@@ -26,6 +26,8 @@ public:
     void Stop(int voice) override;
     void SetVolume(int voice, float volume) override;
     bool IsPlaying(int voice) const override;
+    void PauseVoice(int voice, bool paused) override;
+    bool IsVoicePaused(int voice) const override;
 
     // The clip a voice is playing now ("" when silent).
     std::string PlayingOn(int voice) const;
@@ -33,7 +35,7 @@ public:
 
 private:
     struct Voice {
-        bool open = false, playing = false, loop = false;
+        bool open = false, playing = false, loop = false, paused = false;
         std::string clip;
         float volume = 1, length = 0;
         double startedAt = 0;

@@ -5,7 +5,11 @@ namespace cb {
 namespace {
 int g_w = 540, g_h = 960;
 float g_dpi = 160;
+int g_sleepTimeout = Screen::SystemSetting;
 }  // namespace
+
+int Screen::sleepTimeout() { return g_sleepTimeout; }
+void Screen::SetSleepTimeout(int timeout) { g_sleepTimeout = timeout; }
 
 int Screen::width() { return g_w; }
 int Screen::height() { return g_h; }

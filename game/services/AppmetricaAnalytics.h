@@ -2,8 +2,13 @@
 // The AppMetrica sink: custom events whose parameters are a small nested JSON object built from
 // a list of strings ([key, value] gives {"key":"value"}). Main thread only: the text builder
 // is shared and not locked.
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/services/IAdmobSdk.h"
+#include "engine/services/IMaxSdk.h"
+#include "game/services/IAppMetricaSdk.h"
 
 namespace cb {
 
@@ -27,6 +32,21 @@ public:
 
     static bool IsNullOrEmpty(const std::vector<std::string>* value);
     static bool IsNullOrEmpty(const std::vector<std::string>& value) { return value.empty(); }
+
+    // Ad revenue (any thread: these use no shared builder). Every report is in "USD".
+    enum class AdFormat : int32_t { Banner = 0, MREC = 1, Interstitial = 2, Rewarded = 3, AppOpen = 4, NativeAd = 5 };
+    static AppMetricaAdType GetAdType(AdFormat format);
+    // Banner, Interstitial, Rewarded and AppOpen reports may carry a placement name.
+    static bool isValidPlacementName(AdFormat format);
+    // Micros to a 32-bit float divided by 1,000,000 in 32 bits, network "Admob_Native". Errors
+    // are logged, never thrown. Nothing for no value.
+    static void ReportRevenue_Admob(const AdValue* admobAd, AdFormat format, const std::string& adUnit,
+                                    const std::string* PlacementName);
+    static void ReportRevenue_Applovin(const MaxAdInfo* maxAd, AdFormat format, const std::string& PlacementName);
+    // The revenue of a paid value as AdMob reports go out: float(micros) / 1e6f, widened.
+    static double AdmobRevenue(const AdValue& value);
+    // A record as the log shows it, without the ad unit (a setting, never logged).
+    static std::string RecordText(const AppMetricaAdRevenue& record);
 
 private:
     static inline std::string stringBuilder;

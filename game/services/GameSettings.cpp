@@ -13,7 +13,6 @@ namespace cb {
 namespace {
 
 using Member = std::pair<const char*, std::string GameSettings::*>;
-
 const std::vector<Member>& Members() {
     static const std::vector<Member> members{
         {"privacyPolicyUrl", &GameSettings::privacyPolicyUrl},
@@ -39,6 +38,9 @@ using Switch = std::pair<const char*, bool GameSettings::*>;
 const std::vector<Switch>& Switches() {
     static const std::vector<Switch> switches{
         {"disableLogger", &GameSettings::disableLogger},
+        {"testAds", &GameSettings::testAds},
+        {"stopAds", &GameSettings::stopAds},
+        {"canShowAdmobRewarded", &GameSettings::canShowAdmobRewarded},
     };
     return switches;
 }

@@ -1,12 +1,18 @@
 #pragma once
 // The addresses and keys the game is configured with rather than built with: the privacy-policy
-// page, the connectivity probe, the ad unit identifiers and the SDK keys. The defaults are safe
-// placeholders (no real key ships in the code); a release puts its values into settings.json in
-// the data folder:
+// page, the connectivity probe, the ad unit identifiers and the SDK keys, and three switches of
+// the ad facade. The defaults are safe placeholders (no real key ships in the code); a release
+// puts its values into settings.json in the data folder:
 //
-//   {"privacyPolicyUrl": "https://...", "maxSdkKey": "...", "admobRewardedAdId": "..."}
+//   {"privacyPolicyUrl": "https://...", "maxSdkKey": "...", "admobRewardedAdId": "...",
+//    "testAds": false, "stopAds": false, "canShowAdmobRewarded": false}
 //
-// Members are texts, except the switches (disableLogger), which are true or false.
+// "testAds" switches both ad stacks to their test units; "stopAds" keeps the first stack from
+// loading; "canShowAdmobRewarded" lets the first stack load from the start of the run, before
+// (and whatever) the remote configuration says.
+//
+// Members are texts, except the switches (disableLogger and the three of the ad facade), which
+// are true or false.
 // Unknown members are ignored and a value of the wrong type keeps the default, each with a log
 // line that names the member but never its value, as some of them are secrets. Main thread only.
 #include <string>
@@ -32,12 +38,17 @@ struct GameSettings {
     // Second ad stack (AppLovin MAX).
     std::string maxSdkKey;
     std::string maxRewardedAdId;
-    std::string maxTestRewardedAdId;
+    // A fixed unit of our own for test ads on the second stack.
+    std::string maxTestRewardedAdId = "colorbook-test-rewarded";
     // Analytics SDKs.
     std::string appMetricaApiKey;
     std::string gameAnalyticsGameKey;
     std::string gameAnalyticsSecretKey;
     std::string adjustAppToken;
+    // Ad facade switches.
+    bool testAds = false;
+    bool stopAds = false;
+    bool canShowAdmobRewarded = false;
 
     // The settings of this run.
     static GameSettings& Current();

@@ -44,6 +44,10 @@ public:
                                      std::optional<int> score) = 0;
     virtual void AddDesignEvent(const std::string& eventId, std::optional<float> value) = 0;
     virtual void AddErrorEvent(GAErrorSeverity severity, const std::string& message) = 0;
+    // Ad impression tracking: GameAnalytics listens to the second ad SDK's impressions once it
+    // starts, and to each video the first ad SDK loads. What it sends then is its own business.
+    virtual void SubscribeMaxImpressions() {}
+    virtual void SubscribeAdMobImpressions(const std::string& adUnitId) {}
 };
 
 }  // namespace cb

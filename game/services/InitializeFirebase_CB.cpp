@@ -1,5 +1,7 @@
 #include "game/services/InitializeFirebase_CB.h"
 
+#include "game/ads/AdsManager.h"
+
 #include <wctype.h>
 #include <chrono>
 #include <locale.h>
@@ -215,8 +217,9 @@ void InitializeFirebase_CB::FetchCompletePopUp() {
     PlayerPrefs::SetInt("Ads_Frequency", test1 == "0" ? 0 : test1 == "1" ? 1 : 2);
 
     test4 = rc->GetValue("LED_Reward").BooleanValue();
-    // The first ad stack's switch: read by the ad facade when it loads rewarded videos.
+    // The first ad stack's switch: read when its SDK reports ready and before each load.
     canShowAdmobRewarded = test4;
+    AdsManager::canShowAdmobRewarded = test4;
 }
 
 void InitializeFirebase_CB::OnDestroy() {

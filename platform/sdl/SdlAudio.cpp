@@ -119,6 +119,13 @@ void SdlAudio::SetVolume(int v, float volume) {
 
 bool SdlAudio::IsPlaying(int v) const { return open_ && v >= 0 && v < channels_ && Mix_Playing(v) != 0; }
 
+void SdlAudio::PauseVoice(int v, bool paused) {
+    if (!open_ || v < 0 || v >= channels_) return;
+    paused ? Mix_Pause(v) : Mix_Resume(v);
+}
+
+bool SdlAudio::IsVoicePaused(int v) const { return open_ && v >= 0 && v < channels_ && Mix_Paused(v) != 0; }
+
 void SdlAudio::SetPaused(bool paused) {
     if (!open_) return;
     paused ? Mix_Pause(-1) : Mix_Resume(-1);

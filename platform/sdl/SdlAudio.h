@@ -25,6 +25,8 @@ public:
     void SetVolume(int voice, float volume) override;
     bool IsPlaying(int voice) const override;
     void SetPaused(bool paused) override;
+    void PauseVoice(int voice, bool paused) override;
+    bool IsVoicePaused(int voice) const override;
 
 private:
     struct Chunk {

@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlPlatform.h"
 
+#include "engine/platform/Screen.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -122,6 +124,11 @@ public:
 
 protected:
     void PollNative(InputState& in) override {
+        // The game keeps the display on while it runs (SDL's screensaver switch).
+        if (bool awake = Screen::sleepTimeout() == Screen::NeverSleep; awake != keepAwake_) {
+            keepAwake_ = awake;
+            awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+        }
         SDL_Event e;
         PointerState& p = in.pointer;
         while (SDL_PollEvent(&e)) {
@@ -239,6 +246,7 @@ private:
     float dpiOverride_ = 0;
     Letterbox box_;
     std::vector<SDL_FingerID> fingers_;
+    bool keepAwake_ = false;
     bool mouseHeld_ = false;
     SdlAudio audio_;
     HeadlessAudio silent_;

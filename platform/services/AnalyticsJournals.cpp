@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/services/AdServices.h"
 #include "game/services/AnalyticsServices.h"
+#include "platform/services/AdjustJournal.h"
 #include "platform/services/AppMetricaJournal.h"
 #include "platform/services/FirebaseJournal.h"
 #include "platform/services/GameAnalyticsJournal.h"
@@ -12,11 +14,13 @@ namespace cb {
 namespace {
 
 struct Installed {
-    explicit Installed(const std::string& path) : journal(path), firebase(journal), gameAnalytics(journal), appMetrica(journal) {}
+    explicit Installed(const std::string& path)
+        : journal(path), firebase(journal), gameAnalytics(journal), appMetrica(journal), adjust(journal) {}
     EventJournal journal;
     FirebaseJournal firebase;
     GameAnalyticsJournal gameAnalytics;
     AppMetricaJournal appMetrica;
+    AdjustJournal adjust;
 };
 std::unique_ptr<Installed> g_installed;
 
@@ -28,6 +32,7 @@ void AnalyticsJournals::Install(const std::string& dataDir) {
     AnalyticsServices::SetFirebase(&g_installed->firebase);
     AnalyticsServices::SetGameAnalytics(&g_installed->gameAnalytics);
     AnalyticsServices::SetAppMetrica(&g_installed->appMetrica);
+    AdServices::SetAdjust(&g_installed->adjust);
 }
 
 void AnalyticsJournals::Uninstall() {
@@ -36,6 +41,7 @@ void AnalyticsJournals::Uninstall() {
     if (AnalyticsServices::GetFirebase() == &g_installed->firebase) AnalyticsServices::SetFirebase(nullptr);
     if (AnalyticsServices::GetGameAnalytics() == &g_installed->gameAnalytics) AnalyticsServices::SetGameAnalytics(nullptr);
     if (AnalyticsServices::GetAppMetrica() == &g_installed->appMetrica) AnalyticsServices::SetAppMetrica(nullptr);
+    if (AdServices::GetAdjust() == &g_installed->adjust) AdServices::SetAdjust(nullptr);
     g_installed.reset();
 }
 

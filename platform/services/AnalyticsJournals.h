@@ -1,6 +1,7 @@
 #pragma once
-// The analytics SDKs of this machine: the three journal sinks over one shared events.jsonl in
-// the data folder, installed into AnalyticsServices for the game to find.
+// The analytics SDKs of this machine: the journal sinks over one shared events.jsonl in the data
+// folder, installed for the game to find: Firebase, GameAnalytics and AppMetrica into
+// AnalyticsServices, the Adjust attribution sink into AdServices.
 //
 //   AnalyticsJournals::Install(dataDir);   // at start-up, main thread, data folder created
 //   ...run...

@@ -1,7 +1,8 @@
 #pragma once
 // AppMetrica on this machine: each custom event becomes an "appmetrica" line of the journal
 // whose params are the event's JSON text read back as JSON (kept as a plain string when it is
-// not JSON, so a bad text is still seen as it was sent).
+// not JSON, so a bad text is still seen as it was sent). Each ad revenue record becomes an
+// "appmetrica" line named "AdRevenue" whose params are the record's fields (empty ones null).
 #include "game/services/IAppMetricaSdk.h"
 #include "platform/services/EventJournal.h"
 
@@ -11,6 +12,7 @@ class AppMetricaJournal : public IAppMetricaSdk {
 public:
     explicit AppMetricaJournal(EventJournal& journal) : journal_(journal) {}
     void ReportEvent(const std::string& name, const std::string& jsonText) override;
+    void ReportAdRevenue(const AppMetricaAdRevenue& record) override;
 
 private:
     EventJournal& journal_;

@@ -28,6 +28,8 @@ public:
     const std::string& path() const { return path_; }
 
     void Append(std::string_view sink, std::string_view name, const nlohmann::ordered_json& params);
+    // Main thread, once per frame: the frame that deliveries from other threads are stamped with.
+    void NoteFrame(long long frame) { lastFrame_ = frame; }
 
 private:
     long long CurrentFrame();

@@ -1,6 +1,6 @@
 #pragma once
 // Firebase Analytics on this machine: each event becomes a "firebase" line of the journal,
-// with null params (or the one parameter an event was logged with).
+// with null params (or the parameters an event was logged with).
 #include "game/services/IFirebaseAnalyticsSdk.h"
 #include "platform/services/EventJournal.h"
 
@@ -13,6 +13,8 @@ public:
     // params {"parameterName":"parameterValue"}.
     void LogEventWithParameter(const std::string& name, const std::string& parameterName,
                                const std::string& parameterValue) override;
+    // params: the parameters as one object, in the order given; numbers stay numbers.
+    void LogEventWithParameters(const std::string& name, const std::vector<FirebaseParameter>& parameters) override;
 
 private:
     EventJournal& journal_;

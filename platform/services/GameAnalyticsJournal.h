@@ -5,6 +5,8 @@
 //                "fail"|"undefined","score":N}, where "score" is null when the event has none.
 //   design:      name = the event id; params = {"value":V}, "value" null when there is none.
 //   error:       name = the severity in lower case ("warning", ...); params = {"message":M}.
+//   impressions: "SubscribeMaxImpressions" with null params when the second ad SDK starts;
+//                "SubscribeAdMobImpressions" with {"adUnitId":U} for each video the first loads.
 // Initialize writes no line; the first call logs that the SDK is ready.
 #include "game/services/IGameAnalyticsSdk.h"
 #include "platform/services/EventJournal.h"
@@ -20,6 +22,8 @@ public:
                              const std::optional<std::string>& progression03, std::optional<int> score) override;
     void AddDesignEvent(const std::string& eventId, std::optional<float> value) override;
     void AddErrorEvent(GAErrorSeverity severity, const std::string& message) override;
+    void SubscribeMaxImpressions() override;
+    void SubscribeAdMobImpressions(const std::string& adUnitId) override;
 
 private:
     EventJournal& journal_;

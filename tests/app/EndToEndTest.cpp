@@ -117,7 +117,7 @@ TEST(EndToEnd, AButtonThatNeedsAVideoSaysNoneIsReady) {
     auto dump = nlohmann::json::parse(f);
     float alpha = -1;
     for (auto& o : dump)
-        if (o["path"] == "Canvas/VideoUnavailableNotice/Label") alpha = o["color"][3];
-    EXPECT_GT(alpha, 0.9f) << "the notice shows";
+        if (o["path"] == "AdsManager/AdsCanvas/VideoNotAvailable/Label") alpha = o["color"][3];
+    EXPECT_GT(alpha, 0.4f) << "the notice is fading in";
     EXPECT_EQ(Prefs(d).value("SET_LEVEL_NUM", 0), 1) << "no reward ran";
 }

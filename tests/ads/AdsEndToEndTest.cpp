@@ -1,0 +1,88 @@
+// The rewarded videos in the real binary, with the simulated networks as ads.json sets them:
+// both stacks load, the skip button's video plays under the bot's `watch`, and the journal gets
+// the show event and the revenue of both attribution sinks.
+#include <gtest/gtest.h>
+
+#include "app/Bot.h"
+#include "tests/app/RunBinary.h"
+
+using namespace e2e;
+
+namespace {
+
+void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+std::string Log(const TempDir& d) {
+    std::ifstream f(d / "log.txt");
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+bool Active(const std::string& dumpFile, const std::string& path) {
+    std::ifstream f(dumpFile);
+    for (auto& o : nlohmann::json::parse(f))
+        if (o["path"] == path) return o["active"];
+    return false;
+}
+
+TEST(AdsEndToEnd, BotStepsForVideosParse) {
+    std::string why;
+    auto steps = cb::ParseBotPlan("watch,close-video", why);
+    ASSERT_TRUE(steps) << why;
+    EXPECT_EQ((*steps)[0].kind, cb::BotStep::Kind::Watch);
+    EXPECT_EQ((*steps)[1].kind, cb::BotStep::Kind::CloseVideo);
+    EXPECT_FALSE(cb::ParseBotPlan("watch:3", why));
+}
+
+TEST(AdsEndToEnd, ThirtySecondsWithTheDefaultsLoadBothStacks) {
+    TempDir d;
+    Write(d / "settings.json", R"({"canShowAdmobRewarded": true})");
+    ASSERT_EQ(Exec("--headless --size 270x480 --frames 1800 --data-dir " + d.path.string()).rc, 0);
+    std::string log = Log(d);
+    EXPECT_NE(log.find("Rewarded ad loaded"), std::string::npos) << log;
+    EXPECT_NE(log.find("Max rewarded ad loaded"), std::string::npos) << log;
+}
+
+TEST(AdsEndToEnd, TheSkipButtonsVideoPlaysAndReportsItsRevenue) {
+    struct Case {
+        const char* name;
+        const char* adsJson;
+        const char* showEvent;  // nullptr: no video at all
+        const char* adjustSource;
+    } cases[] = {
+        {"second stack", "{}", "ShowRewardMax", "applovin_max_sdk"},
+        {"first stack", R"({"max": {"fillRate": 0}})", "ShowRewardAdmob", "admob_sdk"},
+        {"no video", R"({"max": {"fillRate": 0}, "admob": {"fillRate": 0}})", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        Write(d / "settings.json", R"({"canShowAdmobRewarded": true})");
+        Write(d / "mine.json", c.adsJson);
+        RunResult r = Exec("--headless --size 270x480 --bot wait:21,tap:Canvas/ForwardButton,watch --ads " +
+                           (d / "mine.json") + " --data-dir " + d.path.string() + " --dump-at 1320:" + (d / "mid.json") +
+                           " --dump-at exit:" + (d / "end.json"));
+        auto ev = Events(d);
+        if (!c.showEvent) {
+            EXPECT_EQ(r.rc, 1);
+            EXPECT_NE(Log(d).find("Bot: watch: no rewarded video came up"), std::string::npos);
+            EXPECT_TRUE(Active(d / "mid.json", "AdsManager/AdsCanvas/VideoNotAvailable")) << "the notice shows";
+            EXPECT_EQ(Count(ev, "adjust", "AdRevenue"), 0);
+            continue;
+        }
+        ASSERT_EQ(r.rc, 0);
+        EXPECT_TRUE(Active(d / "mid.json", "AdsManager/AdsCanvas/RewardedVideo")) << "the video covers the game";
+        EXPECT_FALSE(Active(d / "end.json", "AdsManager/AdsCanvas/RewardedVideo")) << "closed after its end";
+        EXPECT_EQ(Count(ev, "firebase", c.showEvent), 1);
+        EXPECT_EQ(Count(ev, "appmetrica", "AdRevenue"), 1);
+        ASSERT_EQ(Count(ev, "adjust", "AdRevenue"), 1);
+        for (auto& e : ev)
+            if (e["sink"] == "adjust") {
+                EXPECT_EQ(e["params"]["source"], c.adjustSource);
+            }
+        EXPECT_EQ(Count(ev, "firebase", "ad_impression"), std::string(c.showEvent) == "ShowRewardMax" ? 1 : 0);
+    }
+}
+
+}  // namespace
