@@ -58,10 +58,15 @@ Vec2 Wander(int i) {
     return {0.1f + 0.8f * t, 0.1f + 0.8f * float((i * 37) % 991) / 991.0f};
 }
 
-double OursDabs(Area& a, int radiusTexels, int n, int offset) {
+// The colours a run cycles through: with `newColour` every dab takes the next, so no dab lands on
+// texels already its colour (equal work for both sides); otherwise every dab rubs in the first.
+const Color kColours[3] = {{0.9f, 0.2f, 0.1f, 1}, {0.1f, 0.6f, 0.9f, 1}, {0.3f, 0.8f, 0.2f, 1}};
+
+double OursDabs(Area& a, int radiusTexels, int n, int offset, bool newColour = false) {
     a.sphere->radius = float(radiusTexels) * kAreaUnits / kSide;
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < n; ++i) {
+        if (newColour) a.sphere->color = kColours[(i + offset) % 3];
         Vec2 p = Wander(i + offset);
         benchmark::DoNotOptimize(a.sphere->HitPoint({p.x * kAreaUnits, p.y * kAreaUnits, 0}));
     }
@@ -81,11 +86,11 @@ struct CairoSurface {
     }
     // The same dab: full strength out to the hardness share of the radius, fading to nothing at
     // the rim, in the colour at the brush's opacity.
-    void Dab(double x, double y, double r) {
+    void Dab(double x, double y, double r, const Color& c = kColours[0]) {
         cairo_pattern_t* g = cairo_pattern_create_radial(x, y, 0, x, y, r);
-        cairo_pattern_add_color_stop_rgba(g, 0, 0.9, 0.2, 0.1, kOpacity);
-        cairo_pattern_add_color_stop_rgba(g, kHardness, 0.9, 0.2, 0.1, kOpacity);
-        cairo_pattern_add_color_stop_rgba(g, 1, 0.9, 0.2, 0.1, 0);
+        cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, kOpacity);
+        cairo_pattern_add_color_stop_rgba(g, kHardness, c.r, c.g, c.b, kOpacity);
+        cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
         cairo_set_source(cr, g);
         cairo_arc(cr, x, y, r, 0, 6.283185307179586);
         cairo_fill(cr);
@@ -93,11 +98,11 @@ struct CairoSurface {
     }
 };
 
-double CairoDabs(CairoSurface& c, int radiusTexels, int n, int offset) {
+double CairoDabs(CairoSurface& c, int radiusTexels, int n, int offset, bool newColour = false) {
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < n; ++i) {
         Vec2 p = Wander(i + offset);
-        c.Dab(p.x * kSide, (1 - p.y) * kSide, radiusTexels);
+        c.Dab(p.x * kSide, (1 - p.y) * kSide, radiusTexels, kColours[newColour ? (i + offset) % 3 : 0]);
     }
     cairo_surface_flush(c.s);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -120,23 +125,31 @@ void BM_CairoDab(benchmark::State& state) {
 BENCHMARK(BM_CairoDab)->Arg(16)->Arg(32)->Arg(64);
 
 // Both in one run, batch against batch: "ratio" is our dabs per second over cairo's (goal >= 2).
+// Argument 2: 1 = a new colour every dab, so both sides repaint every texel they touch (equal
+// work); 0 = rubbing in one colour, where our brush skips texels already in it and cairo blends
+// them again (the ratio then grows the longer the run goes on, as the texture saturates).
 void BM_BrushVsCairo(benchmark::State& state) {
     Area a;
     CairoSurface c;
     int r = int(state.range(0)), offset = 0;
+    bool newColour = state.range(1) != 0;
     const int batch = 200;
     double ours = 0, theirs = 0;
     for (auto _ : state) {
-        ours += OursDabs(a, r, batch, offset);
-        theirs += CairoDabs(c, r, batch, offset);
+        ours += OursDabs(a, r, batch, offset, newColour);
+        theirs += CairoDabs(c, r, batch, offset, newColour);
         offset += batch;
     }
     double dabs = double(state.iterations()) * batch;
     state.counters["ours_dabs_per_s"] = dabs / ours;
     state.counters["cairo_dabs_per_s"] = dabs / theirs;
     state.counters["ratio"] = theirs / ours;
+    state.SetLabel(newColour ? "new colour every dab" : "rubbing its own colour");
 }
-BENCHMARK(BM_BrushVsCairo)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrushVsCairo)
+    ->ArgsProduct({{16, 32, 64}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.3);
 
 // What the gameplay screen does each frame while painting.
 void BM_CoverageRead(benchmark::State& state) {

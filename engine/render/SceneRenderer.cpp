@@ -96,6 +96,9 @@ void CopyPremultiplied(const Texture2D& src, Texture2D& dst, TexelRect r) {
 }  // namespace
 
 MipChain& SceneRenderer::UploadMips(const Texture2D& tex) {
+    // Art is decoded the first time it is drawn (textures are never const objects; only this
+    // pass sees them through const references).
+    if (tex.decodePending()) const_cast<Texture2D&>(tex).EnsureDecoded();
     Cached& c = cache_[&tex];
     c.lastUsed = frameNo_;
     MipChain& m = c.mips;

@@ -13,6 +13,21 @@ namespace cb {
 
 namespace {
 uint8_t ToByte(float v) { return uint8_t(std::lround(Clamp01(v) * 255.0f)); }
+
+// A PNG's size from its header (signature, then the IHDR chunk), without decoding it.
+bool ReadPngSize(const std::string& file, int& w, int& h) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char b[24];
+    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!std::equal(sig, sig + 8, b) || !std::equal(b + 12, b + 16, "IHDR")) return false;
+    auto be = [&](int at) { return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3]; };
+    uint32_t W = be(16), H = be(20);
+    if (W == 0 || H == 0 || W > 16384 || H > 16384) return false;
+    w = int(W);
+    h = int(H);
+    return true;
+}
 ImageCodec::DecodeFn g_decode = nullptr;
 ImageCodec::EncodeFn g_encode = nullptr;
 }  // namespace
@@ -43,6 +58,21 @@ TexelRect Texture2D::ChangedSince(uint64_t since) const {
     if (since == version_) return {};
     if (since == previous_ && previous_ != 0) return changed_;
     return {0, 0, width, height};
+}
+
+void Texture2D::EnsureDecoded() {
+    if (pendingFile_.empty()) return;
+    std::string file = std::move(pendingFile_);
+    pendingFile_.clear();
+    auto t = ImageCodec::LoadFile(file);  // logs a failure
+    if (t && (t->width != width || t->height != height)) {
+        Log::Warning("Image " + file + " changed size since it was listed; using its new size");
+        width = t->width;
+        height = t->height;
+    }
+    if (t) pixels = std::move(t->pixels);
+    else pixels.assign(size_t(width) * size_t(height), 0);
+    MarkChanged();
 }
 
 void Texture2D::Resize(int w, int h, uint32_t fill) {
@@ -105,6 +135,15 @@ void RegisterRenderLoaders() {
         if (f.empty()) {
             Log::Error("No image at resource path '" + path + "'");
             return nullptr;
+        }
+        int w = 0, h = 0;
+        if (ImageCodec::Installed() && ReadPngSize(f, w, h)) {
+            auto t = std::make_shared<Texture2D>();
+            t->width = w;
+            t->height = h;
+            t->name = path;
+            t->DecodeLater(f);
+            return t;
         }
         auto t = ImageCodec::LoadFile(f);
         if (t) t->name = path;

@@ -57,6 +57,16 @@ public:
     bool bilinear = true;          // smooth when drawn larger than its texel size
 
     void Resize(int w, int h, uint32_t fill = 0);
+
+    // A texture loaded through Resources knows its size from the file's header and decodes its
+    // texels the first time they are needed (the renderer asks before it draws): art that no
+    // frame shows costs neither start-up time nor memory. Code that reads the texels of a
+    // loaded texture itself calls EnsureDecoded() first.
+    void DecodeLater(std::string file) { pendingFile_ = std::move(file); }
+    bool decodePending() const { return !pendingFile_.empty(); }
+    // Decodes now if still pending. A file that no longer decodes leaves clear texels and a log
+    // line.
+    void EnsureDecoded();
     uint32_t GetPixel(int x, int y) const { return pixels[size_t(y) * width + x]; }
     void SetPixel(int x, int y, uint32_t v) { pixels[size_t(y) * width + x] = v; }
     void Fill(uint32_t v);
@@ -78,6 +88,7 @@ private:
     uint64_t version_ = NextVersion();
     uint64_t previous_ = 0;
     TexelRect changed_;
+    std::string pendingFile_;
 };
 
 struct Sprite {

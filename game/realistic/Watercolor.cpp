@@ -272,6 +272,7 @@ void WatercolorPaper::OnEnable() {
         s->texture = std::move(tex);
         return s;
     };
+    from.texture->EnsureDecoded();  // loaded art decodes when first read
     const Texture2D& src = *from.texture;
     if (sheet) sheet->sprite = remake(watercolor::Sheet(src));
     colored->sprite = remake(watercolor::Wash(src));

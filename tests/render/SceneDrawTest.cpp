@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "engine/core/Resources.h"
+#include "platform/sdl/SdlAssets.h"
+
 #include "engine/render/LineMesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleBurst.h"
@@ -322,4 +327,41 @@ TEST(TextureUpload, AChangedRectangleGivesTheSameLevelsAsAFullReRead) {
         // An opaque texture is drawn as it is, without a copy of its own.
         EXPECT_EQ(&updated.Level(0) == &tex, !soft);
     }
+}
+
+// Art loaded through Resources is sized from its file's header and decoded when first drawn; a
+// file that turns out broken draws nothing instead of failing.
+TEST_F(SceneFixture, LoadedArtDecodesWhenFirstDrawn) {
+    InstallSdlAssetBackends();
+    RegisterRenderLoaders();
+    auto dir = std::filesystem::temp_directory_path() / "cb_lazy_art";
+    std::filesystem::create_directories(dir);
+    Texture2D blue(4, 4, PackRGBA(0, 0, 255, 255));
+    ASSERT_TRUE(ImageCodec::SavePng(blue, (dir / "blue.png").string()));
+    ASSERT_TRUE(ImageCodec::SavePng(blue, (dir / "broken.png").string()));
+    std::filesystem::resize_file(dir / "broken.png", 40);  // the header survives, the texels do not
+    std::string root = Resources::Root();
+    Resources::SetRoot(dir.string());
+
+    auto sprite = Resources::Load<Sprite>("blue");
+    ASSERT_TRUE(sprite && sprite->texture);
+    EXPECT_EQ(sprite->texture->width, 4);
+    EXPECT_TRUE(sprite->texture->decodePending());
+    EXPECT_TRUE(sprite->texture->pixels.empty());
+    auto broken = Resources::Load<Sprite>("broken");
+    ASSERT_TRUE(broken && broken->texture);
+
+    SpriteRenderer* shown = AddSprite("shown", nullptr, {-0.5f, 0, 0}, 4);
+    shown->sprite = sprite;
+    SpriteRenderer* bad = AddSprite("bad", nullptr, {0.5f, 0, 0}, 4);
+    bad->sprite = broken;
+    const Texture2D& f = Draw();
+    EXPECT_FALSE(sprite->texture->decodePending());
+    EXPECT_TRUE(PixelIs(f, 25, 50, kBlue));
+    EXPECT_TRUE(PixelIs(f, 75, 50, kBlack));  // broken: clear texels over the background
+    EXPECT_EQ(broken->texture->pixels.size(), 16u);
+
+    Resources::ClearCache();
+    Resources::SetRoot(root);
+    std::filesystem::remove_all(dir);
 }
