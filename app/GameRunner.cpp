@@ -119,7 +119,8 @@ bool WriteReport(const Bot* bot, const std::string& path) {
         Log::Error("Cannot write the bot report " + path);
         return false;
     }
-    f << j.dump(1) << "\n";
+    // A failure names objects, whose names come from content: not UTF-8 comes out as U+FFFD.
+    f << j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     return bool(f);
 }
 

@@ -13,7 +13,9 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "app/App.h"
 #include "tests/app/RunBinary.h"
+#include "tests/prefs/FaultVfs.h"
 
 namespace e2e {
 namespace {
@@ -117,6 +119,43 @@ TEST(DataFolder, StoredBytesThatAreNotUtf8AreReplacedInEveryDump) {
                             (d / "scene.json"));
     ASSERT_EQ(run.rc, 0) << run.out;
     EXPECT_EQ(TextOf(d / "scene.json", "Canvas/Caption"), "Draw Eg\xef\xbf\xbdg");
+}
+
+// The prefs commands in-process, on a store that the fault file system makes read-only, as on a
+// read-only folder or medium: reads still show what is stored, a write says it did not happen.
+TEST(DataFolder, PrefsCommandsOnAReadOnlyStoreReadAndRefuseToPretend) {
+    TempDir d;
+    cb::Log::SetEcho(false);
+    ASSERT_TRUE(cb::PlayerPrefs::Open(d.path.string()));
+    cb::PlayerPrefs::SetInt("SET_LEVEL_NUM", 4);
+    cb::PlayerPrefs::Close();
+    auto run = [&](std::vector<std::string> args, std::string& out, std::string& err) {
+        args.insert(args.begin(), "colorbook");
+        args.insert(args.end(), {"--data-dir", d.path.string()});
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        int rc = cb::RunApp(int(argv.size()), argv.data());
+        out = testing::internal::GetCapturedStdout();
+        err = testing::internal::GetCapturedStderr();
+        return rc;
+    };
+    std::string out, err;
+    {
+        cb::test::FaultVfs vfs;
+        vfs.SetReadOnly(true);
+        EXPECT_EQ(run({"prefs", "dump"}, out, err), 0) << err;
+        EXPECT_EQ(out, "{\"SET_LEVEL_NUM\":4}\n");
+        EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
+        EXPECT_EQ(run({"prefs", "get", "SET_LEVEL_NUM"}, out, err), 0) << err;
+        EXPECT_EQ(out, "4\n");
+        EXPECT_EQ(run({"prefs", "set", "SET_LEVEL_NUM", "9"}, out, err), 1);
+        EXPECT_NE(err.find("was not stored"), std::string::npos) << err;
+    }
+    EXPECT_EQ(run({"prefs", "get", "SET_LEVEL_NUM"}, out, err), 0);
+    EXPECT_EQ(out, "4\n");
+    cb::Log::SetEcho(true);
 }
 
 TEST(DataFolder, AStoredPictureIdOutsideTheMainPicturesIsBroughtBack) {
