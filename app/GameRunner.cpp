@@ -37,7 +37,9 @@
 #include "platform/services/StoreReviewDesktop.h"
 #include "platform/services/VibrationDesktop.h"
 #include "scenes/AdsFacade.h"
+#include "game/vocab/Names.h"
 #include "scenes/GameScenes.h"
+#include "game/vocab/StoredKeys.h"
 
 namespace fs = std::filesystem;
 
@@ -71,7 +73,7 @@ void CreateSurvivors(World& world, bool fps) {
     GameObject* sound = world.CreateObject("SoundManager");
     auto* manager = sound->AddComponent<SoundManager>();
     for (const char* clip : {"Music", "ButtonClick", "ColorPick", "SegmentComplete", "AreaComplete", "EndScreen"}) {
-        std::string path = std::string("Sounds/") + clip;
+        std::string path = names::Sound(clip);
         auto loaded = Resources::FindFile(path, {".wav"}).empty() ? nullptr : Resources::Load<AudioClip>(path);
         if (!loaded) Log::Error("Missing sound " + path);
         manager->audioClips.push_back(loaded);
@@ -91,17 +93,17 @@ std::string ApplyPicture(const std::string& picture, std::string scene) {
     std::string kind = picture.substr(0, colon);
     int n = std::stoi(picture.substr(colon + 1));
     if (kind == "main") {
-        PlayerPrefs::SetInt("CHARACTER_ID", n);
-        return scene.empty() ? "Gameplay" : scene;
+        keys::CharacterId.Set(n);
+        return scene.empty() ? names::kGameplayScene : scene;
     }
     if (kind == "gallery") {
-        PlayerPrefs::SetInt("GalleryCharacterIndex", n);
-        PlayerPrefs::SetInt("GalleryCharacter_FBEvent", n + 1);
+        keys::GalleryCharacterIndex.Set(n);
+        keys::GalleryCharacterFBEvent.Set(n + 1);
     } else {
-        PlayerPrefs::SetInt("SpecialLevel", n);
+        keys::SpecialLevel.Set(n);
         LevelManager::isSpecialUnlock = true;
     }
-    return scene.empty() ? "GalleryCharacters" : scene;
+    return scene.empty() ? names::kGalleryScene : scene;
 }
 
 bool WriteReport(const Bot* bot, const std::string& path) {
@@ -214,7 +216,7 @@ int RunGame(const Options& opts) {
         World world;
         world.MakeCurrent();
         RegisterGameScenes(world);
-        std::string scene = o.scene.empty() ? "Gameplay" : o.scene;
+        std::string scene = o.scene.empty() ? names::kGameplayScene : o.scene;
         if (!o.picture.empty()) scene = ApplyPicture(o.picture, o.scene);
         if (!world.HasScene(scene)) {
             std::fprintf(stderr, "colorbook: no scene named %s\n", scene.c_str());

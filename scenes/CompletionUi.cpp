@@ -33,6 +33,7 @@
 #include "game/ui/MoveImageBasedOnFillAmount.h"
 #include "game/ui/RateUs_Handler.h"
 #include "game/ui/UIManager.h"
+#include "game/vocab/Names.h"
 
 namespace cb {
 namespace {
@@ -124,9 +125,9 @@ auto ReadContent(const std::string& resource, Reader read) {
 // One switch of the settings panel: the "on" icon with the "off" icon over it as a fill.
 Image* Switch(World& w, GameObject* panel, const std::string& name, float y, const std::string& icon,
               void (UIManager::*action)()) {
-    Button* b = MakeButton(w, panel, name, {0.5f, 0.5f}, {0, y}, {96, 96}, "Icons/" + icon, "", Screen(action));
+    Button* b = MakeButton(w, panel, name, {0.5f, 0.5f}, {0, y}, {96, 96}, names::Icon(icon), "", Screen(action));
     GameObject* off = UiRect(w, b->gameObject(), "Off", {0.5f, 0.5f}, {0, 0}, {96, 96});
-    Image* img = AddImage(off, Color::White(), "Icons/" + icon + "_off");
+    Image* img = AddImage(off, Color::White(), names::Icon(icon + "_off"));
     if (!img->sprite) img->color = {0.6f, 0.6f, 0.6f, 0.8f};
     img->fillMethod = FillMethod::Vertical;
     img->fillAmount = 0;
@@ -163,7 +164,7 @@ void BuildPenBar(World& w, GameObject* screen, CanvasHelper* helper) {
     if (!ImageCodec::Installed()) fill->color = kGood;  // a plain bar where no pen sprite draws
     // A dot riding under the fill's edge, across the pen's width on the card.
     GameObject* dot = UiRect(w, panel, "Marker", {0.5f, 0.5f}, {-112, -66}, {14, 14});
-    AddImage(dot, kInk, "Sprites/Dot")->raycastTarget = false;
+    AddImage(dot, kInk, names::SpriteArt("Dot"))->raycastTarget = false;
     auto* marker = panel->AddComponent<MoveImageBasedOnFillAmount>();
     marker->sourceImage = fill;
     marker->targetImage = dot->GetComponent<RectTransform>();
@@ -176,7 +177,7 @@ void BuildPenBar(World& w, GameObject* screen, CanvasHelper* helper) {
     helper->penFillImage = fill;
     helper->penPercentageText = pct;
     for (int pen : kEarnablePens) {
-        auto sprite = LoadUiSprite("Pens/" + std::to_string(pen));
+        auto sprite = LoadUiSprite(names::PenSprite(pen));
         helper->characterImgs.push_back(sprite);
         helper->selectedImages.push_back(sprite);
     }
@@ -276,7 +277,7 @@ void BuildSettingsSwitches(World& w, LevelManager* lm, UIManager* ui) {
     ui->sfxImage = Switch(w, panel, "SFXButton", 90, "sound", &UIManager::SFXPressed);
     ui->bgmImage = Switch(w, panel, "BGMButton", -20, "music", &UIManager::BGMPressed);
     ui->vibrationImage = Switch(w, panel, "VibrationButton", -130, "vibration", &UIManager::VibrationPressed);
-    MakeButton(w, panel, "PrivacyButton", {0.5f, 0.5f}, {0, -250}, {96, 96}, "Icons/privacy", "PRIVACY",
+    MakeButton(w, panel, "PrivacyButton", {0.5f, 0.5f}, {0, -250}, {96, 96}, names::Icon("privacy"), "PRIVACY",
                Screen(&UIManager::OpenPrivacyPanel));
 }
 
@@ -290,7 +291,7 @@ void BuildHudButtons(World& w, GameObject* canvas, LevelManager* lm, UIManager* 
 
     // The bottom row keeps these off the picture, whatever its width.
     // Skips the picture for a video.
-    Button* forward = MakeButton(w, canvas, "ForwardButton", {1, 0}, {-170, 64}, {76, 76}, "Icons/forward", ">",
+    Button* forward = MakeButton(w, canvas, "ForwardButton", {1, 0}, {-170, 64}, {76, 76}, names::Icon("forward"), ">",
                                  Screen(&UIManager::ForwardPressed));
     ui->myButton = forward;
     Text* timer = Label(w, forward->gameObject(), "TimerText", {0.5f, 1}, {0, 22}, {90, 36}, "", 26);
@@ -316,19 +317,19 @@ void BuildRatingPanel(World& w, GameObject* canvas, UIManager* ui) {
     Ref<RateUs_Handler> rate(handler);
     for (int i = 1; i <= 5; ++i) {
         Button* b = MakeButton(w, card, "Star " + std::to_string(i), {0.5f, 0.5f}, {float(i - 3) * 84, -30}, {76, 76},
-                               "Icons/star", "", [rate, i] {
+                               names::Icon("star"), "", [rate, i] {
                                    if (rate) rate->RateStar(i);
                                });
         UIManager::ImageOf(b)->color = {0.55f, 0.55f, 0.55f, 0.45f};
         GameObject* lit = UiRect(w, b->gameObject(), "Lit", {0.5f, 0.5f}, {0, 0}, {76, 76});
-        Image* img = AddImage(lit, kButton, "Icons/star");
+        Image* img = AddImage(lit, kButton, names::Icon("star"));
         if (img->sprite) img->color = {1.0f, 0.78f, 0.1f, 1};
         img->raycastTarget = false;
         lit->localScale = {2, 2, 2};
         lit->SetActive(false);
         handler->Star.emplace_back(lit);
     }
-    MakeButton(w, card, "CloseButton", {1, 1}, {-34, -34}, {56, 56}, "Icons/close", "X", [rate] {
+    MakeButton(w, card, "CloseButton", {1, 1}, {-34, -34}, {56, 56}, names::Icon("close"), "X", [rate] {
         if (rate) rate->Cross();
     });
     panel->SetActive(false);
@@ -345,7 +346,7 @@ void BuildPenEntries(World& w, LevelManager* lm) {
         for (auto& p : pen->Pens) manager->penObjects.push_back(p);
     Ref<PenManager> ref(manager);
     int i = 0;
-    for (const PenEntry& entry : ReadContent("Pens/pens", ReadPens)) {
+    for (const PenEntry& entry : ReadContent(names::kPenList, ReadPens)) {
         const std::string& sprite = entry.sprite;
         const std::string& name = entry.name;
         const int index = i++;
@@ -366,7 +367,7 @@ void BuildPenEntries(World& w, LevelManager* lm) {
         AddImage(frame, {kGood.r, kGood.g, kGood.b, 0.35f})->raycastTarget = false;
         frame->SetActive(false);
         GameObject* mark = UiRect(w, b->gameObject(), "SelectedMark", {1, 1}, {-24, -24}, {40, 40});
-        Image* markImg = AddImage(mark, kGood, "Icons/tick");
+        Image* markImg = AddImage(mark, kGood, names::Icon("tick"));
         markImg->raycastTarget = false;
         mark->SetActive(false);
         Label(w, b->gameObject(), "Name", {0.5f, 0}, {0, 18}, {190, 32}, name, 22);
@@ -393,7 +394,7 @@ void BuildGallery(World& w, GameObject* canvas, LevelManager* lm, UIManager* ui)
     block->SetActive(false);
 
     int count = 0;
-    for (const GalleryTile& entry : ReadContent("Gallery/tiles", ReadGalleryTiles)) {
+    for (const GalleryTile& entry : ReadContent(names::kGalleryTiles, ReadGalleryTiles)) {
         const int n = entry.n, x = entry.x;
         const int col = count % kGalleryColumns, row = count / kGalleryColumns;
         ++count;
@@ -403,7 +404,7 @@ void BuildGallery(World& w, GameObject* canvas, LevelManager* lm, UIManager* ui)
         rt->anchoredPosition = {(float(col) - float(kGalleryColumns - 1) * 0.5f) * (kTileSize + kTileGap),
                                 -kTileGap - kTileSize * 0.5f - float(row) * (kTileSize + kTileGap)};
         rt->sizeDelta = {kTileSize, kTileSize};
-        AddImage(tile, Color::White(), "Gallery updated/progression/uncolored" + std::to_string(n));
+        AddImage(tile, Color::White(), names::GalleryUncolored(n));
         auto* helper = tile->AddComponent<GalleryHelper>();
         Ref<GalleryHelper> ref(helper);
         tile->AddComponent<Button>()->AddListener([ref] {
@@ -416,9 +417,9 @@ void BuildGallery(World& w, GameObject* canvas, LevelManager* lm, UIManager* ui)
             return g;
         };
         child("Border", {0.5f, 0.5f}, {0, 0}, {kTileSize, kTileSize}, {kGood.r, kGood.g, kGood.b, 0.5f}, "");
-        child("Tick", {1, 1}, {-22, -22}, {36, 36}, kGood, "Icons/tick")->SetActive(false);
+        child("Tick", {1, 1}, {-22, -22}, {36, 36}, kGood, names::Icon("tick"))->SetActive(false);
         child("GetButton", {0.5f, 0}, {0, 20}, {100, 36}, kButton, "")->SetActive(false);
-        child("Lock", {0.5f, 0.5f}, {0, 0}, {48, 48}, Color::White(), "Icons/lock")->SetActive(false);
+        child("Lock", {0.5f, 0.5f}, {0, 0}, {48, 48}, Color::White(), names::Icon("lock"))->SetActive(false);
         // The progress group is the bar's track: the fill and the percentage go with it.
         GameObject* progress = UiRect(w, tile, "Progress", {0.5f, 0}, {-22, 16}, {kTileSize - 60, 12});
         AddImage(progress, kTrack)->raycastTarget = false;
@@ -465,7 +466,7 @@ void BuildCompletionUi(World& w, GameObject* canvas, LevelManager* lm, bool gall
         return;
     }
     ui->penIndexes = kEarnablePens;
-    for (int pen : kEarnablePens) ui->characterImgs.push_back(LoadUiSprite("Pens/" + std::to_string(pen)));
+    for (int pen : kEarnablePens) ui->characterImgs.push_back(LoadUiSprite(names::PenSprite(pen)));
 
     GameObject* camObj = w.CreateObject("CompleteCamera");
     camObj->localPosition = {0, 0, -1};

@@ -32,12 +32,12 @@
 #include "scenes/ParticleLoader.h"
 #include "scenes/PictureInstantiator.h"
 #include "scenes/SpecialOfferPanel.h"
+#include "game/vocab/Names.h"
 
 namespace cb {
 namespace {
 
 // Main-sequence pictures 0..74 have a preview and a caption word each.
-constexpr int kMainPictures = 75;
 constexpr int kPens = 6;
 const Color kPanelColor{0.08f, 0.10f, 0.16f, 0.92f};
 const Color kButtonColor{1.0f, 0.80f, 0.25f, 1};
@@ -147,7 +147,7 @@ PenControl* BuildPen(World& w) {
         GameObject* sprite = w.CreateObject("Pen " + std::to_string(i), body);
         sprite->layer = kPenLayer;
         auto* r = sprite->AddComponent<SpriteRenderer>();
-        r->sprite = PenNib::PivotAtTip(LoadUiSprite("Pens/" + std::to_string(i)), pen->nibs[size_t(i)]);
+        r->sprite = PenNib::PivotAtTip(LoadUiSprite(names::PenSprite(i)), pen->nibs[size_t(i)]);
         r->sortingOrder = 50;
         sprite->SetActive(false);
         pen->Pens.emplace_back(sprite);
@@ -161,8 +161,8 @@ PenControl* BuildPen(World& w) {
         s->SetActive(false);
         return s;
     };
-    pen->LineSfx = sfx("LineSfx", "Sounds/LineDraw");
-    pen->ColorSfx = sfx("ColorSfx", "Sounds/Painting");
+    pen->LineSfx = sfx("LineSfx", names::Sound("LineDraw"));
+    pen->ColorSfx = sfx("ColorSfx", names::Sound("Painting"));
     // The brush: the colouring tints it with the picked colour and paints through it.
     auto* sphere = g->AddComponent<PaintSphere>();
     sphere->radius = 0.06f;
@@ -198,8 +198,8 @@ PlayScene BuildPlayScene(World& w, bool galleryScene) {
     Cameras cams = BuildCameras(w);
     PenControl* pen = BuildPen(w);
     GameObject* markers = w.CreateObject("Markers");
-    SpriteFadeAndScale* cross = BuildMarker(w, markers, "Cross", "Sprites/Cross");
-    SpriteFadeAndScale* circle = BuildMarker(w, markers, "Circle", "Sprites/Circle");
+    SpriteFadeAndScale* cross = BuildMarker(w, markers, "Cross", names::SpriteArt("Cross"));
+    SpriteFadeAndScale* circle = BuildMarker(w, markers, "Circle", names::SpriteArt("Circle"));
     GameObject* endParticles = w.CreateObject("EndParticals");
     endParticles->layer = kParticleLayer;
     endParticles->SetActive(false);
@@ -225,7 +225,7 @@ PlayScene BuildPlayScene(World& w, bool galleryScene) {
     // Settings: the switches themselves come with the sound settings.
     GameObject* settings = UiPanel(w, canvas, "SettingPanel");
     UiLabel(w, settings, "Title", {0.5f, 0.5f}, {0, 200}, {400, 80}, "SETTINGS", 44);
-    UiButton(w, settings, "CloseButton", {0.5f, 0.5f}, {180, 200}, {70, 70}, "Icons/close",
+    UiButton(w, settings, "CloseButton", {0.5f, 0.5f}, {180, 200}, {70, 70}, names::Icon("close"),
              Call(lm, &LevelManager::CloseSettingPanel));
 
     BuildSpecialOfferPanel(w, canvas, lm, galleryScene);
@@ -246,18 +246,19 @@ PlayScene BuildPlayScene(World& w, bool galleryScene) {
     return {lm, canvas};
 }
 
-std::vector<std::shared_ptr<Sprite>> LoadNumberedSprites(const std::string& prefix, int first, int last) {
+// The preview of every main picture, by picture id.
+std::vector<std::shared_ptr<Sprite>> LoadPreviews() {
     std::vector<std::shared_ptr<Sprite>> out;
     if (!ImageCodec::Installed()) return out;
-    for (int i = first; i <= last; ++i) out.push_back(LoadUiSprite(prefix + std::to_string(i)));
+    for (int id = 0; id < kMainPictures; ++id) out.push_back(LoadUiSprite(names::Preview(id)));
     return out;
 }
 
 // The finished gallery pictures, entry n - 1 for picture number n, as far as they go.
 std::vector<std::shared_ptr<Sprite>> LoadFinishedGalleryImages() {
     std::vector<std::shared_ptr<Sprite>> out;
-    for (int n = 1; !Resources::FindFile("Gallery updated/finished/" + std::to_string(n), {".png"}).empty(); ++n)
-        out.push_back(LoadUiSprite("Gallery updated/finished/" + std::to_string(n)));
+    for (int n = 1; !Resources::FindFile(names::GalleryFinished(n), {".png"}).empty(); ++n)
+        out.push_back(LoadUiSprite(names::GalleryFinished(n)));
     return out;
 }
 
@@ -266,12 +267,12 @@ std::vector<std::shared_ptr<Sprite>> LoadFinishedGalleryImages() {
 // Until the splash scene exists, index 0 only passes on to the game.
 class SplashPlaceholder : public Component {
 public:
-    void Start() override { SceneManager::LoadSceneAsync("Gameplay"); }
+    void Start() override { SceneManager::LoadSceneAsync(names::kGameplayScene); }
 };
 
 }  // namespace
 
-void BuildSplashScene(World& w) { w.CreateObject("Splash")->AddComponent<SplashPlaceholder>(); }
+void BuildSplashScene(World& w) { w.CreateObject(names::kSplashScene)->AddComponent<SplashPlaceholder>(); }
 
 void BuildGameplayScene(World& w) {
     PlayScene s = BuildPlayScene(w, false);
@@ -293,13 +294,13 @@ void BuildGameplayScene(World& w) {
     auto* previewImg = preview->AddComponent<Image>();
     previewImg->raycastTarget = false;
     lm->selectedCharacterImg = previewImg;
-    lm->characterImgs = {CharacterImg{LoadNumberedSprites("Previews/", 0, kMainPictures - 1)}};
+    lm->characterImgs = {CharacterImg{LoadPreviews()}};
 
-    UiButton(w, canvas, "SettingsButton", {0, 1}, {56, -56}, {76, 76}, "Icons/settings",
+    UiButton(w, canvas, "SettingsButton", {0, 1}, {56, -56}, {76, 76}, names::Icon("settings"),
              Call(lm, &LevelManager::OpenSettingPanel));
-    UiButton(w, canvas, "GalleryButton", {0, 1}, {56, -144}, {76, 76}, "Icons/gallery",
+    UiButton(w, canvas, "GalleryButton", {0, 1}, {56, -144}, {76, 76}, names::Icon("gallery"),
              Call(lm, &LevelManager::OpenGallerySelectionPanel));
-    Button* penButton = UiButton(w, canvas, "PenButton", {0, 0}, {64, 64}, {88, 88}, "Icons/pen",
+    Button* penButton = UiButton(w, canvas, "PenButton", {0, 0}, {64, 64}, {88, 88}, names::Icon("pen"),
                                  Call(lm, &LevelManager::OpenPenSelectionPanel));
     GameObject* indication = UiRect(w, penButton->gameObject(), "PenIndication", {1, 1}, {-8, -8}, {24, 24});
     indication->AddComponent<Image>()->color = {0.92f, 0.25f, 0.28f, 1};
@@ -309,14 +310,14 @@ void BuildGameplayScene(World& w) {
     // Pens: the entries come with the pen panel.
     GameObject* pens = UiPanel(w, canvas, "PenSelectionPanel");
     UiLabel(w, pens, "Title", {0.5f, 1}, {0, -100}, {400, 70}, "PENS", 44);
-    UiButton(w, pens, "BackButton", {0, 1}, {56, -56}, {76, 76}, "Icons/back",
+    UiButton(w, pens, "BackButton", {0, 1}, {56, -56}, {76, 76}, names::Icon("back"),
              Call(lm, &LevelManager::ClosePenSelectionPanel));
     lm->penSelectionPanel = pens;
 
     // Gallery: a vertical scroll of tiles (the tiles come with the gallery).
     GameObject* gallery = UiPanel(w, canvas, "GalleryPanel");
     UiLabel(w, gallery, "Title", {0.5f, 1}, {0, -60}, {400, 70}, "GALLERY", 44);
-    UiButton(w, gallery, "BackButton", {0, 1}, {56, -56}, {76, 76}, "Icons/back",
+    UiButton(w, gallery, "BackButton", {0, 1}, {56, -56}, {76, 76}, names::Icon("back"),
              Call(lm, &LevelManager::CloseGallerySelectionPanel));
     GameObject* viewport = w.CreateObject("Viewport", gallery);
     auto* viewRect = viewport->AddComponent<RectTransform>();
@@ -344,9 +345,9 @@ void BuildGameplayScene(World& w) {
 
 void BuildGalleryCharactersScene(World& w) {
     PlayScene s = BuildPlayScene(w, true);
-    UiButton(w, s.canvas, "BackButton", {0, 1}, {56, -56}, {76, 76}, "Icons/back",
+    UiButton(w, s.canvas, "BackButton", {0, 1}, {56, -56}, {76, 76}, names::Icon("back"),
              Call(s.lm, &LevelManager::BackToGamePlay));
-    UiButton(w, s.canvas, "SettingsButton", {1, 1}, {-56, -56}, {76, 76}, "Icons/settings",
+    UiButton(w, s.canvas, "SettingsButton", {1, 1}, {-56, -56}, {76, 76}, names::Icon("settings"),
              Call(s.lm, &LevelManager::OpenSettingPanel));
     BuildCompletionUi(w, s.canvas, s.lm, true);
     s.lm->settingPanel->SetAsLastSibling();
@@ -356,9 +357,9 @@ void BuildGalleryCharactersScene(World& w) {
 void RegisterGameScenes(World& world) {
     RegisterPictureLoader();
     RegisterParticleLoader();
-    world.RegisterScene("Splash", BuildSplashScene);
-    world.RegisterScene("Gameplay", BuildGameplayScene);
-    world.RegisterScene("GalleryCharacters", BuildGalleryCharactersScene);
+    world.RegisterScene(names::kSplashScene, BuildSplashScene);
+    world.RegisterScene(names::kGameplayScene, BuildGameplayScene);
+    world.RegisterScene(names::kGalleryScene, BuildGalleryCharactersScene);
 }
 
 }  // namespace cb

@@ -17,6 +17,7 @@
 #include "game/paint/MeshCollider.h"
 #include "game/paint/PaintIndication.h"
 #include "game/ui/UIManager.h"
+#include "game/vocab/Names.h"
 
 namespace cb {
 namespace {
@@ -57,7 +58,7 @@ UIManager* BuildGameplayScreen(World& w, GameObject* canvas) {
         float x = (float(i) - float(ui->maxUniqueValues - 1) * 0.5f) * spacing;
         GameObject* g = UiRect(w, pallet, "ColorBtn " + std::to_string(i), {0.5f, 0.5f}, {x, 0}, {112, 112});
         auto* img = g->AddComponent<Image>();
-        img->sprite = LoadUiSprite("Sprites/Dot");
+        img->sprite = LoadUiSprite(names::SpriteArt("Dot"));
         img->preserveAspect = true;
         auto* b = g->AddComponent<Button>();
         b->targetGraphic = img;
@@ -83,7 +84,7 @@ UIManager* BuildGameplayScreen(World& w, GameObject* canvas) {
 
     Button* undo = ScreenButton(w, canvas, "UndoBtn", {1, 0}, {-64, 64}, {88, 88}, &UIManager::Undo);
     if (auto* img = UIManager::ImageOf(undo)) {
-        img->sprite = LoadUiSprite("Icons/undo");
+        img->sprite = LoadUiSprite(names::Icon("undo"));
         img->preserveAspect = true;
         if (!img->sprite) img->color = {1.0f, 0.80f, 0.25f, 1};
     }

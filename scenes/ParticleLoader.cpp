@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/render/ParticleBurst.h"
 #include "scenes/PrefabLoaders.h"
+#include "game/vocab/Names.h"
 
 namespace cb {
 namespace {
@@ -85,6 +86,6 @@ std::shared_ptr<Prefab> LoadParticlePrefab(const std::string& resourcePath) {
     return prefab;
 }
 
-void RegisterParticleLoader() { PrefabLoaders::Add("Particles/", LoadParticlePrefab); }
+void RegisterParticleLoader() { PrefabLoaders::Add(names::kParticles, LoadParticlePrefab); }
 
 }  // namespace cb

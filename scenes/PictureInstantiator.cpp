@@ -22,6 +22,7 @@
 #include "scenes/GameplayScreen.h"
 #include "scenes/PrefabLoaders.h"
 #include "scenes/RealisticBuilder.h"
+#include "game/vocab/Names.h"
 
 namespace cb {
 namespace {
@@ -308,6 +309,6 @@ std::shared_ptr<Prefab> LoadPicturePrefab(const std::string& resourcePath) {
     return prefab;
 }
 
-void RegisterPictureLoader() { PrefabLoaders::Add("Categories/", LoadPicturePrefab); }
+void RegisterPictureLoader() { PrefabLoaders::Add(names::kPictureTemplates, LoadPicturePrefab); }
 
 }  // namespace cb

@@ -10,6 +10,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/ui/LoseIt.h"
 #include "scenes/UiBlocks.h"
+#include "game/vocab/Names.h"
 
 namespace cb {
 namespace {
@@ -69,7 +70,7 @@ GameObject* BuildSpecialOfferPanel(World& w, GameObject* canvas, LevelManager* l
     // The decline waits: no input and a clear image until its reveal has run.
     GameObject* declineObj = UiRect(w, panel, "LoseItButton", {0.5f, 0.5f}, {200, 300}, {70, 70});
     auto* declineImg = declineObj->AddComponent<Image>();
-    declineImg->sprite = LoadUiSprite("Icons/close");
+    declineImg->sprite = LoadUiSprite(names::Icon("close"));
     declineImg->preserveAspect = true;
     if (!declineImg->sprite) declineImg->color = kButtonColor;
     declineImg->color.a = 0;

@@ -2,6 +2,7 @@
 
 #include "content/check/Reach.h"
 #include "content/format/ContentJson.h"
+#include "content/format/MainSequence.h"
 #include "content/format/PictureIO.h"
 
 #include <algorithm>
@@ -20,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kMainPictures = 75;
 constexpr int kSpecialPictures = 7;
 constexpr int kMinGalleryTiles = 24;
 constexpr int kPens = 6;

@@ -2,10 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "game/ads/IntitializeAdmob.h"
 #include "game/ads/Max_Ad_Manager.h"
 #include "game/services/device/DeviceProfile.h"
+#include "game/vocab/StoredKeys.h"
 
 namespace cb {
 
@@ -103,8 +103,8 @@ Routine AdsManager::InitializeAds() {
         Log::Info("Initialize Admob");
         co_await Seconds{7.0f};
     }
-    Ads_Frequency = PlayerPrefs::GetInt("Ads_Frequency");
-    if (PlayerPrefs::GetInt("Ads_FrequencyOnStart") != 1) PlayerPrefs::SetInt("Ads_FrequencyOnStart", 1);
+    Ads_Frequency = keys::AdsFrequency.Get();
+    if (keys::AdsFrequencyOnStart.Get() != 1) keys::AdsFrequencyOnStart.Set(1);
 }
 
 }  // namespace cb

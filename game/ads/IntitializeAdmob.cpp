@@ -5,15 +5,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/services/AdServices.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/AdjustCustomEvent.h"
-#include "game/services/AnalyticsServices.h"
+#include "engine/services/AnalyticsServices.h"
 #include "game/services/AppmetricaAnalytics.h"
 #include "game/services/GameSettings.h"
 #include "game/services/InitializeFirebase_CB.h"
 #include "game/services/ThreadDispatcher.h"
+#include "game/vocab/StoredKeys.h"
 
 namespace cb {
 namespace {
@@ -41,8 +41,8 @@ void IntitializeAdmob::OnEnable() {
 }
 
 void IntitializeAdmob::Start() {
-    PlayerPrefs::SetInt("GallerySelected", 0);
-    PlayerPrefs::SetInt("CameFromSplash", 1);
+    keys::GallerySelected.Set(0);
+    keys::CameFromSplash.Set(1);
 }
 
 void IntitializeAdmob::CallAds() {

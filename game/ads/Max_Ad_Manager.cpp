@@ -8,7 +8,7 @@
 #include "engine/services/AdServices.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/AdjustCustomEvent.h"
-#include "game/services/AnalyticsServices.h"
+#include "engine/services/AnalyticsServices.h"
 #include "game/services/AppmetricaAnalytics.h"
 #include "game/services/GameSettings.h"
 #include "game/services/InitializeFirebase_CB.h"

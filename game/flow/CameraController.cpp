@@ -4,13 +4,14 @@
 #include <string>
 
 #include "engine/core/World.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "game/flow/Character.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/VisibilityChecker.h"
 #include "game/fx/SoundManager.h"
 #include "game/outline/DrawOutline.h"
+#include "game/vocab/Names.h"
+#include "game/vocab/StoredKeys.h"
 
 namespace cb {
 
@@ -20,11 +21,10 @@ void CameraController::Start() {
 
 bool CameraController::ZoomAllowedHere() const {
     const std::string& scene = SceneManager::ActiveSceneName();
-    if (scene == "Gameplay") return true;
-    if (scene != "GalleryCharacters") return false;
+    if (scene == names::kGameplayScene) return true;
+    if (scene != names::kGalleryScene) return false;
     // A gallery picture that is being resumed keeps the framing the player left it in.
-    const int i = PlayerPrefs::GetInt("GalleryCharacterIndex");
-    return PlayerPrefs::GetInt("GalleryCharacter_" + std::to_string(i) + "_Filled") == 0;
+    return keys::GalleryFilled(keys::GalleryCharacterIndex.Get()).Get() == 0;
 }
 
 void CameraController::Update() {

@@ -9,7 +9,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/TweenManager.h"
 #include "game/flow/Character.h"
 #include "game/flow/LevelTextDelegates.h"
@@ -18,34 +17,21 @@
 #include "game/outline/DrawOutline.h"
 #include "game/paint/PaintColors.h"
 #include "game/pens/PenControl.h"
-#include "game/services/AppmetricaAnalytics.h"
-#include "game/services/GameAnalyticsHandler.h"
-#include "game/services/InitializeFirebase_CB.h"
+#include "game/vocab/StoredKeys.h"
+#include "game/vocab/Names.h"
+#include "game/vocab/Events.h"
 
 namespace cb {
 namespace {
 
-const char* kGalleryScene = "GalleryCharacters";
+using names::kGalleryScene;
 
 bool InGalleryScene() { return SceneManager::ActiveSceneName() == kGalleryScene; }
 
 std::string N(int n) { return std::to_string(n); }
 
-// The main pictures are "Categories/0/0" to "Categories/0/74".
-constexpr int kLastMainPicture = 74;
-
-// The analytics sinks live on objects that survive loads; a run without them sends nothing.
-void SendEvent(const std::string& name) {
-    if (InitializeFirebase_CB::_Instance) InitializeFirebase_CB::_Instance->LogFirebaseEvent(name);
-}
-void SendGameData(const std::string& key, const std::string& value) {
-    AppmetricaAnalytics::ReportCustomEvent(AppmetricaAnalytics::GameData, std::vector<std::string>{key, value});
-}
-void SendProgressionStart(const std::string& level) {
-    if (GameAnalyticsHandler::instance)
-        GameAnalyticsHandler::instance->LogProgressionEvent(GAProgressionStatus::Start, level, std::nullopt,
-                                                            std::nullopt, -1);
-}
+using events::SendEvent;
+using events::SendGameData;
 
 }  // namespace
 
@@ -62,23 +48,23 @@ void LevelManager::Start() {
     Tweens().KillAll();
 
     // Back from colouring a gallery picture: reopen the gallery where the player left it.
-    if (gallerySelectionPanel && PlayerPrefs::GetInt("GallerySelected") == 1) {
-        PlayerPrefs::SetInt("GallerySelected", 0);
-        if (galleryContent) galleryContent->anchoredPosition.y = PlayerPrefs::GetFloat("GallerySelectedPos");
+    if (gallerySelectionPanel && keys::GallerySelected.Get() == 1) {
+        keys::GallerySelected.Set(0);
+        if (galleryContent) galleryContent->anchoredPosition.y = keys::GallerySelectedPos.Get();
         gallerySelectionPanel->SetActive(true);
     }
 
     LoadCaptionWords();
-    particle = Resources::Load<Prefab>("Particles/CompletionParticle");
+    particle = Resources::Load<Prefab>(names::kCompletionParticle);
 
-    categoryIndex = PlayerPrefs::GetInt("CATEGORY_ID");
-    characterIndex = PlayerPrefs::GetInt("CHARACTER_ID");
-    if (characterIndex < 0 || characterIndex > kLastMainPicture) {
+    categoryIndex = keys::CategoryId.Get();
+    characterIndex = keys::CharacterId.Get();
+    if (characterIndex < 0 || characterIndex > kCanvasLastPictureId) {
         // No picture has that id: the screen would stay empty at every start.
         Log::Warning("Stored CHARACTER_ID " + N(characterIndex) + " is not a main picture (0 to " +
-                     N(kLastMainPicture) + "); starting again from picture 0");
+                     N(kCanvasLastPictureId) + "); starting again from picture 0");
         characterIndex = 0;
-        PlayerPrefs::SetInt("CHARACTER_ID", 0);
+        keys::CharacterId.Set(0);
     }
     CurrentLevelForEvent = characterIndex;
 
@@ -86,7 +72,7 @@ void LevelManager::Start() {
 
     if (isSpecialUnlock) {
         isSpecialUnlock = false;
-        StartCoroutine(LoadSpecialCharacter(PlayerPrefs::GetInt("SpecialLevel", 1)));
+        StartCoroutine(LoadSpecialCharacter(keys::SpecialLevel.GetOr(1)));
     } else {
         StartCoroutine(LoadCharacter(characterIndex));
     }
@@ -101,7 +87,7 @@ void LevelManager::OnDisable() {
 }
 
 void LevelManager::LoadCaptionWords() {
-    for (const std::string& file : Resources::ListFiles("Categories/TestFolder/Words", ".txt")) {
+    for (const std::string& file : Resources::ListFiles(names::kCaptionWords, ".txt")) {
         std::ifstream in(file, std::ios::binary);
         if (!in) {
             Log::Error("Cannot read the caption words in " + file);
@@ -142,7 +128,7 @@ void LevelManager::WirePainter() {
 }
 
 Routine LevelManager::LoadCharacter(int characterID) {
-    PlayerPrefs::SetInt("CHARACTER_ID", characterID);
+    keys::CharacterId.Set(characterID);
     if (currentCharacter) {
         world().Destroy(currentCharacter->gameObject());
         currentCharacter = nullptr;
@@ -150,15 +136,15 @@ Routine LevelManager::LoadCharacter(int characterID) {
     }
 
     // The authoring editor's test switch (testing, loadCharacterTest) has no editor to run in here.
-    std::string path = InGalleryScene() ? "Categories/1/" + N(PlayerPrefs::GetInt("GalleryCharacterIndex"))
-                                        : "Categories/0/" + N(characterID);
+    std::string path = InGalleryScene() ? names::GalleryPicture(keys::GalleryCharacterIndex.Get())
+                                        : names::MainPicture(characterID);
     characterRequest = Resources::LoadAsync<Prefab>(path);
     co_await characterRequest->op;
     if (!PlaceCharacter(path)) co_return;
     co_await EndOfFrame{};
     if (!currentCharacter) co_return;
 
-    if (PlayerPrefs::GetInt("SET_LEVEL_NUM") == 0) PlayerPrefs::SetInt("SET_LEVEL_NUM", 1);
+    if (keys::SetLevelNum.Get() == 0) keys::SetLevelNum.Set(1);
     SendLevelStartEvents();
 
     if (!InGalleryScene()) SetCharacterImg(characterID);
@@ -186,7 +172,7 @@ Routine LevelManager::LoadSpecialCharacter(int characterID) {
     std::string path;
     characterRequest.reset();
     if (InGalleryScene()) {
-        path = "Categories/2/" + N(characterID);
+        path = names::SpecialPicture(characterID);
         characterRequest = Resources::LoadAsync<Prefab>(path);
         co_await characterRequest->op;
     }
@@ -194,8 +180,8 @@ Routine LevelManager::LoadSpecialCharacter(int characterID) {
     co_await EndOfFrame{};
     if (!currentCharacter) co_return;
 
-    if (PlayerPrefs::GetInt("SET_LEVEL_NUM") == 0) PlayerPrefs::SetInt("SET_LEVEL_NUM", 1);
-    if (InGalleryScene()) SendEvent("SL_" + N(characterID) + "_Start");
+    if (keys::SetLevelNum.Get() == 0) keys::SetLevelNum.Set(1);
+    if (InGalleryScene()) SendEvent(events::SpecialStart(characterID));
 
     WirePainter();
     if (PenController) {
@@ -206,39 +192,39 @@ Routine LevelManager::LoadSpecialCharacter(int characterID) {
 
 void LevelManager::SendLevelStartEvents() {
     if (InGalleryScene()) {
-        int n = PlayerPrefs::GetInt("GalleryCharacter_FBEvent");
-        SendEvent("Gallery_G" + N(n) + "_Select");
-        std::string sentKey = "GalleryLevel" + N(n);
-        if (PlayerPrefs::GetInt(sentKey) != 1) {
-            PlayerPrefs::SetInt(sentKey, 1);
-            SendGameData("Level_" + N(n) + "_Gallery", "Start");
-            SendEvent("Gallery_G" + N(n) + "_Start");
+        int n = keys::GalleryCharacterFBEvent.Get();
+        SendEvent(events::GallerySelect(n));
+        const IntKey sentKey = keys::GalleryLevel(n);
+        if (sentKey.Get() != 1) {
+            sentKey.Set(1);
+            SendGameData(events::GameDataGallery(n), events::kGameDataStart);
+            SendEvent(events::GalleryStart(n));
         }
         return;
     }
-    int level = PlayerPrefs::GetInt("SET_LEVEL_NUM");
-    if (PlayerPrefs::GetInt("MainLevel") == level) return;  // this level's start was already sent
-    PlayerPrefs::SetInt("MainLevel", level);
-    SendProgressionStart("Start_Level_" + N(level));
-    SendGameData("Level_" + N(level), "Start");
-    SendEvent("Level_" + N(level) + "_Start");
+    int level = keys::SetLevelNum.Get();
+    if (keys::MainLevel.Get() == level) return;  // this level's start was already sent
+    keys::MainLevel.Set(level);
+    events::SendProgressionStart(events::ProgressionStart(level));
+    SendGameData(events::GameDataLevel(level), events::kGameDataStart);
+    SendEvent(events::LevelStart(level));
 }
 
 void LevelManager::SpecialLevelCheck(int c) {
     // Every fourth picture up to 28 offers its special level, once per number.
     if (c == 0 || c > 28 || c % 4 != 0) return;
     int n = c / 4;
-    if (n == PlayerPrefs::GetInt("SpecialLevel")) return;
-    PlayerPrefs::SetInt("SpecialLevel", n);
+    if (n == keys::SpecialLevel.Get()) return;
+    keys::SpecialLevel.Set(n);
     auto setImage = [](Ref<Image>& img, const std::string& path) {
         if (!img) return;
         img->sprite = Resources::Load<Sprite>(path);
         img->SetNativeSize();
     };
-    setImage(char1, "Gallery updated/SPECIAL LEVEL/images/0" + N(n));
-    setImage(char2, "Gallery updated/SPECIAL LEVEL/images/" + N(n));
+    setImage(char1, names::SpecialOfferImage(n));
+    setImage(char2, names::SpecialImage(n));
     if (SpecialLevelPanel) SpecialLevelPanel->SetActive(true);
-    SendEvent("SL_" + N(PlayerPrefs::GetInt("SpecialLevel")) + "_PanelShow");
+    SendEvent(events::SpecialPanelShow(keys::SpecialLevel.Get()));
 }
 
 // ---------------------------------------------------------------- caption and advance
@@ -262,14 +248,14 @@ void LevelManager::SetCharacterImg(int characterID) {
 void LevelManager::LoadNextCharacter() {
     // Seam: the gameplay screen survives loads on its own; its object is destroyed here first
     // (UIManager::Instance) so the reloaded scene starts with a fresh one.
-    levelIndex = PlayerPrefs::AddInt("SET_LEVEL_NUM", 1);
-    PlayerPrefs::AddInt("LevelAppears", 1);
+    levelIndex = keys::SetLevelNum.Add(1);
+    keys::LevelAppears.Add(1);
     if (LevelTextDelegates::changeLevelText) LevelTextDelegates::changeLevelText.Invoke(levelIndex);
 
-    int id = PlayerPrefs::GetInt("CHARACTER_ID");
-    id = id < 73 ? id + 1 : 0;
+    int id = keys::CharacterId.Get();
+    id = id < kLevelManagerLastPictureId ? id + 1 : 0;
     characterIndex = id;
-    PlayerPrefs::SetInt("CHARACTER_ID", id);
+    keys::CharacterId.Set(id);
 
     Tweens().KillAll();
     SceneManager::LoadSceneAsync(SceneManager::ActiveSceneIndex());
@@ -303,49 +289,49 @@ void LevelManager::PlayButtonSound() {
 }
 
 void LevelManager::OpenSettingPanel() {
-    SendEvent("Setting_Tap");
+    SendEvent(events::kSettingTap);
     PlayButtonSound();
     if (settingPanel) settingPanel->SetActive(true);
 }
 
 void LevelManager::CloseSettingPanel() {
-    SendEvent("Setting_Cross_Tap");
+    SendEvent(events::kSettingCrossTap);
     PlayButtonSound();
     if (settingPanel) settingPanel->SetActive(false);
 }
 
 void LevelManager::OpenPenSelectionPanel() {
     PlayButtonSound();
-    SendEvent("Pencil_Tap");
-    PlayerPrefs::SetInt("PenSelectionIndication", 0);
+    SendEvent(events::kPencilTap);
+    keys::PenSelectionIndication.Set(0);
     if (penIndication) penIndication->SetActive(false);
     if (penSelectionPanel) penSelectionPanel->SetActive(true);
 }
 
 void LevelManager::ClosePenSelectionPanel() {
-    SendEvent("Pencil_Back_Tap");
+    SendEvent(events::kPencilBackTap);
     PlayButtonSound();
     if (penSelectionPanel) penSelectionPanel->SetActive(false);
 }
 
 void LevelManager::OpenGallerySelectionPanel() {
-    PlayerPrefs::SetInt("Gallerylanded", 1);
+    keys::Gallerylanded.Set(1);
     PlayButtonSound();
-    SendEvent("Gallery_Tap");
+    SendEvent(events::kGalleryTap);
     if (gallerySelectionPanel) gallerySelectionPanel->SetActive(true);
 }
 
 void LevelManager::OpenGallerySelectionPanel1() {
-    PlayerPrefs::SetInt("Gallerylanded", 1);
+    keys::Gallerylanded.Set(1);
     PlayButtonSound();
-    SendEvent("Gallery_Btn_Click");
-    SendEvent("Gallery_Tutorial_Btn_Click");
+    SendEvent(events::kGalleryBtnClick);
+    SendEvent(events::kGalleryTutorialBtnClick);
     if (gallerySelectionPanel) gallerySelectionPanel->SetActive(true);
 }
 
 void LevelManager::CloseGallerySelectionPanel() {
-    SendEvent("Gallery_Back_Tap");
-    PlayerPrefs::SetFloat("GallerySelectedPos", 0.0f);
+    SendEvent(events::kGalleryBackTap);
+    keys::GallerySelectedPos.Set(0.0f);
     PlayButtonSound();
     if (galleryContent) galleryContent->anchoredPosition.y = 0;
     if (gallerySelectionPanel) gallerySelectionPanel->SetActive(false);
@@ -353,18 +339,18 @@ void LevelManager::CloseGallerySelectionPanel() {
 
 void LevelManager::BackToGamePlay() {
     if (currentCharacter && currentCharacter->canScaleInGallery) {
-        int i = PlayerPrefs::GetInt("GalleryCharacterIndex");
+        int i = keys::GalleryCharacterIndex.Get();
         // Before the first area is opened the index reads -1: nothing is painted yet.
         int painted = paintColors ? std::max(paintColors->index, 0) : 0;
         size_t areas = paintColors ? paintColors->correctColors.size() : 0;
         percent = areas > 0 ? float(painted) / float(areas) : 0.0f;
-        PlayerPrefs::SetFloat("GalleryCharacter_" + N(i) + "_Percentage", percent);
-        PlayerPrefs::SetInt("GalleryCharacter_" + N(i) + "_Filled", painted);
+        keys::GalleryPercentage(i).Set(percent);
+        keys::GalleryFilled(i).Set(painted);
     } else {
-        SendEvent("SL_" + N(PlayerPrefs::GetInt("SpecialLevel")) + "_Back_Tap");
+        SendEvent(events::SpecialBackTap(keys::SpecialLevel.Get()));
     }
     Tweens().KillAll();
-    SceneManager::LoadSceneAsync("Gameplay");
+    SceneManager::LoadSceneAsync(names::kGameplayScene);
 }
 
 void LevelManager::MaxDebuger() {

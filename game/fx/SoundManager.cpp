@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/LevelManager.h"
+#include "game/vocab/StoredKeys.h"
 
 namespace cb {
 
@@ -59,18 +59,18 @@ void SoundManager::PlayLineAndColorComplete(int clipIndex) {
 void SoundManager::PlayButtonSound(int clipIndex) { PlayClip(cb::AudioSources::BtnClick, clipIndex, false, 1); }
 
 void SoundManager::DisableBgm() {
-    PlayerPrefs::SetInt("BGMValue", 0);
+    keys::BGMValue.Set(0);
     if (AudioSource* music = Channel(cb::AudioSources::BGMusic)) music->SetEnabled(false);
 }
 
 void SoundManager::EnableBgm() {
-    PlayerPrefs::SetInt("BGMValue", 1);
+    keys::BGMValue.Set(1);
     if (AudioSource* music = Channel(cb::AudioSources::BGMusic)) music->SetEnabled(true);
     PlayBGMusic();
 }
 
 void SoundManager::SwitchEffects(bool on) {
-    PlayerPrefs::SetInt("SFXValue", on ? 1 : 0);
+    keys::SFXValue.Set(on ? 1 : 0);
     const auto& list = AudioSources();
     for (size_t i = 1; i < list.size(); ++i)
         if (list[i]) list[i]->SetEnabled(on);
@@ -84,29 +84,29 @@ void SoundManager::DisableSfx() { SwitchEffects(false); }
 void SoundManager::EnableSfx() { SwitchEffects(true); }
 
 void SoundManager::SetBGM() {
-    if (PlayerPrefs::GetInt("BGMValue") == 1)
+    if (keys::BGMValue.Get() == 1)
         DisableBgm();
     else
         EnableBgm();
 }
 
 void SoundManager::SetSFX() {
-    if (PlayerPrefs::GetInt("SFXValue") == 1)
+    if (keys::SFXValue.Get() == 1)
         DisableSfx();
     else
         EnableSfx();
 }
 
 void SoundManager::OnEnable() {
-    if (!PlayerPrefs::HasKey("SFXValue")) {
-        PlayerPrefs::SetInt("SFXValue", 1);
+    if (!keys::SFXValue.Has()) {
+        keys::SFXValue.Set(1);
         Log::Info("Causing Issue In Sounds SFX");
     }
-    if (!PlayerPrefs::HasKey("BGMValue")) PlayerPrefs::SetInt("BGMValue", 1);
-    if (!PlayerPrefs::HasKey("VibrationValue")) PlayerPrefs::SetInt("VibrationValue", 1);
+    if (!keys::BGMValue.Has()) keys::BGMValue.Set(1);
+    if (!keys::VibrationValue.Has()) keys::VibrationValue.Set(1);
     // Channels start switched on, so only a stored 0 needs acting on.
-    if (PlayerPrefs::GetInt("SFXValue") == 0) DisableSfx();
-    if (PlayerPrefs::GetInt("BGMValue") == 0) DisableBgm();
+    if (keys::SFXValue.Get() == 0) DisableSfx();
+    if (keys::BGMValue.Get() == 0) DisableBgm();
 }
 
 void SoundManager::OnDestroy() {

@@ -1,23 +1,23 @@
 #include "game/fx/Vibration.h"
 
-#include "engine/prefs/PlayerPrefs.h"
+#include "game/vocab/StoredKeys.h"
 
 namespace cb {
 
-bool Vibration::Allowed() { return PlayerPrefs::GetInt("VibrationValue") == 1; }
+bool Vibration::Allowed() { return keys::VibrationValue.Get() == 1; }
 
 void Vibration::Init() {
-    if (service_) service_->Init();
+    if (Services::vibration) Services::vibration->Init();
 }
 
 void Vibration::Vibrate(long milliseconds) {
-    if (service_ && milliseconds > 0 && Allowed()) service_->Vibrate(milliseconds);
+    if (Services::vibration && milliseconds > 0 && Allowed()) Services::vibration->Vibrate(milliseconds);
 }
 
 void Vibration::VibrateDoublePulse() {
-    if (service_ && Allowed()) service_->Vibrate(kDoublePulse, -1);
+    if (Services::vibration && Allowed()) Services::vibration->Vibrate(kDoublePulse, -1);
 }
 
-int Vibration::AndroidVersion() { return service_ ? service_->AndroidVersion() : 0; }
+int Vibration::AndroidVersion() { return Services::vibration ? Services::vibration->AndroidVersion() : 0; }
 
 }  // namespace cb

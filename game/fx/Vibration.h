@@ -5,20 +5,9 @@
 // service installed nothing happens.
 #include <vector>
 
-namespace cb {
+#include "engine/services/Services.h"
 
-class IVibration {
-public:
-    virtual ~IVibration() = default;
-    virtual void Init() = 0;
-    // One vibration of `milliseconds` at the device's default strength.
-    virtual void Vibrate(long milliseconds) = 0;
-    // Alternating wait and vibrate times in milliseconds, starting with a wait; `repeat` is the
-    // index to loop back to, -1 plays it once.
-    virtual void Vibrate(const std::vector<long>& pattern, int repeat) = 0;
-    // The Android API level, 0 anywhere else.
-    virtual int AndroidVersion() const = 0;
-};
+namespace cb {
 
 class Vibration {
 public:
@@ -26,8 +15,8 @@ public:
     static inline const std::vector<long> kDoublePulse{0, 50, 50, 50};
 
     // The installer keeps the service alive until it installs nullptr.
-    static void SetService(IVibration* service) { service_ = service; }
-    static IVibration* Service() { return service_; }
+    static void SetService(IVibration* service) { Services::vibration = service; }
+    static IVibration* Service() { return Services::vibration; }
 
     // The player's switch.
     static bool Allowed();
@@ -35,9 +24,6 @@ public:
     static void Vibrate(long milliseconds);
     static void VibrateDoublePulse();
     static int AndroidVersion();
-
-private:
-    static inline IVibration* service_ = nullptr;
 };
 
 }  // namespace cb

@@ -6,7 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "game/vocab/Names.h"
+#include "game/vocab/StoredKeys.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/LevelManager.h"
@@ -22,10 +23,6 @@ void SetActive(GameObject* g, bool on) {
 GameObject* BarGroup(const Ref<Image>& bar) { return bar ? bar->gameObject()->parent() : nullptr; }
 
 }  // namespace
-
-std::string GalleryHelper::Key(const char* suffix) const {
-    return "GalleryCharacter_" + std::to_string(x) + suffix;
-}
 
 std::optional<int> GalleryHelper::PictureNumber() const {
     const std::string& name = gameObject()->name;
@@ -43,7 +40,7 @@ int GalleryHelper::RoundedPercent(float p) {
 }
 
 void GalleryHelper::OnEnable() {
-    PlayerPrefs::SetInt("AdPlayed_Gallery_" + std::to_string(x), 1);
+    keys::AdPlayedGallery(x).Set(1);
     SetValues();
 }
 
@@ -71,15 +68,15 @@ void GalleryHelper::SetValues() {
     const std::optional<int> n = PictureNumber();
     if (!n) Log::Error("Gallery: tile '" + tile->name + "' is not named by its picture number; its sprites stay");
 
-    if (PlayerPrefs::GetInt(Key("_Completed")) == 1) {
+    if (keys::GalleryCompleted(x).Get() == 1) {
         SetActive(BarGroup(FilledImage), false);
         SetActive(Tick.get(), true);
-        if (n) SetSprite("Gallery updated/colored/colored " + std::to_string(*n));
+        if (n) SetSprite(names::GalleryColored(*n));
         if (borderImage) borderImage->gameObject()->SetActive(false);
         return;
     }
     SetActive(Tick.get(), false);
-    if (n) SetSprite("Gallery updated/progression/uncolored" + std::to_string(*n));
+    if (n) SetSprite(names::GalleryUncolored(*n));
     if (borderImage) borderImage->gameObject()->SetActive(false);
     SetActive(tile->GetChild(tile->childCount() - 1), true);
     if (GameObject* group = BarGroup(FilledImage)) {
@@ -92,15 +89,15 @@ void GalleryHelper::SetValues() {
 }
 
 void GalleryHelper::SetImage() {
-    const float p = PlayerPrefs::GetFloat(Key("_Percentage"));
+    const float p = keys::GalleryPercentage(x).Get();
     if (p > 0) SetActive(BarGroup(FilledImage), true);
     if (FilledImage) FilledImage->fillAmount = p;
     if (percentage) percentage->text = std::to_string(RoundedPercent(p)) + "%";
 }
 
 void GalleryHelper::LoadGalleryCharacter() {
-    if (PlayerPrefs::GetInt(Key("_Completed")) == 1) {
-        PlayerPrefs::SetInt("CharacterToRetry", x);
+    if (keys::GalleryCompleted(x).Get() == 1) {
+        keys::CharacterToRetry.Set(x);
         const std::optional<int> n = PictureNumber();
         if (!n) {
             Log::Error("Gallery: tile '" + gameObject()->name + "' has no picture number to retry");
@@ -111,12 +108,12 @@ void GalleryHelper::LoadGalleryCharacter() {
     }
     SetActive(ClickBlock.get(), true);
     Tweens().KillAll();
-    PlayerPrefs::SetInt("GallerySelected", 1);
-    PlayerPrefs::SetInt("GalleryCharacterIndex", x);
+    keys::GallerySelected.Set(1);
+    keys::GalleryCharacterIndex.Set(x);
     LevelManager* lm = LevelManager::Instance;
-    PlayerPrefs::SetFloat("GallerySelectedPos", lm && lm->galleryContent ? lm->galleryContent->anchoredPosition.y : 0.0f);
-    PlayerPrefs::SetInt("GalleryCharacter_FBEvent", FireBaseValue);
-    SceneManager::LoadSceneAsync("GalleryCharacters");
+    keys::GallerySelectedPos.Set(lm && lm->galleryContent ? lm->galleryContent->anchoredPosition.y : 0.0f);
+    keys::GalleryCharacterFBEvent.Set(FireBaseValue);
+    SceneManager::LoadSceneAsync(names::kGalleryScene);
 }
 
 }  // namespace cb

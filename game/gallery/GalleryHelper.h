@@ -48,7 +48,6 @@ public:
 
 private:
     void SetSprite(const std::string& path);
-    std::string Key(const char* suffix) const;
 };
 
 }  // namespace cb

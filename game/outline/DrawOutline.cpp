@@ -6,7 +6,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/TweenManager.h"
 #include "game/flow/Character.h"
 #include "game/flow/LevelManager.h"
@@ -18,12 +17,14 @@
 #include "game/pens/PenControl.h"
 #include "game/services/InitializeFirebase_CB.h"
 #include "game/ui/UIManager.h"
+#include "game/vocab/Events.h"
+#include "game/vocab/StoredKeys.h"
 
 namespace cb {
 
 namespace {
 
-bool SfxOn() { return PlayerPrefs::GetInt("SFXValue") == 1; }
+bool SfxOn() { return keys::SFXValue.Get() == 1; }
 
 Character* Picture() { return LevelManager::Instance ? LevelManager::Instance->currentCharacter.get() : nullptr; }
 
@@ -32,10 +33,7 @@ PaintColors* AreaPainter() {
     return c ? c->paintAreas.get() : nullptr;
 }
 
-void SendEvent(const std::string& name) {
-    if (InitializeFirebase_CB::_Instance) InitializeFirebase_CB::_Instance->LogFirebaseEvent(name);
-    else Log::Info("DrawOutline: no analytics to send " + name + " to");
-}
+using events::SendEvent;
 
 float Fraction(float v) { return v - std::floor(v); }
 
@@ -131,7 +129,7 @@ void DrawOutline::DoUpdate() {
         if ((!painter || !painter->gameObject()->activeSelf()) && SfxOn() && AudioObj) AudioObj->SetActive(true);
         if (!DotsModified) {
             DotsModified = true;
-            if (PlayerPrefs::GetInt("VibrationValue") == 1) Vibration::VibrateDoublePulse();
+            Vibration::VibrateDoublePulse();
             if (LevelManager::Instance) LevelManager::Instance->SetActive(false, true);
         }
         return;
@@ -214,12 +212,12 @@ void DrawOutline::HandOverToPainting() {
     if (OutlineFollower) OutlineFollower->spline = nullptr;
     if (!StartEventCall) {
         StartEventCall = true;
-        const std::string n = std::to_string(LevelManager::CurrentLevelForEvent + 1);
-        const std::string key = "Level_" + n + "_Drawing_Complete";
-        if (PlayerPrefs::GetInt(key) == 0) {
-            PlayerPrefs::SetInt(key, 1);
-            SendEvent(key);
-            SendEvent("Level_" + n + "_Coloring_Start");
+        const int e = LevelManager::CurrentLevelForEvent + 1;
+        const IntKey sent = keys::DrawingCompleteSent(e);
+        if (sent.Get() == 0) {
+            sent.Set(1);
+            SendEvent(events::DrawingComplete(e));
+            SendEvent(events::ColoringStart(e));
         }
     }
     if (Character* c = Picture()) c->StartPainting();

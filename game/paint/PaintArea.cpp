@@ -14,6 +14,7 @@
 #include "game/paint/MeshCollider.h"
 #include "game/services/device/DeviceInfo.h"
 #include "game/services/device/DeviceProfile.h"
+#include "game/vocab/Names.h"
 
 namespace cb {
 
@@ -48,7 +49,7 @@ void PaintArea::OnEnable() {
 void PaintArea::Start() {
     systemFrequence = DeviceInfo::Current().processorFrequencyMhz();
     paintableMeshTexture = gameObject()->GetComponent<PaintableTexture>();
-    particle = Resources::Load<Prefab>("Particles/CompletionParticle");
+    particle = Resources::Load<Prefab>(names::kCompletionParticle);
     SetMeshSizeAccordingToDevice();
 }
 

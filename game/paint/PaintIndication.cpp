@@ -10,6 +10,7 @@
 #include "engine/core/Resources.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/TweenManager.h"
+#include "game/vocab/Names.h"
 
 namespace cb {
 
@@ -17,7 +18,7 @@ namespace {
 // The hint's material: a transparent flat colour whose "_Color" the pulse drives. Read at each
 // enable (once per area shown), so a changed content folder is seen.
 std::optional<Color> HintMaterialColor() {
-    std::string file = Resources::FindFile("Materials/Mat 7", {".mat"});
+    std::string file = Resources::FindFile(names::kPaintHintMaterial, {".mat"});
     if (file.empty()) return std::nullopt;
     std::ifstream in(file, std::ios::binary);
     const std::string text(std::istreambuf_iterator<char>(in), {});

@@ -5,12 +5,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/Character.h"
 #include "game/flow/LevelManager.h"
 #include "game/input/SwipePad.h"
 #include "game/paint/PaintColors.h"
 #include "game/services/InitializeFirebase_CB.h"
+#include "game/vocab/Events.h"
+#include "game/vocab/Names.h"
+#include "game/vocab/StoredKeys.h"
 
 namespace cb {
 
@@ -28,7 +30,7 @@ float Normalize360(float deg) {
 }  // namespace
 
 PenAnimation::Speeds PenAnimation::SpeedsFor(const std::string& sceneName, bool penSpeedAllow) {
-    if (sceneName != "Gameplay") return kOtherScene;
+    if (sceneName != names::kGameplayScene) return kOtherScene;
     return penSpeedAllow ? kGameplayFast : kGameplayNormal;
 }
 
@@ -96,14 +98,12 @@ void PenAnimation::Update() {
 }
 
 void PenAnimation::SendDrawingStartOnce() {
-    const std::string name = "Level_" + std::to_string(LevelManager::CurrentLevelForEvent + 1) + "_Drawing_Start";
+    const int e = LevelManager::CurrentLevelForEvent + 1;
     // Stored, so a replay of the same picture does not count as a new start.
-    if (PlayerPrefs::GetInt(name) != 0) return;
-    PlayerPrefs::SetInt(name, 1);
-    if (InitializeFirebase_CB::_Instance)
-        InitializeFirebase_CB::_Instance->LogFirebaseEvent(name);
-    else
-        Log::Info("PenAnimation: no analytics to send " + name + " to");
+    const IntKey sent = keys::DrawingStartSent(e);
+    if (sent.Get() != 0) return;
+    sent.Set(1);
+    events::SendEvent(events::DrawingStart(e));
 }
 
 Routine PenAnimation::RotatePen() {

@@ -4,13 +4,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/paint/PaintableTexture.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "game/flow/Character.h"
 #include "game/flow/LevelManager.h"
 #include "game/outline/DrawOutline.h"
 #include "game/paint/PaintColors.h"
 #include "game/pens/PenNib.h"
+#include "game/vocab/StoredKeys.h"
 
 namespace cb {
 
@@ -18,7 +18,7 @@ void PenControl::OnEnable() {
     for (auto& p : Pens)
         if (p) p->SetActive(false);
     // An index outside the list shows no pen rather than someone else's.
-    int selected = PlayerPrefs::GetInt("SelectedPenIndex");
+    int selected = keys::SelectedPenIndex.Get();
     if (selected >= 0 && selected < int(Pens.size()) && Pens[selected]) Pens[selected]->SetActive(true);
 }
 

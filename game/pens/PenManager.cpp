@@ -4,9 +4,10 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "game/fx/SoundManager.h"
 #include "game/services/InitializeFirebase_CB.h"
+#include "game/vocab/Events.h"
+#include "game/vocab/StoredKeys.h"
 
 namespace cb {
 namespace {
@@ -32,7 +33,7 @@ void PenManager::OnEnable() {
         SetActive(Frame(i), false);
         SetActive(Mark(i), false);
     }
-    const int selected = PlayerPrefs::GetInt("SelectedPenIndex");
+    const int selected = keys::SelectedPenIndex.Get();
     if (selected < 0 || selected >= int(pens.size()))
         Log::Warning("Pen panel: the stored pen " + std::to_string(selected) + " is not in the list");
     SetActive(Frame(selected), true);
@@ -47,8 +48,7 @@ void PenManager::OnClick(int penIndex) {
     if (SoundManager* sound = Singletons<SoundManager>::instance()) sound->PlayButtonSound(1);
     GameObject* mark = Mark(penIndex);
     const bool alreadyChosen = mark && mark->activeSelf();
-    if (!alreadyChosen && InitializeFirebase_CB::_Instance)
-        InitializeFirebase_CB::_Instance->LogFirebaseEvent("Pencil_P" + std::to_string(penIndex + 1) + "_Select");
+    if (!alreadyChosen && InitializeFirebase_CB::_Instance) events::SendEvent(events::PencilSelect(penIndex + 1));
     const int count = int(std::max(pens.size(), penObjects.size()));
     for (int k = 0; k < count; ++k) {
         if (k < int(penObjects.size())) SetActive(penObjects[size_t(k)].get(), false);
@@ -56,16 +56,16 @@ void PenManager::OnClick(int penIndex) {
         SetActive(Mark(k), false);
     }
     SetActive(mark, true);
-    PlayerPrefs::SetInt("SelectedPenIndex", penIndex);
+    keys::SelectedPenIndex.Set(penIndex);
     if (penIndex < int(penObjects.size())) SetActive(penObjects[size_t(penIndex)].get(), true);
     SetActive(Frame(penIndex), true);
 }
 
 void PenManager::OnPenChange(int penIndex) {
-    const std::string granted = "AdPlayed_" + std::to_string(penIndex);
-    if (PlayerPrefs::GetInt(granted) != 0) return;
-    PlayerPrefs::SetInt(granted, 1);
-    PlayerPrefs::SetInt("SelectedPenIndex", penIndex);
+    const IntKey granted = keys::AdPlayed(penIndex);
+    if (granted.Get() != 0) return;
+    granted.Set(1);
+    keys::SelectedPenIndex.Set(penIndex);
 }
 
 }  // namespace cb

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/vocab/Names.h"
 
 namespace cb {
 namespace {
@@ -18,7 +19,7 @@ constexpr Vec2 kDefaultTip{0.14f, 0.86f};
 std::vector<Vec2> PenNib::LoadTips(size_t pens) {
     std::vector<Vec2> tips(pens, kDefaultTip);
     std::vector<bool> seen(pens, false);
-    const std::string file = Resources::FindFile("Pens/pens", {".json"});
+    const std::string file = Resources::FindFile(names::kPenList, {".json"});
     std::ifstream in(file, std::ios::binary);
     if (file.empty() || !in) {
         Log::Error("Cannot read the pens' nibs from Pens/pens.json; every nib sits in the lower-left corner");

@@ -1,14 +1,14 @@
 #include "game/pens/PenSelectionIndication.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/TweenManager.h"
+#include "game/vocab/StoredKeys.h"
 
 namespace cb {
 
 void PenSelectionIndication::OnEnable() {
     myImage = gameObject()->GetComponent<Image>();
-    if (PlayerPrefs::GetInt("PenSelectionIndication") != 1) return;
+    if (keys::PenSelectionIndication.Get() != 1) return;
     gameObject()->SetActive(true);
     StartCoroutine(Blink(true));
 }

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "game/services/AnalyticsServices.h"
+#include "engine/services/AnalyticsServices.h"
 
 namespace cb {
 namespace {

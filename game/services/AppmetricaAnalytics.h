@@ -8,7 +8,7 @@
 
 #include "engine/services/IAdmobSdk.h"
 #include "engine/services/IMaxSdk.h"
-#include "game/services/IAppMetricaSdk.h"
+#include "engine/services/IAppMetricaSdk.h"
 
 namespace cb {
 

@@ -5,11 +5,11 @@
 namespace cb {
 
 bool BrowserOpener::OpenURL(const std::string& url) {
-    if (!service_) {
+    if (!Services::browser) {
         Log::Warning("Browser: no browser on this platform; not opening " + url);
         return false;
     }
-    return service_->OpenURL(url);
+    return Services::browser->OpenURL(url);
 }
 
 }  // namespace cb

@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "engine/core/Component.h"
-#include "game/services/IGameAnalyticsSdk.h"
+#include "engine/services/IGameAnalyticsSdk.h"
 
 namespace cb {
 

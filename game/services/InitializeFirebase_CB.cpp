@@ -10,11 +10,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/ThreadPool.h"
 #include "engine/core/World.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/services/RemoteConfig.h"
 #include "game/services/UserTimeChecker.h"
-#include "game/services/AnalyticsServices.h"
+#include "engine/services/AnalyticsServices.h"
 #include "game/services/ThreadDispatcher.h"
+#include "game/vocab/Names.h"
+#include "game/vocab/StoredKeys.h"
 
 namespace cb {
 namespace {
@@ -99,9 +100,9 @@ Routine InitializeFirebase_CB::StartRoutine() {
 }
 
 void InitializeFirebase_CB::ReadMirrors() {
-    AdPlacementTest = PlayerPrefs::GetInt("AdPlacementTest", 0) == 1;
-    isPenSpeedAllow = PlayerPrefs::GetInt("isPenSpeedAllow", 0) == 1;
-    No_Internet_Test = PlayerPrefs::GetInt("No_Internet_Test", 0) == 1;
+    AdPlacementTest = keys::AdPlacementTest.GetOr(0) == 1;
+    isPenSpeedAllow = keys::IsPenSpeedAllow.GetOr(0) == 1;
+    No_Internet_Test = keys::NoInternetTest.GetOr(0) == 1;
     mirrorsRead_ = true;
 }
 
@@ -127,11 +128,11 @@ void InitializeFirebase_CB::InitializeFirebase() {
             Log::Warning("RemoteConfig: no service in this run");
             return;
         }
-        const IRemoteConfig::Defaults defaults{{"Ads_Frequency", "0"},
-                                               {"LogsNeed", "0"},
-                                               {"Ads_Placement_V2", "0"},
-                                               {"Drawing_Speed", "0"},
-                                               {"No_Internet_Test", "0"}};
+        const IRemoteConfig::Defaults defaults{{names::kRemoteAdsFrequency, "0"},
+                                               {names::kRemoteLogsNeed, "0"},
+                                               {names::kRemoteAdsPlacement, "0"},
+                                               {names::kRemoteDrawingSpeed, "0"},
+                                               {names::kRemoteNoInternetTest, "0"}};
         rc->SetDefaultsAsync(defaults, [self] {
             ThreadDispatcher::Enqueue([self] {
                 if (InitializeFirebase_CB* me = self.get()) {
@@ -194,27 +195,27 @@ void InitializeFirebase_CB::FetchCompletePopUp() {
     appliedThisRun_ = true;
     auto text = [rc](const char* key) { return rc->GetValue(key).stringValue; };
     // A "0"/"1" switch: stored and set on those two texts, untouched on any other.
-    auto apply = [](const std::string& value, const char* storedKey, bool& flag) {
+    auto apply = [](const std::string& value, const IntKey& storedKey, bool& flag) {
         if (value != "0" && value != "1") return false;
-        PlayerPrefs::SetInt(storedKey, value == "1" ? 1 : 0);
+        storedKey.Set(value == "1" ? 1 : 0);
         flag = value == "1";
         return true;
     };
 
-    AdPlacementTest1 = text("Ads_Placement_V2");
-    apply(AdPlacementTest1, "AdPlacementTest", AdPlacementTest);
+    AdPlacementTest1 = text(names::kRemoteAdsPlacement);
+    apply(AdPlacementTest1, keys::AdPlacementTest, AdPlacementTest);
 
-    No_Internet = text("No_Internet_Test");
-    apply(No_Internet, "No_Internet_Test", No_Internet_Test);
+    No_Internet = text(names::kRemoteNoInternetTest);
+    apply(No_Internet, keys::NoInternetTest, No_Internet_Test);
 
-    penSpeed1 = text("Drawing_Speed");
+    penSpeed1 = text(names::kRemoteDrawingSpeed);
     if (penSpeed1 == "0" || penSpeed1 == "1")
-        Log::Info("Stored isPenSpeedAllow: " + std::to_string(PlayerPrefs::GetInt("isPenSpeedAllow", 0)));
-    apply(penSpeed1, "isPenSpeedAllow", isPenSpeedAllow);
+        Log::Info("Stored isPenSpeedAllow: " + std::to_string(keys::IsPenSpeedAllow.GetOr(0)));
+    apply(penSpeed1, keys::IsPenSpeedAllow, isPenSpeedAllow);
     mirrorsRead_ = true;
 
-    test1 = text("Ads_Frequency");
-    PlayerPrefs::SetInt("Ads_Frequency", test1 == "0" ? 0 : test1 == "1" ? 1 : 2);
+    test1 = text(names::kRemoteAdsFrequency);
+    keys::AdsFrequency.Set(test1 == "0" ? 0 : test1 == "1" ? 1 : 2);
 
     test4 = rc->GetValue("LED_Reward").BooleanValue();
     // The first ad stack's switch: read when its SDK reports ready and before each load.

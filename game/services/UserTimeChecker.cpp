@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/vocab/StoredKeys.h"
 
 namespace cb {
 namespace {
@@ -104,8 +105,8 @@ std::optional<std::chrono::system_clock::time_point> UserTimeChecker::Parse(cons
 
 void UserTimeChecker::Start() {
     auto now = Now();
-    if (PlayerPrefs::HasKey(FirstOpenKey)) {
-        std::string stored = PlayerPrefs::GetString(FirstOpenKey);
+    if (keys::FirstOpenTime.Has()) {
+        std::string stored = keys::FirstOpenTime.Get();
         auto first = Parse(stored);
         if (!first) {
             Log::Warning("UserTimeChecker: the stored first-open time \"" + stored + "\" cannot be read; kept as it is");
@@ -119,7 +120,7 @@ void UserTimeChecker::Start() {
         return;
     }
     std::string text = Format(now);
-    PlayerPrefs::SetString(FirstOpenKey, text);
+    keys::FirstOpenTime.Set(text);
     PlayerPrefs::Save();
     Log::Info("First time opening the game: " + text);
 }

@@ -16,7 +16,6 @@ namespace cb {
 
 class UserTimeChecker : public Component {
 public:
-    static constexpr const char* FirstOpenKey = "FirstOpenTime";
     bool allowInternetPanel = false;  // set in the scene; nothing reads it
 
     // The clock the checker reads; tests move it.

@@ -6,13 +6,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/TweenManager.h"
 #include "game/ads/RewardedVideo.h"
 #include "game/flow/LevelTextDelegates.h"
 #include "game/fx/SoundManager.h"
 #include "game/services/device/ResCheck.h"
 #include "game/ui/UIManager.h"
+#include "game/vocab/Names.h"
+#include "game/vocab/StoredKeys.h"
 
 namespace cb {
 namespace {
@@ -47,10 +48,10 @@ void CanvasHelper::OnEnable() {
     SetActive(title, true);
     SetActive(NewPenPanel, true);
 
-    const int k = PlayerPrefs::GetInt("openedPenIndex");
+    const int k = keys::OpenedPenIndex.Get();
     if (k < 0 || k >= int(characterImgs.size())) return;  // every pen of the bar is earned
 
-    const float e = NextFill(PlayerPrefs::GetFloat("LastFilled"));
+    const float e = NextFill(keys::LastFilled.Get());
     const bool full = !(e < 1.0f);
     SetActive(completePanelNextBtn, !full);
     SetActive(completePanelGetPanel, full);
@@ -78,7 +79,7 @@ void CanvasHelper::OnEnable() {
 }
 
 void CanvasHelper::SetPrefebs() {
-    PlayerPrefs::SetFloat("LastFilled", filledAmount);
+    keys::LastFilled.Set(filledAmount);
     if (completePanelNextBtn && completePanelNextBtn->activeSelf()) {
         SetButtonInput(completePanelNextBtn.get(), false);
     } else if (completePanelGetPanel && completePanelGetPanel->activeSelf()) {
@@ -90,10 +91,10 @@ void CanvasHelper::SetPrefebs() {
 
 void CanvasHelper::LoadNextCharacter(int) {
     if (SoundManager* sound = Singletons<SoundManager>::instance()) sound->PlayButtonSound(1);
-    const int level = PlayerPrefs::AddInt("SET_LEVEL_NUM", 1);
-    PlayerPrefs::AddInt("LevelAppears", 1);
+    const int level = keys::SetLevelNum.Add(1);
+    keys::LevelAppears.Add(1);
     if (LevelTextDelegates::changeLevelText) LevelTextDelegates::changeLevelText.Invoke(level);
-    PlayerPrefs::SetInt("CHARACTER_ID", NextPictureId(PlayerPrefs::GetInt("CHARACTER_ID")));
+    keys::CharacterId.Set(NextPictureId(keys::CharacterId.Get()));
     Tweens().KillAll();
     LoadScene();
 }
@@ -102,7 +103,7 @@ void CanvasHelper::LoadScene() {
     if (UIManager::Instance) world().Destroy(UIManager::Instance->gameObject());
     Tweens().KillAll();
     if (WhiteImage) WhiteImage->gameObject()->SetActive(true);
-    SceneManager::LoadSceneAsync("Gameplay");
+    SceneManager::LoadSceneAsync(names::kGameplayScene);
 }
 
 void CanvasHelper::GetPen() {
@@ -113,8 +114,8 @@ void CanvasHelper::GetPen() {
 }
 
 void CanvasHelper::UnlockOnReward() {
-    PlayerPrefs::SetFloat("LastFilled", filledAmount);
-    PlayerPrefs::SetInt("ShowRewardedVideo", 1);
+    keys::LastFilled.Set(filledAmount);
+    keys::ShowRewardedVideo.Set(1);
     if (UIManager::Instance) UIManager::Instance->GetPen();
     LoadNextCharacter(1);
 }

@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/vocab/StoredKeys.h"
 
 namespace cb {
 
@@ -43,7 +44,7 @@ public:
     void UnlockOnReward();
 
     // The picture after `id` when the canvas advances: 0 to 74, then 0 again.
-    static int NextPictureId(int id) { return id < 74 ? id + 1 : 0; }
+    static int NextPictureId(int id) { return id < kCanvasLastPictureId ? id + 1 : 0; }
     // The bar after one more finished picture, in 32-bit float arithmetic.
     static float NextFill(float lastFilled) { return lastFilled + 0.2f; }
     // "{0:0}%" of min(fill, 1) * 100.

@@ -2,21 +2,16 @@
 
 #include <string>
 
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/TweenManager.h"
-#include "game/services/AnalyticsServices.h"
 #include "game/ui/InAppReview.h"
+#include "game/vocab/Events.h"
+#include "game/vocab/StoredKeys.h"
 
 namespace cb {
 namespace {
 
 // The rating goes straight to Firebase Analytics, past the game's event log.
-void LogDirect(const std::string& name) {
-    if (IFirebaseAnalyticsSdk* sdk = AnalyticsServices::GetFirebase()) sdk->LogEvent(name);
-}
-void LogDirect(const std::string& name, const std::string& parameter, const std::string& value) {
-    if (IFirebaseAnalyticsSdk* sdk = AnalyticsServices::GetFirebase()) sdk->LogEventWithParameter(name, parameter, value);
-}
+using events::SendDirect;
 
 }  // namespace
 
@@ -42,13 +37,13 @@ Routine RateUs_Handler::StarActive(int n) {
         }
         co_await Seconds{0.15f};
     }
-    if (n >= 1 && n <= 5) LogDirect("Rate_Game", "rated", RatingName(n));
+    if (n >= 1 && n <= 5) SendDirect(events::kRateGame, events::kRateGameParameter, RatingName(n));
     if (n < 4) {
         Cross();
         co_return;
     }
-    LogDirect("RateUsAcceptedAfter" + std::to_string(PlayerPrefs::GetInt("RateCounter")) + "Turns");
-    PlayerPrefs::SetInt("Rated", 1);
+    SendDirect(events::RateUsAcceptedAfter(keys::RateCounter.Get()));
+    keys::Rated.Set(1);
     if (InAppReview::Instance) InAppReview::Instance->ShowInGameRating();
     if (myParent) myParent->SetActive(false);
 }

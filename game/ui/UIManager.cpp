@@ -8,7 +8,6 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/paint/ColorReference.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Image.h"
 #include "game/flow/Character.h"
 #include "game/flow/LevelManager.h"
@@ -20,7 +19,8 @@
 #include "game/paint/PaintColors.h"
 #include "game/pens/PenAnimation.h"
 #include "game/pens/PenControl.h"
-#include "game/services/InitializeFirebase_CB.h"
+#include "game/vocab/Events.h"
+#include "game/vocab/StoredKeys.h"
 
 namespace cb {
 
@@ -36,7 +36,6 @@ bool GalleryPicture() {
 void PlaySound(void (SoundManager::*play)(int, float), int clip, float volume) {
     if (SoundManager* s = Singletons<SoundManager>::instance()) (s->*play)(clip, volume);
 }
-bool VibrationOn() { return PlayerPrefs::GetInt("VibrationValue") == 1; }
 
 // Counts a palette opening for as long as its routine lives.
 struct OpeningScope {
@@ -86,13 +85,13 @@ void UIManager::Update() {
     if (lm->maxRatio != 0) {
         const float t = lm->maxRatio;
         if (DoneShowing()) return;
-        if (r > t && VibrationOn()) Vibration::Vibrate(100);
+        if (r > t) Vibration::Vibrate(100);
         if (undoInProcess) return;
         if (r > t) ShowDone(true);
     } else {
         const float t = percent;
         if (DoneShowing() || undoInProcess) return;
-        if (r > t && VibrationOn()) Vibration::Vibrate(100);
+        if (r > t) Vibration::Vibrate(100);
         if (r > t) ShowDone(true);
     }
 }
@@ -141,10 +140,9 @@ void UIManager::OpenColorsPallet(bool start, float del1, float del2) {
         resumed = true;
         if (gallery) {
             resumed = false;
-            const int g = PlayerPrefs::GetInt("GalleryCharacterIndex");
-            const std::string key = "GalleryCharacter_" + std::to_string(g) + "_Filled";
-            if (PlayerPrefs::HasKey(key) && picture->canScaleInGallery && painter) {
-                int n = PlayerPrefs::GetInt(key);
+            const IntKey filled = keys::GalleryFilled(keys::GalleryCharacterIndex.Get());
+            if (filled.Has() && picture->canScaleInGallery && painter) {
+                int n = filled.Get();
                 if (n >= 0) {
                     // A count beyond the picture (edited settings, changed content) resumes at its
                     // last area rather than past the end.
@@ -307,9 +305,7 @@ void UIManager::Pick(Color c) {
 void UIManager::Undo() {
     Character* picture = Picture();
     if ((picture && picture->isEreaserWork) || canUndo) return;
-    if (InitializeFirebase_CB::_Instance)
-        InitializeFirebase_CB::_Instance->LogFirebaseEvent("Level_" + std::to_string(LevelManager::CurrentLevelForEvent + 1) +
-                                                           "_Undo_Tap");
+    events::SendEvent(events::UndoTap(LevelManager::CurrentLevelForEvent + 1));
     canUndo = true;
     if (DrawOutline::Instance) DrawOutline::Instance->PaintNextOutline1();
 }

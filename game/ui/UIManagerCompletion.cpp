@@ -10,7 +10,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Texture.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/RectTransform.h"
@@ -21,20 +20,22 @@
 #include "game/paint/PaintColors.h"
 #include "game/pens/PenAnimation.h"
 #include "game/pens/PenControl.h"
-#include "game/services/AppmetricaAnalytics.h"
 #include "game/services/BrowserOpener.h"
-#include "game/services/GameAnalyticsHandler.h"
 #include "game/services/GameSettings.h"
-#include "game/services/InitializeFirebase_CB.h"
 #include "game/services/ThreadDispatcher.h"
 #include "game/services/device/ResCheck.h"
 #include "game/ui/UIManager.h"
+#include "game/vocab/Events.h"
+#include "game/vocab/Names.h"
+#include "game/vocab/StoredKeys.h"
 
 namespace cb {
 namespace {
 
-const char* kGameplay = "Gameplay";
-const char* kGalleryScene = "GalleryCharacters";
+using events::SendEvent;
+using events::SendGameData;
+using names::kGalleryScene;
+using names::kGameplayScene;
 
 bool InScene(const char* name) { return SceneManager::ActiveSceneName() == name; }
 std::string N(int n) { return std::to_string(n); }
@@ -45,12 +46,6 @@ PaintColors* Painter() { return LevelManager::Instance ? LevelManager::Instance-
 PenControl* PenOf() { return LevelManager::Instance ? LevelManager::Instance->PenController.get() : nullptr; }
 SoundManager* Sound() { return Singletons<SoundManager>::instance(); }
 
-void SendEvent(const std::string& name) {
-    if (InitializeFirebase_CB::_Instance) InitializeFirebase_CB::_Instance->LogFirebaseEvent(name);
-}
-void SendGameData(const std::string& key, const std::string& value) {
-    AppmetricaAnalytics::ReportCustomEvent(AppmetricaAnalytics::GameData, std::vector<std::string>{key, value});
-}
 
 void SetActive(const Ref<GameObject>& g, bool on) {
     if (g) g->SetActive(on);
@@ -88,34 +83,34 @@ void UIManager::OnEnable() {
             case ResType::iphonex: break;
         }
     }
-    if (InScene(kGameplay)) Invoke([this] { EnableRetry(); }, 1.0f);
+    if (InScene(kGameplayScene)) Invoke([this] { EnableRetry(); }, 1.0f);
 
-    if (PlayerPrefs::GetInt("SFXValue") == 0 && sfxImage) sfxImage->fillAmount = 1;
-    if (PlayerPrefs::GetInt("BGMValue") == 0 && bgmImage) bgmImage->fillAmount = 1;
-    if (PlayerPrefs::GetInt("VibrationValue") == 0 && vibrationImage) vibrationImage->fillAmount = 1;
+    if (keys::SFXValue.Get() == 0 && sfxImage) sfxImage->fillAmount = 1;
+    if (keys::BGMValue.Get() == 0 && bgmImage) bgmImage->fillAmount = 1;
+    if (keys::VibrationValue.Get() == 0 && vibrationImage) vibrationImage->fillAmount = 1;
 
     // The forward button stays locked for a minute after a skip, also across scene loads.
-    const bool skipped = PlayerPrefs::GetInt("ForwardPressed") == 1 && PlayerPrefs::GetInt("CanEnter") == 1;
-    const float stored = PlayerPrefs::GetFloat("TimerRemaining");
-    if ((skipped || stored > 0) && PlayerPrefs::GetInt("CameFromSplash") == 0) {
+    const bool skipped = keys::ForwardPressed.Get() == 1 && keys::CanEnter.Get() == 1;
+    const float stored = keys::TimerRemaining.Get();
+    if ((skipped || stored > 0) && keys::CameFromSplash.Get() == 0) {
         if (stored > 0) {
             timeRemaining = stored;
             if (timerText) timerText->text = TimerText(timeRemaining);
         } else {
             timeRemaining = timerDuration;
-            PlayerPrefs::SetInt("CanEnter", 0);
+            keys::CanEnter.Set(0);
         }
         if (timerText) timerText->gameObject()->SetActive(true);
         StartCoroutine(RunTimer());
         if (myButton) myButton->interactable = false;
     } else {
-        if (PlayerPrefs::GetInt("CameFromSplash") == 1) PlayerPrefs::SetInt("CameFromSplash", 0);
+        if (keys::CameFromSplash.Get() == 1) keys::CameFromSplash.Set(0);
         if (myButton) myButton->interactable = true;
     }
 }
 
 void UIManager::EnableRetry() {
-    if (!InScene(kGameplay) || !retryButton) return;
+    if (!InScene(kGameplayScene) || !retryButton) return;
     if (auto* b = retryButton->GetComponent<Button>()) b->SetEnabled(true);
 }
 
@@ -131,7 +126,7 @@ Routine UIManager::RunTimer() {
     while (timeRemaining > 0) {
         co_await Seconds{1};
         timeRemaining -= 1;
-        if (InScene(kGameplay)) UpdateTimerText();
+        if (InScene(kGameplayScene)) UpdateTimerText();
     }
     TimerEnded();
 }
@@ -144,19 +139,19 @@ void UIManager::TimerEnded() {
     if (timerText) timerText->gameObject()->SetActive(false);
     if (myButton) myButton->interactable = true;
     timeRemaining = timerDuration;
-    PlayerPrefs::SetFloat("TimerRemaining", 0);
+    keys::TimerRemaining.Set(0);
     UpdateTimerText();
 }
 
 // Leaving by retry or next while the countdown runs resumes it on the next screen.
 void UIManager::StoreRemainingTime() {
-    if (timeRemaining > 0 && timeRemaining < 60) PlayerPrefs::SetFloat("TimerRemaining", timeRemaining);
+    if (timeRemaining > 0 && timeRemaining < 60) keys::TimerRemaining.Set(timeRemaining);
 }
 
 // ---------------------------------------------------------------- the last area
 
 void UIManager::CompleteLastArea() {
-    if (PlayerPrefs::GetInt("VibrationValue") == 1) Vibration::Vibrate(90);
+    Vibration::Vibrate(90);
     HidePen();
     Ref<UIManager> self(this);
     Tweens().DelayedCall(
@@ -192,7 +187,7 @@ void UIManager::CompletionStep() {
     }
     if (picture->isEreaserWork) {
         SetActive(EreaserPanel, true);
-        SendEvent("Eraser_Panel_Show");
+        SendEvent(events::kEraserPanelShow);
     } else if (picture->GalleryCharacter) {
         CompleteEndScreen();
     } else {
@@ -202,7 +197,7 @@ void UIManager::CompletionStep() {
 }
 
 void UIManager::EreaseNoThanks() {
-    SendEvent("Eraser_Panel_NoThanks_Tap");
+    SendEvent(events::kEraserPanelNoThanksTap);
     // Declining the erasing still finishes the picture.
     SetActive(EreaserPanel, false);
     CompleteEndScreen();
@@ -216,9 +211,9 @@ void UIManager::HidePenAndDone() {
 }
 
 void UIManager::SendGalleryCompleteEvents() {
-    const int a = PlayerPrefs::GetInt("GalleryCharacter_FBEvent");
-    SendGameData("Level_" + N(a) + "_Gallery", "Complete");
-    SendEvent("Gallery_G" + N(a) + "_Complete");
+    const int a = keys::GalleryCharacterFBEvent.Get();
+    SendGameData(events::GameDataGallery(a), events::kGameDataComplete);
+    SendEvent(events::GalleryComplete(a));
 }
 
 void UIManager::CompleteEndScreen() {
@@ -232,10 +227,10 @@ void UIManager::CompleteEndScreen() {
     const bool special = picture->GalleryCharacter && !gallery;
 
     if (special) {
-        const int n = PlayerPrefs::GetInt("SpecialLevel", 1);
-        SetSprite(lm->char1, "Gallery updated/SPECIAL LEVEL/images/" + N(n));
-        SetSprite(lm->char2, "Gallery updated/SPECIAL LEVEL/images/00" + N(n));
-        SendEvent("SL_" + N(PlayerPrefs::GetInt("SpecialLevel")) + "_Complete");
+        const int n = keys::SpecialLevel.GetOr(1);
+        SetSprite(lm->char1, names::SpecialImage(n));
+        SetSprite(lm->char2, names::SpecialDoneImage(n));
+        SendEvent(events::SpecialComplete(keys::SpecialLevel.Get()));
         SetActive(lm->SpecialLevelPanel, true);
         HidePenAndDone();
         if (CompleteBtn)
@@ -252,8 +247,8 @@ void UIManager::CompleteEndScreen() {
     if (InScene(kGalleryScene)) {
         HidePenAndDone();
     } else {
-        const int appears = PlayerPrefs::AddInt("RateAppears", 1);
-        if (PlayerPrefs::GetInt("Rated") == 0 && (appears == 4 || appears == 10)) {
+        const int appears = keys::RateAppears.Add(1);
+        if (keys::Rated.Get() == 0 && (appears == 4 || appears == 10)) {
             Ref<GameObject> panel = rateUs;
             Tweens().DelayedCall(
                 0.5f,
@@ -268,18 +263,15 @@ void UIManager::CompleteEndScreen() {
         SendGalleryCompleteEvents();
     } else {
         const int e = EventNumber();
-        const int level = PlayerPrefs::GetInt("SET_LEVEL_NUM");
-        const std::string once = "Level_" + N(e) + "_Coloring_Complete";
-        if (PlayerPrefs::GetInt(once) == 0) {
-            PlayerPrefs::SetInt(once, 1);
-            SendEvent(once);
-            SendEvent("Level_" + N(level) + "_Complete");
+        const int level = keys::SetLevelNum.Get();
+        const IntKey once = keys::ColoringCompleteSent(e);
+        if (once.Get() == 0) {
+            once.Set(1);
+            SendEvent(events::ColoringComplete(e));
+            SendEvent(events::LevelComplete(level));
         }
-        if (GameAnalyticsHandler::instance)
-            GameAnalyticsHandler::instance->LogProgressionEvent(GAProgressionStatus::Complete,
-                                                                "Complete_Level_" + N(level), std::nullopt,
-                                                                std::nullopt, -1);
-        SendGameData("Level_" + N(level), "Complete");
+        events::SendProgressionComplete(events::ProgressionComplete(level));
+        SendGameData(events::GameDataLevel(level), events::kGameDataComplete);
     }
 
     if (SoundManager* s = Sound()) s->PlayColorBtn(5, 0.5f);
@@ -299,7 +291,7 @@ void UIManager::ShowEndScreen(bool sendSpecialEvent) {
     if (InScene(kGalleryScene)) HidePenAndDone();
     Character* picture = Picture();
     if (picture && picture->canScaleInGallery) SendGalleryCompleteEvents();
-    else if (sendSpecialEvent) SendEvent("SL_" + N(PlayerPrefs::GetInt("SpecialLevel")) + "_Glow_Complete");
+    else if (sendSpecialEvent) SendEvent(events::SpecialGlowComplete(keys::SpecialLevel.Get()));
     if (SoundManager* s = Sound()) s->PlayColorBtn(5, 0.5f);
 }
 
@@ -336,17 +328,17 @@ Routine UIManager::RotateZ(Ref<GameObject> target, float endZ, float duration) {
 
 void UIManager::SFXPressed() {
     if (SoundManager* s = Sound()) s->SetSFX();
-    if (sfxImage) FillTo(sfxImage, float(std::abs(PlayerPrefs::GetInt("SFXValue") - 1)), 0.25f);
+    if (sfxImage) FillTo(sfxImage, float(std::abs(keys::SFXValue.Get() - 1)), 0.25f);
 }
 
 void UIManager::BGMPressed() {
     if (SoundManager* s = Sound()) s->SetBGM();
-    if (bgmImage) FillTo(bgmImage, float(std::abs(PlayerPrefs::GetInt("BGMValue") - 1)), 0.25f);
+    if (bgmImage) FillTo(bgmImage, float(std::abs(keys::BGMValue.Get() - 1)), 0.25f);
 }
 
 void UIManager::VibrationPressed() {
-    const int v = std::abs(PlayerPrefs::GetInt("VibrationValue") - 1);
-    PlayerPrefs::SetInt("VibrationValue", v);
+    const int v = std::abs(keys::VibrationValue.Get() - 1);
+    keys::VibrationValue.Set(v);
     if (vibrationImage) FillTo(vibrationImage, float(std::abs(v - 1)), 0.25f);
 }
 
@@ -356,7 +348,7 @@ void UIManager::ReloadScene(const std::string&) {
     Tweens().KillAll();
     if (WhiteImage) WhiteImage->gameObject()->SetActive(true);
     StoreRemainingTime();
-    SendEvent("Level_" + N(EventNumber()) + "_P1_Retry_Tap");
+    SendEvent(events::RetryTap(EventNumber()));
     // One frame later, through the main-thread queue.
     Ref<UIManager> self(this);
     ThreadDispatcher::Enqueue([self] {
@@ -381,12 +373,12 @@ void UIManager::NewPenScreen() {
     if (InScene(kGalleryScene)) {
         Character* picture = Picture();
         if (picture && picture->canScaleInGallery)
-            PlayerPrefs::SetInt("GalleryCharacter_" + N(PlayerPrefs::GetInt("GalleryCharacterIndex")) + "_Completed", 1);
+            keys::GalleryCompleted(keys::GalleryCharacterIndex.Get()).Set(1);
         Tweens().KillAll();
-        SceneManager::LoadSceneAsync(kGameplay);
+        SceneManager::LoadSceneAsync(kGameplayScene);
         return;
     }
-    SendEvent("Level_" + N(EventNumber()) + "_P1_Next_Tap");
+    SendEvent(events::NextTap(EventNumber()));
     Tweens().KillAll();
     if (LevelManager::Instance) LevelManager::Instance->LoadNextCharacter();
 }
@@ -396,17 +388,17 @@ void UIManager::OpenPrivacyPanel() { BrowserOpener::OpenURL(GameSettings::Curren
 // ---------------------------------------------------------------- the pen bar's commit
 
 void UIManager::SetPrefebs() {
-    if (PlayerPrefs::GetFloat("LastFilled") < 1.0f) return;
-    PlayerPrefs::SetInt("PenSelectionIndication", 1);
-    const int k = PlayerPrefs::GetInt("openedPenIndex");
+    if (keys::LastFilled.Get() < 1.0f) return;
+    keys::PenSelectionIndication.Set(1);
+    const int k = keys::OpenedPenIndex.Get();
     if (k >= 0 && k < int(penIndexes.size()))
-        PlayerPrefs::SetInt("PlayerOpenedPenFromBar_" + N(penIndexes[size_t(k)]), 1);
+        keys::PlayerOpenedPenFromBar(penIndexes[size_t(k)]).Set(1);
     else
         Log::Error("Pen bar: no earnable pen " + N(k));
-    PlayerPrefs::AddInt("openedPenIndex", 1);
-    if (PlayerPrefs::GetInt("PenIndex") == 0) PlayerPrefs::SetInt("PenIndex", 1);
-    PlayerPrefs::AddInt("PenIndex", 1);
-    PlayerPrefs::SetFloat("LastFilled", 0);
+    keys::OpenedPenIndex.Add(1);
+    if (keys::PenIndex.Get() == 0) keys::PenIndex.Set(1);
+    keys::PenIndex.Add(1);
+    keys::LastFilled.Set(0);
 }
 
 // ---------------------------------------------------------------- the gallery's retry dialog
@@ -427,14 +419,13 @@ void UIManager::GalleryDontRetry() {
 }
 
 void UIManager::RetryGalleryCharacter() {
-    const int c = PlayerPrefs::GetInt("CharacterToRetry");
-    PlayerPrefs::SetInt("GalleryLevel" + N(c + 1), 0);
-    const std::string key = "GalleryCharacter_" + N(c);
-    PlayerPrefs::SetInt(key + "_Completed", 0);
-    PlayerPrefs::DeleteKey(key + "_Completed");
-    PlayerPrefs::SetInt(key + "_Filled", 0);
-    PlayerPrefs::SetFloat(key + "_Percentage", 0.0f);
-    PlayerPrefs::SetInt(key + "_Retry", 1);
+    const int c = keys::CharacterToRetry.Get();
+    keys::GalleryLevel(c + 1).Set(0);
+    keys::GalleryCompleted(c).Set(0);
+    keys::GalleryCompleted(c).Delete();
+    keys::GalleryFilled(c).Set(0);
+    keys::GalleryPercentage(c).Set(0.0f);
+    keys::GalleryRetry(c).Set(1);
     if (LevelManager::Instance) SetActive(LevelManager::Instance->gallerySelectionPanel, true);
     SetActive(retryGalleryCharacter, false);
 }

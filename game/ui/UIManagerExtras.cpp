@@ -4,15 +4,14 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "game/ads/RewardedVideo.h"
 #include "game/flow/Character.h"
 #include "game/flow/LevelManager.h"
 #include "game/outline/DrawOutline.h"
 #include "game/pens/PenManager.h"
-#include "game/services/AppmetricaAnalytics.h"
-#include "game/services/InitializeFirebase_CB.h"
 #include "game/ui/UIManager.h"
+#include "game/vocab/StoredKeys.h"
+#include "game/vocab/Events.h"
 
 namespace cb {
 namespace {
@@ -20,9 +19,7 @@ namespace {
 std::string N(int n) { return std::to_string(n); }
 int EventNumber() { return LevelManager::CurrentLevelForEvent + 1; }
 
-void SendEvent(const std::string& name) {
-    if (InitializeFirebase_CB::_Instance) InitializeFirebase_CB::_Instance->LogFirebaseEvent(name);
-}
+using events::SendEvent;
 
 // The reward may come after this screen has gone (a scene load while the video played).
 std::function<void()> Later(UIManager* ui, void (UIManager::*action)()) {
@@ -37,24 +34,23 @@ std::function<void()> Later(UIManager* ui, void (UIManager::*action)()) {
 // ---------------------------------------------------------------- skip
 
 void UIManager::ForwardPressed() {
-    SendEvent("Level_" + N(EventNumber()) + "_Skip_Tap");
+    SendEvent(events::SkipTap(EventNumber()));
     RewardedVideo::Request(Later(this, &UIManager::LoadNextCharacter));
 }
 
 void UIManager::ForwardPressed1() { LoadNextCharacter(); }
 
 void UIManager::LoadNextCharacter() {
-    PlayerPrefs::SetInt("ForwardPressed", 1);
-    PlayerPrefs::SetInt("CanEnter", 1);
-    PlayerPrefs::SetInt("ShowRewardedVideo", 1);
+    keys::ForwardPressed.Set(1);
+    keys::CanEnter.Set(1);
+    keys::ShowRewardedVideo.Set(1);
     // A skipped picture moves the pen bar like a finished one, while pens remain to earn.
-    if (PlayerPrefs::GetInt("openedPenIndex") < int(characterImgs.size())) {
-        PlayerPrefs::SetFloat("LastFilled", PlayerPrefs::GetFloat("LastFilled") + 0.2f);
+    if (keys::OpenedPenIndex.Get() < int(characterImgs.size())) {
+        keys::LastFilled.Set(keys::LastFilled.Get() + 0.2f);
         SetPrefebs();
     }
-    SendEvent("Level_" + N(EventNumber()) + "_Skipped");
-    AppmetricaAnalytics::ReportCustomEvent(AppmetricaAnalytics::GameData,
-                                           std::vector<std::string>{"Level_" + N(PlayerPrefs::GetInt("SET_LEVEL_NUM")), "Skip"});
+    SendEvent(events::Skipped(EventNumber()));
+    events::SendGameData(events::GameDataLevel(keys::SetLevelNum.Get()), events::kGameDataSkip);
     if (LevelManager::Instance) LevelManager::Instance->LoadNextCharacter();
     else Log::Error("Skip: no level manager to advance");
 }
@@ -62,7 +58,7 @@ void UIManager::LoadNextCharacter() {
 // ---------------------------------------------------------------- eraser
 
 void UIManager::EreaseReward() {
-    SendEvent("Eraser_Panel_Button_Tap");
+    SendEvent(events::kEraserPanelButtonTap);
     RewardedVideo::Request(Later(this, &UIManager::EreaseStart));
 }
 
@@ -78,7 +74,7 @@ void UIManager::EreaseStart() {
         Log::Error("Eraser: no outline to erase; on to the completion screen");
         CompleteEndScreen();
     }
-    SendEvent("Eraser_Panel_Start");
+    SendEvent(events::kEraserPanelStart);
 }
 
 // ---------------------------------------------------------------- a claimed pen
@@ -98,19 +94,19 @@ int UIManager::PenAt(int i, const char* what) const {
 
 void UIManager::GetPen() {
     // "PenIndex" - 1 is the pen the bar grants now ("PenIndex" 0: nothing granted yet).
-    const int p = PlayerPrefs::GetInt("PenIndex");
+    const int p = keys::PenIndex.Get();
     const int selected = PenAt(p == 0 ? 0 : p - 1, "\"PenIndex\"");
     if (penManager) penManager->OnPenChange(selected);
-    if (PlayerPrefs::GetFloat("LastFilled") < 1.0f) return;
-    const int k = PlayerPrefs::GetInt("openedPenIndex");
-    PlayerPrefs::SetInt("PlayerOpenedPenFromBar_" + N(PenAt(k, "\"openedPenIndex\"")), 1);
-    PlayerPrefs::SetInt("openedPenIndex", k + 1);
-    if (PlayerPrefs::GetInt("PenIndex") == 0) PlayerPrefs::SetInt("PenIndex", 1);
-    PlayerPrefs::SetInt("PenIndex", PlayerPrefs::GetInt("PenIndex") + 1);
-    const std::string pen = N(PlayerPrefs::GetInt("PenIndex"));
-    SendEvent("Pen_" + pen + "_Unlock");
-    SendEvent("Pen_" + pen + "_Select");
-    PlayerPrefs::SetFloat("LastFilled", 0);
+    if (keys::LastFilled.Get() < 1.0f) return;
+    const int k = keys::OpenedPenIndex.Get();
+    keys::PlayerOpenedPenFromBar(PenAt(k, "\"openedPenIndex\"")).Set(1);
+    keys::OpenedPenIndex.Set(k + 1);
+    if (keys::PenIndex.Get() == 0) keys::PenIndex.Set(1);
+    keys::PenIndex.Set(keys::PenIndex.Get() + 1);
+    const int pen = keys::PenIndex.Get();
+    SendEvent(events::PenUnlock(pen));
+    SendEvent(events::PenSelect(pen));
+    keys::LastFilled.Set(0);
 }
 
 }  // namespace cb

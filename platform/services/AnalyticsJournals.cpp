@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/services/AdServices.h"
-#include "game/services/AnalyticsServices.h"
+#include "engine/services/AnalyticsServices.h"
 #include "platform/services/AdjustJournal.h"
 #include "platform/services/AppMetricaJournal.h"
 #include "platform/services/FirebaseJournal.h"

@@ -3,7 +3,7 @@
 // whose params are the event's JSON text read back as JSON (kept as a plain string when it is
 // not JSON, so a bad text is still seen as it was sent). Each ad revenue record becomes an
 // "appmetrica" line named "AdRevenue" whose params are the record's fields (empty ones null).
-#include "game/services/IAppMetricaSdk.h"
+#include "engine/services/IAppMetricaSdk.h"
 #include "platform/services/EventJournal.h"
 
 namespace cb {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/services/Services.h"
 #include "engine/core/Log.h"
 
 extern char** environ;
@@ -77,7 +78,7 @@ bool BrowserOpenerDesktop::SpawnDetached(const std::vector<std::string>& argv) {
 
 BrowserOpenerDesktop& InstallDesktopBrowserOpener() {
     static BrowserOpenerDesktop desktop;
-    BrowserOpener::SetService(&desktop);
+    Services::browser = &desktop;
     return desktop;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/services/BrowserOpener.h"
+#include "engine/services/IBrowserOpener.h"
 
 namespace cb {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Firebase Analytics on this machine: each event becomes a "firebase" line of the journal,
 // with null params (or the parameters an event was logged with).
-#include "game/services/IFirebaseAnalyticsSdk.h"
+#include "engine/services/IFirebaseAnalyticsSdk.h"
 #include "platform/services/EventJournal.h"
 
 namespace cb {

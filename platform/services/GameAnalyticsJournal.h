@@ -8,7 +8,7 @@
 //   impressions: "SubscribeMaxImpressions" with null params when the second ad SDK starts;
 //                "SubscribeAdMobImpressions" with {"adUnitId":U} for each video the first loads.
 // Initialize writes no line; the first call logs that the SDK is ready.
-#include "game/services/IGameAnalyticsSdk.h"
+#include "engine/services/IGameAnalyticsSdk.h"
 #include "platform/services/EventJournal.h"
 
 namespace cb {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/services/Services.h"
 #include "engine/core/Log.h"
 
 namespace cb {
@@ -129,7 +130,7 @@ int StoreReviewDesktop::launchesCompleted() const { return core_->launches.load(
 
 StoreReviewDesktop& InstallDesktopStoreReview() {
     static StoreReviewDesktop desktop;
-    StoreReview::SetService(&desktop);
+    Services::storeReview = &desktop;
     return desktop;
 }
 

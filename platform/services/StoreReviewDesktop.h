@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "game/services/StoreReview.h"
+#include "engine/services/IStoreReview.h"
 
 namespace cb {
 

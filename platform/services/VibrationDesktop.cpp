@@ -1,5 +1,6 @@
 #include "platform/services/VibrationDesktop.h"
 
+#include "engine/services/Services.h"
 #include "engine/core/Log.h"
 
 namespace cb {
@@ -40,7 +41,7 @@ void VibrationDesktop::Vibrate(const std::vector<long>& pattern, int repeat) {
 
 VibrationDesktop& InstallDesktopVibration() {
     static VibrationDesktop desktop;
-    Vibration::SetService(&desktop);
+    Services::vibration = &desktop;
     return desktop;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/fx/Vibration.h"
+#include "engine/services/IVibration.h"
 
 namespace cb {
 

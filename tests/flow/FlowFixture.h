@@ -20,7 +20,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LevelTextDelegates.h"
-#include "game/services/AnalyticsServices.h"
+#include "engine/services/AnalyticsServices.h"
 #include "game/services/GameAnalyticsHandler.h"
 #include "game/services/InitializeFirebase_CB.h"
 #include "game/services/ThreadDispatcher.h"

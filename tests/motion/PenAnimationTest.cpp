@@ -12,7 +12,7 @@
 #include "game/paint/PaintColors.h"
 #include "game/input/SwipePad.h"
 #include "game/pens/PenAnimation.h"
-#include "game/services/AnalyticsServices.h"
+#include "engine/services/AnalyticsServices.h"
 #include "game/services/InitializeFirebase_CB.h"
 #include "game/services/ThreadDispatcher.h"
 

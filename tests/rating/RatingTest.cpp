@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "game/services/StoreReview.h"
 #include "game/ui/RateUs_Handler.h"
 #include "platform/services/EventJournal.h"
 #include "platform/services/FirebaseJournal.h"
