@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "app/BotExtras.h"
 #include "app/BotSenses.h"
 #include "app/BotVideo.h"
 #include "engine/core/GameObject.h"
@@ -28,6 +29,18 @@ std::vector<std::string> Split(const std::string& s, char sep) {
         start = p + 1;
     }
     return out;
+}
+
+// Steps that take no argument and play one thing each.
+std::optional<BotStep::Kind> PlainStep(const std::string& name) {
+    static const std::pair<const char*, BotStep::Kind> kSteps[] = {
+        {"skip", BotStep::Kind::Skip},          {"eraser", BotStep::Kind::Eraser},
+        {"claim-pen", BotStep::Kind::ClaimPen}, {"special", BotStep::Kind::Special},
+        {"decline-special", BotStep::Kind::DeclineSpecial}, {"realistic", BotStep::Kind::Realistic},
+    };
+    for (const auto& [n, kind] : kSteps)
+        if (name == n) return kind;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -80,6 +93,8 @@ std::optional<std::vector<BotStep>> ParseBotPlan(const std::string& plan, std::s
             char* end = nullptr;
             s.seconds = std::strtof(arg.c_str(), &end);
             if (arg.empty() || *end || !(s.seconds >= 0)) return bad("needs seconds");
+        } else if (auto plain = PlainStep(name); plain && arg.empty()) {
+            s.kind = *plain;
         } else {
             return bad("unknown step");
         }
@@ -134,6 +149,12 @@ Routine Bot::RunStep(const BotStep& s) {
         case BotStep::Kind::Wait: co_await Seconds{s.seconds}; break;
         case BotStep::Kind::Watch: co_await Watch(true); break;
         case BotStep::Kind::CloseVideo: co_await Watch(false); break;
+        case BotStep::Kind::Skip: co_await BotSkip(*this); break;
+        case BotStep::Kind::Eraser: co_await BotEraser(*this); break;
+        case BotStep::Kind::ClaimPen: co_await BotClaimPen(*this); break;
+        case BotStep::Kind::Special: co_await BotSpecial(*this); break;
+        case BotStep::Kind::DeclineSpecial: co_await BotDeclineSpecial(*this); break;
+        case BotStep::Kind::Realistic: co_await BotRealistic(*this); break;
     }
 }
 

@@ -17,6 +17,7 @@
 //   wait:SECONDS      do nothing for that long
 //   watch             wait for the rewarded video, let it play to its end, then close it
 //   close-video       wait for the rewarded video and close it at once (no reward)
+//   skip, eraser, claim-pen, special, decline-special, realistic: what a video earns (BotExtras.h)
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,7 +28,10 @@
 namespace cb {
 
 struct BotStep {
-    enum class Kind { Trace, Paint, Next, Gallery, Tap, Wait, AreaLimit, Watch, CloseVideo } kind;
+    enum class Kind {
+        Trace, Paint, Next, Gallery, Tap, Wait, AreaLimit, Watch, CloseVideo,
+        Skip, Eraser, ClaimPen, Special, DeclineSpecial, Realistic,  // BotExtras.h
+    } kind;
     bool scribble = false; // paint: rub as BotScribble does
     int wrong = 0;         // paint: areas to get wrong
     int tile = 0;          // gallery

@@ -180,3 +180,45 @@ TEST_F(RewardedExtrasTest, ErasingHidesTheOfferPlaysTheErasingThenTheCompletionS
     StepSeconds(1.8f);
     EXPECT_TRUE(Shown("Canvas/CompleteScreen"));
 }
+
+TEST_F(RewardedExtrasTest, EveryPaidButtonStoresNothingWhenNoVideoComes) {
+    Write("Categories/0/2.pic", EraserPicture());
+    Write("Categories/0/4.pic", MainPicture("Four"));
+    Write("Categories/2/1.pic", GalleryPicture(2, false));
+    struct Case {
+        const char* what;
+        const char* scene;
+        int picture;
+        const char* button;
+    };
+    const Case cases[] = {
+        {"skip", "Gameplay", 0, "Canvas/ForwardButton"},
+        {"special level", "Gameplay", 4, "Canvas/SpecialLevelPanel/ColorItButton"},
+        {"eraser", "Gameplay", 2, "Canvas/EreaserPanel/WatchButton"},
+        {"pen", "Gameplay", 0, "Canvas/CompleteScreen/GetPenPanel/ClaimButton"},
+        {"realistic mode", "GalleryCharacters", 0, "Canvas/SpecialLevelPanel/ColorItButton"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerPrefs::SetInt("CHARACTER_ID", c.picture);
+        PlayerPrefs::SetFloat("LastFilled", 0.8f);
+        PlayerPrefs::DeleteKey("SpecialLevel");
+        LevelManager::isSpecialUnlock = std::string(c.scene) == "GalleryCharacters";
+        Run(c.scene);
+        if (std::string(c.what) == "eraser") {
+            FinishPicture();
+            StepSeconds(0.6f);
+        } else if (std::string(c.what) == "pen") {
+            ui()->CompleteScreen->SetActive(true);
+        } else if (std::string(c.what) == "realistic mode") {
+            ui()->CompleteEndScreen();
+        }
+        Step();
+        const auto before = PlayerPrefs::Dump();
+        Press(c.button);
+        StepSeconds(1.0f);
+        EXPECT_EQ(PlayerPrefs::Dump(), before);
+        EXPECT_EQ(SceneManager::ActiveSceneName(), c.scene);
+        EXPECT_TRUE(Shown(c.button)) << "the offer stays for another try";
+    }
+}
