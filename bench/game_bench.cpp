@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Bot.h"
 #include "content/format/PictureIO.h"
@@ -22,6 +23,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Texture.h"
 #include "game/flow/LevelManager.h"
+#include "game/paint/PaintColors.h"
 #include "game/services/ThreadDispatcher.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlAssets.h"
@@ -74,7 +76,7 @@ struct Game {
     Bot* bot = nullptr;
     std::string label;
 
-    Game(int w, int h, Pick pick, Phase phase) {
+    Game(int w, int h, Pick pick, Phase phase, const std::string& plan = "") {
         data = fs::temp_directory_path() / ("colorbook_bench_" + std::to_string(::getpid()));
         fs::remove_all(data);
         fs::create_directories(data);
@@ -110,10 +112,11 @@ struct Game {
         GameObject* g = world->CreateObject("Bot");
         bot = g->AddComponent<Bot>();
         std::string why;
-        bot->steps = *ParseBotPlan(pick == Pick::HeaviestSpecial ? "paint" : "trace,paint", why);
+        bot->steps = *ParseBotPlan(!plan.empty() ? plan : pick == Pick::HeaviestSpecial ? "paint" : "trace,paint", why);
         world->DontDestroyOnLoad(g);
         platform->Attach(*world);
         world->LoadSceneNow(scene);
+        if (!plan.empty()) return;
         // Up to the phase without drawing, then a second of it drawn, as a player sees it.
         world->RemoveSystem(&platform->renderer());
         const std::string want = phase == Phase::Tracing ? "trace" : "paint";
@@ -158,6 +161,68 @@ void GameFrame(benchmark::State& state, Pick pick, Phase phase) {
     state.counters["uploads_per_frame"] = double(uploads) / double(std::max(1LL, frames));
     if (!game.Playing(phase)) state.counters["left_phase"] = 1;
 }
+
+// The frame where painting starts (the areas' paint textures are made then): the worst frame
+// around the switch, each frame timed on its own.
+void BM_GameFrame_PaintingStarts_First(benchmark::State& state) {
+    int w = int(state.range(0)), h = int(state.range(1));
+    for (auto _ : state) {
+        Game game(w, h, Pick::First, Phase::Tracing);
+        auto painting = [&] {
+            LevelManager* lm = LevelManager::Instance;
+            return lm && lm->paintColors && lm->paintColors->gameObject()->activeInHierarchy();
+        };
+        // Every frame drawn and timed; the worst from the last five of the tracing to a second
+        // into the painting counts.
+        std::vector<double> times;
+        auto timed = [&] {
+            auto t0 = std::chrono::steady_clock::now();
+            game.Frame();
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        };
+        for (int f = 0; f < 60 * 600 && !painting(); ++f) timed();
+        if (!painting()) {
+            state.SkipWithError("painting never started");
+            break;
+        }
+        size_t from = times.size() > 5 ? times.size() - 5 : 0;
+        for (int f = 0; f < 60; ++f) timed();
+        double worst = *std::max_element(times.begin() + long(from), times.end());
+        state.SetIterationTime(worst);
+    }
+}
+BENCHMARK(BM_GameFrame_PaintingStarts_First)
+    ->Args({540, 960})
+    ->Args({1536, 2048})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// The bot's five-picture run (trace, paint, next, five times) on a tablet screen, every frame
+// timed: the median, the 99th percentile and the worst frame. Long: run it on its own.
+void BM_BotFivePictures(benchmark::State& state) {
+    int w = int(state.range(0)), h = int(state.range(1));
+    std::vector<double> times;
+    for (auto _ : state) {
+        Game game(w, h, Pick::First, Phase::Painting, "picture,picture,picture,picture,picture");
+        for (long f = 0; f < 60L * 60 * 30 && !game.bot->done() && !game.bot->failed(); ++f) {
+            auto t0 = std::chrono::steady_clock::now();
+            game.Frame();
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+        if (!game.bot->done()) state.SkipWithError("the bot did not finish the five pictures");
+        std::sort(times.begin(), times.end());
+        state.SetIterationTime(times.empty() ? 0 : times[times.size() / 2]);
+    }
+    if (times.empty()) return;
+    state.counters["frames"] = double(times.size());
+    state.counters["median_ms"] = times[times.size() / 2] * 1e3;
+    state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)] * 1e3;
+    state.counters["worst_ms"] = times.back() * 1e3;
+}
+BENCHMARK(BM_BotFivePictures)->Args({1536, 2048})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Args({540, 960})->Args({1080, 1920})->Args({1536, 2048});
