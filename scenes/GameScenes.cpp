@@ -44,9 +44,10 @@ const Color kButtonColor{1.0f, 0.80f, 0.25f, 1};
 // Texts straight on the paper background.
 const Color kInkColor{0.16f, 0.17f, 0.24f, 1};
 // The cameras start wider than the picture and the start-up zoom closes in until the picture's
-// marker (just above it) leaves the view, at about size 5.
+// marker (just above it) leaves the view, at about size 3 (a picture is 3 units across) within
+// the zoom's two seconds.
 constexpr float kStartZoom = 6.5f;
-constexpr float kZoomSpeed = 1.5f;
+constexpr float kZoomSpeed = 1.75f;
 // World units a second along an outline segment (the fast pen-speed switch sets its own).
 constexpr float kPenFollowSpeed = 2.0f;
 

@@ -26,9 +26,7 @@ constexpr int kMinGalleryTiles = 24;
 constexpr int kPens = 6;
 // What the screen uses for an area whose threshold is 0.
 constexpr double kDefaultThreshold = 0.7;
-// A pen must reach this much more than the threshold: a player's rubbing misses some of what a
-// pen could reach (corners, necks), and DONE must still come.
-constexpr double kReachMargin = 0.1;
+
 
 const char* kIcons[] = {"settings", "undo", "pen", "gallery", "forward", "back", "sound", "music",
                         "vibration", "star", "tick", "lock", "close", "privacy", "done"};

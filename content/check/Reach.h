@@ -21,6 +21,10 @@ inline constexpr double kBrushReach = 0.04;
 // brush's radius on the largest area, and the check stays quick.
 inline constexpr int kReachTextureSide = 256;
 
+// A pen must reach this much more than an area's threshold: a player's rubbing misses some of
+// what a pen could reach (corners, necks), and DONE must still come.
+inline constexpr double kReachMargin = 0.1;
+
 AreaReach MeasureReach(const PicArea& area, int side = kReachTextureSide, double brushRadius = kBrushReach);
 
 }  // namespace cb

@@ -1,6 +1,8 @@
 // The colour layer's stages: fit, clip, group by colour, area shapes, candidate colours, spots.
 #include "content/converter/PictureDraft.h"
 
+#include "content/check/Reach.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -12,7 +14,9 @@ namespace {
 
 constexpr double kPictureSize = 5.0;  // world units on the art's longer side
 constexpr double kOrtho = 5.0;        // camera size that frames the whole picture
-constexpr double kMinArea = 0.05;     // smaller colour groups become scenery
+// What a brush (0.04 to 0.085 world units across its radius) can rub, in world units: smaller
+// or thinner parts become colour spots.
+constexpr double kMinWorldArea = 0.05, kMinWorldThickness = 0.04, kThinWorldArea = 0.3;
 
 uint32_t Hash(uint32_t x) {
     x ^= x >> 16; x *= 0x7feb352dU; x ^= x >> 15; x *= 0x846ca68bU; x ^= x >> 16;
@@ -87,6 +91,26 @@ void FrameArea(const std::vector<Pt>& v, PicArea& a) {
         a.orthographicSize = static_cast<float>(kOrtho);
         a.camPos = {0, 0, -1};
     }
+}
+
+// The share of an area to rub before DONE shows: less for a thin strip, whose edges a brush
+// keeps missing, for a big area (the last white specks take longest) and for a small one a few
+// dabs across, whose corners a brush only grazes.
+float Threshold(const ColourGroup& g, double scale) {
+    constexpr double kSmallWorldArea = 0.2;
+    if (g.thickness < 0.12) return 0.5f;
+    if (g.area > 6 || g.area * scale * scale < kSmallWorldArea) return 0.6f;
+    return 0.7f;
+}
+
+void ReachThreshold(PicArea& a) {
+    double share = MeasureReach(a).Share();
+    double most = std::floor((share - kReachMargin) * 20 + 1e-9) / 20;
+    if (most < 0.3) {
+        a.makeFreeSquare = true;
+        return;
+    }
+    a.maxRatio = static_cast<float>(std::min<double>(a.maxRatio, most));
 }
 
 }  // namespace
@@ -282,7 +306,10 @@ std::vector<std::vector<size_t>> Islands(const std::vector<Pt>& v, const std::ve
 namespace {
 
 // Big and thick enough to rub; anything less is a colour spot.
-bool Paintable(double area, double thickness) { return area >= kMinArea && !(thickness < 0.04 && area < 0.3); }
+bool Paintable(double area, double thickness, double scale) {
+    double a = area * scale * scale, t = thickness * scale;
+    return a >= kMinWorldArea && !(t < kMinWorldThickness && a < kThinWorldArea);
+}
 
 // One island of a group: its own triangles and vertices, the group's boundary (the island's own
 // boundary is the nearest part of it from anywhere inside the island).
@@ -318,11 +345,11 @@ struct GroupPlan {
     std::vector<ColourGroup> islands, slivers;
 };
 
-GroupPlan PlanGroup(const ColourGroup& g) {
+GroupPlan PlanGroup(const ColourGroup& g, double scale) {
     GroupPlan plan;
     for (const std::vector<size_t>& part : Islands(g.v, g.idx)) {
         ColourGroup island = IslandOf(g, part);
-        (Paintable(island.area, island.thickness) ? plan.islands : plan.slivers).push_back(std::move(island));
+        (Paintable(island.area, island.thickness, scale) ? plan.islands : plan.slivers).push_back(std::move(island));
     }
     return plan;
 }
@@ -337,8 +364,8 @@ bool SplitIslands(PictureDraft& d, std::string& error) {
     size_t areas = 0;
     for (size_t i = 0; i < d.groups.size(); ++i) {
         const ColourGroup& g = d.groups[i];
-        if (!Paintable(g.area, g.thickness)) continue;
-        plans[i] = PlanGroup(g);
+        if (!Paintable(g.area, g.thickness, d.opt.worldScale)) continue;
+        plans[i] = PlanGroup(g, d.opt.worldScale);
         paintable.push_back(i);
         areas += std::max<size_t>(1, plans[i].islands.size());
     }
@@ -355,7 +382,7 @@ bool SplitIslands(PictureDraft& d, std::string& error) {
     for (size_t i = 0; i < d.groups.size(); ++i) {
         ColourGroup& g = d.groups[i];
         GroupPlan& plan = plans[i];
-        if (!Paintable(g.area, g.thickness)) {
+        if (!Paintable(g.area, g.thickness, d.opt.worldScale)) {
             d.spots.push_back(g);
         } else if (plan.islands.size() == 1 && plan.slivers.empty()) {
             d.areas.push_back(g);  // one piece: keeps the group's own outline and measures
@@ -390,7 +417,7 @@ void ShapeAreas(PictureDraft& d) {
         a.refArea = static_cast<float>(g.area);
         Pt mid = DeepestPoint(g.v, g.idx, g.region);
         a.MidPoint = {static_cast<float>(Round4(mid.x)), static_cast<float>(Round4(mid.y))};
-        a.maxRatio = g.thickness < 0.12 ? 0.5f : (g.area > 6 ? 0.6f : 0.7f);
+        a.maxRatio = Threshold(g, d.opt.worldScale);
         a.makeFreeSquare = g.freeSquare;
         FrameArea(g.v, a);
         d.pic.areas.push_back(std::move(a));
@@ -459,6 +486,10 @@ void MergeSpots(PictureDraft& d) {
         s.revealIndex = static_cast<int>(best);
         d.pic.scenery.push_back(std::move(s));
     }
+}
+
+void ReachThresholds(PictureDraft& d) {
+    for (PicArea& a : d.pic.areas) ReachThreshold(a);
 }
 
 bool CheckAreaCover(const PictureDraft& d, std::string& error) {

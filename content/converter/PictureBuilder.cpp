@@ -21,9 +21,11 @@ bool BuildPicture(const SvgArt& art, const BuildOptions& opt, PictureTemplate& p
         TracingOrder(d);
         StrayLines(d);
         RealisticObjects(art, d);
+        ScaleToWorld(d);
+        ReachThresholds(d);
         ok = CheckAreaCover(d, error);
     }
-    stats.worldPerSvg = d.map.s;
+    stats.worldPerSvg = d.map.s * opt.worldScale;
     stats.centerX = d.map.cx;
     stats.centerY = d.map.cy;
     stats.areas = static_cast<int>(d.pic.areas.size());

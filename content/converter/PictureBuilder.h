@@ -19,6 +19,11 @@ struct BuildOptions {
     std::vector<Rgba> palette;           // extra candidate colours (OpenMoji's palette)
     int maxSegments = 18;
     int maxAreas = 10;
+    // World units per unit of the layout the stages work in (a picture 5 units across, seen by a
+    // camera of size 5). The brush is a fixed size in world units, so this sets how big the brush
+    // is against the picture: at 0.6 the picture is 3 units across and the brush covers an area in
+    // 0.6 of the rubbing it would at 1.
+    double worldScale = 0.6;
 };
 
 struct BuildStats {

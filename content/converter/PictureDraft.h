@@ -3,7 +3,10 @@
 // leaves behind. Plain data, so a stage can be tested on a draft made by hand.
 //
 //   Fit -> Clip -> GroupByColour -> SplitIslands -> ShapeAreas -> CandidateColours -> MergeSpots
-//       -> StrokesAndScenery -> TracingOrder -> StrayLines -> RealisticObjects
+//       -> StrokesAndScenery -> TracingOrder -> StrayLines -> RealisticObjects -> ScaleToWorld
+//       -> ReachThresholds
+//
+// Every stage up to ScaleToWorld works in layout units: the picture 5 units across.
 #include "content/converter/PictureBuilder.h"
 #include "content/converter/Strokes.h"
 #include "content/converter/Svg.h"
@@ -86,6 +89,11 @@ void TracingOrder(PictureDraft& d);
 void StrayLines(PictureDraft& d);
 // Special pictures: the realistic objects under the `Ereaser` parent.
 void RealisticObjects(const SvgArt& art, PictureDraft& d);
+// Multiplies every length of the template by opt.worldScale (areas by its square).
+void ScaleToWorld(PictureDraft& d);
+// Caps each area's threshold at what a pen from its middle point reaches, less a margin; an area
+// whose pen reaches too little of it gets the run of its rectangle. In world units.
+void ReachThresholds(PictureDraft& d);
 // The areas' triangles cover what the shapes did.
 bool CheckAreaCover(const PictureDraft& d, std::string& error);
 

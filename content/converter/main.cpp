@@ -271,15 +271,22 @@ void WriteDataAssets(const Args& a, const Manifest& man) {
     for (size_t i = 0; i < Pens().size(); ++i)
         pens.push_back({{"index", i}, {"sprite", "Pens/" + std::to_string(i)}, {"name", Pens()[i].name}, {"tip", {0.14, 0.86}}});
     WriteText(a, "Pens/pens.json", pens.dump(1) + "\n");
+    // Sprites drawn in the world at their own size keep their size on screen whatever the
+    // picture's scale: fewer texels to a world unit at a smaller scale.
+    const double k = BuildOptions{}.worldScale;
+    json world = {{"pixelsPerUnit", 100.0 / k}};
+    for (size_t i = 0; i < Pens().size(); ++i) WriteText(a, "Pens/" + std::to_string(i) + ".sprite.json", world.dump() + "\n");
+    for (const char* s : {"Sprites/Cross", "Sprites/Circle"}) WriteText(a, std::string(s) + ".sprite.json", world.dump() + "\n");
+    // Particles fly in world units: sized for the picture's scale.
     json burst = {{"sprite", "Sprites/Spark"}, {"count", 16}, {"duration", 1.0}, {"lifetime", {0.5, 0.9}},
-                  {"speed", {1.5, 3.0}}, {"spin", {-360, 360}}, {"size", {0.25, 0.0}}, {"sizeCurve", "linear"},
-                  {"colors", {"#fcea2b", "#ffffff", "#ffa7c0"}}, {"fade", {1.0, 0.0}}, {"gravity", -2.0},
-                  {"shape", "circle"}, {"radius", 0.1}, {"destroyWhenDone", true}};
+                  {"speed", {1.5 * k, 3.0 * k}}, {"spin", {-360, 360}}, {"size", {0.25 * k, 0.0}}, {"sizeCurve", "linear"},
+                  {"colors", {"#fcea2b", "#ffffff", "#ffa7c0"}}, {"fade", {1.0, 0.0}}, {"gravity", -2.0 * k},
+                  {"shape", "circle"}, {"radius", 0.1 * k}, {"destroyWhenDone", true}};
     WriteText(a, "Particles/CompletionParticle.particle", burst.dump(1) + "\n");
     json spray = burst;
     spray["count"] = 30;
-    spray["speed"] = {0.3, 0.8};
-    spray["size"] = {0.12, 0.0};
+    spray["speed"] = {0.3 * k, 0.8 * k};
+    spray["size"] = {0.12 * k, 0.0};
     spray["colors"] = {"#92d3f5", "#ffffff"};
     spray["loop"] = true;
     spray["destroyWhenDone"] = false;

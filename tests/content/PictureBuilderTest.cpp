@@ -40,6 +40,7 @@ TEST(PictureBuilder, AreasSegmentsAndSceneryFromArt) {
     std::string err;
     ASSERT_TRUE(LoadSvg(path, 0.05, art, err)) << err;
     BuildOptions opt;
+    opt.worldScale = 1;  // the layout's own units
     opt.eraser = true;
     opt.palette = {{1, 0, 0, 1}, {0, 0.5, 0, 1}, {0.5, 0, 0.5, 1}};
     PictureTemplate pic;
@@ -122,6 +123,7 @@ TEST(PictureBuilder, LinesDrawnTwiceAreTracedOnce) {
         ASSERT_TRUE(LoadSvg(file, 0.05, art, err)) << err;
         fs::remove(file);
         BuildOptions opt;
+        opt.worldScale = 1;
         opt.palette = {{1, 0, 0, 1}, {0, 0.5, 0, 1}, {0.5, 0, 0.5, 1}};
         PictureTemplate pic;
         BuildStats st;
@@ -149,6 +151,7 @@ TEST(PictureBuilder, LongLinesAreCutAtCorners) {
     ASSERT_TRUE(LoadSvg(file, 0.05, art, err)) << err;
     fs::remove(file);
     BuildOptions opt;
+    opt.worldScale = 1;
     opt.palette = {{1, 0, 0, 1}, {0, 0.5, 0, 1}, {0.5, 0, 0.5, 1}};
     PictureTemplate pic;
     BuildStats st;

@@ -339,3 +339,76 @@ TEST(PictureStages, RealisticObjectsCoverTheArtOfSpecialPictures) {
 
 }  // namespace
 }  // namespace cb::conv
+
+namespace cb::conv {
+namespace {
+
+TEST(PictureStages, ScaleToWorldShrinksEveryLengthAndThresholdsFollowTheReach) {
+    PictureDraft d;
+    d.opt.worldScale = 0.5;
+    d.pic.character.comOrtho = 5;
+    PicArea a;
+    a.mesh = {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {0, 1, 2, 0, 2, 3}};
+    a.MidPoint = {1, 1};
+    a.refArea = 4;
+    a.orthographicSize = 3;
+    a.camPos = {1, 1, -1};
+    a.maxRatio = 0.7f;
+    d.pic.areas.push_back(a);
+    PicSegment s;
+    s.points = {{0, 0}, {2, 2}};
+    s.width = 0.16f;
+    d.pic.segments.push_back(s);
+    d.pic.scenery.push_back({"Scenery 0", {}, PicRevealKind::Start, -1, {{{0, 0}, {1e-4f, 0}, {0, 1e-4f}}, {0, 1, 2}}});
+    d.pic.scenery.push_back({"Scenery 1", {}, PicRevealKind::Start, -1, {{{0, 0}, {1, 0}, {0, 1}}, {0, 1, 2}}});
+    ScaleToWorld(d);
+    const PicArea& w = d.pic.areas[0];
+    EXPECT_EQ(w.mesh.vertices[2], (PicVec2{1, 1}));
+    EXPECT_EQ(w.MidPoint, (PicVec2{0.5f, 0.5f}));
+    EXPECT_FLOAT_EQ(w.refArea, 1);
+    EXPECT_FLOAT_EQ(w.orthographicSize, 1.5f);
+    EXPECT_EQ(w.camPos, (PicVec3{0.5f, 0.5f, -1}));  // z orders drawing: kept
+    EXPECT_FLOAT_EQ(d.pic.character.comOrtho, 2.5f);
+    EXPECT_FLOAT_EQ(d.pic.segments[0].width, 0.08f);
+    EXPECT_EQ(d.pic.segments[0].points[1], (PicVec2{1, 1}));
+    // The sliver the rounding flattens goes; the other piece takes its name.
+    ASSERT_EQ(d.pic.scenery.size(), 1u);
+    EXPECT_EQ(d.pic.scenery[0].name, "Scenery 0");
+
+    // A pen reaches the whole square: the threshold stays. An area half out of reach asks for
+    // no more than the reach less the margin; one a pen hardly reaches gets the run of its box.
+    ReachThresholds(d);
+    EXPECT_FLOAT_EQ(d.pic.areas[0].maxRatio, 0.7f);
+    PicArea apart = w;
+    apart.mesh = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {3, 0}, {4, 0}, {4, 1}, {3, 1}}, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}};
+    apart.MidPoint = {0.5f, 0.5f};
+    PicArea tiny = apart;
+    tiny.mesh.vertices[1] = {0.3f, 0}, tiny.mesh.vertices[2] = {0.3f, 1};
+    tiny.MidPoint = {0.15f, 0.5f};
+    d.pic.areas = {apart, tiny};
+    ReachThresholds(d);
+    EXPECT_FLOAT_EQ(d.pic.areas[0].maxRatio, 0.4f);
+    EXPECT_FALSE(d.pic.areas[0].makeFreeSquare);
+    EXPECT_TRUE(d.pic.areas[1].makeFreeSquare);
+}
+
+TEST(PictureStages, TheShippedScaleMakesAPictureThreeUnitsAcross) {
+    SvgArt art;
+    art.color.push_back(Rect(6, 6, 60, 60, kBlue));
+    art.color.push_back(Rect(20, 20, 10, 10, kYellow));
+    art.line.push_back(Line({{6, 6}, {66, 6}, {66, 66}, {6, 66}}, 2, true));
+    BuildOptions opt;
+    opt.palette = {{1, 0, 0, 1}, {0, 0.5, 0, 1}, {0.5, 0, 0.5, 1}};
+    PictureTemplate pic;
+    BuildStats st;
+    std::string err;
+    ASSERT_TRUE(BuildPicture(art, opt, pic, st, err)) << err;
+    EXPECT_NEAR(st.worldPerSvg, 3.0 / 60, 1e-12);
+    EXPECT_FLOAT_EQ(pic.character.comOrtho, 3.0f);
+    EXPECT_NEAR(pic.areas[0].refArea, 9.0 - 0.25, 1e-3);
+    ASSERT_FALSE(pic.segments.empty());
+    EXPECT_FLOAT_EQ(pic.segments[0].points[0].x, -1.5f);
+}
+
+}  // namespace
+}  // namespace cb::conv
