@@ -15,6 +15,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/realistic/DragObjectAnywhere.h"
 #include "game/realistic/PenDrawingWithCollider.h"
+#include "game/vocab/Names.h"
 
 namespace cb {
 namespace {
@@ -178,7 +179,7 @@ Routine BotSpecial(Bot& bot) {
     co_await TapForVideo(bot, kAccept, 10, "the special-level offer cannot be accepted", ok);
     if (!ok) co_return;
     co_await Watch(bot);
-    BOT_EXTRA_WAIT_FOR(NextPicture(before) && SceneManager::ActiveSceneName() == "GalleryCharacters", 20, ok);
+    BOT_EXTRA_WAIT_FOR(NextPicture(before) && SceneManager::ActiveSceneName() == names::kGalleryScene, 20, ok);
     if (!ok) {
         bot.Fail("the special picture did not open in the gallery scene");
         co_return;

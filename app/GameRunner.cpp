@@ -25,6 +25,7 @@
 #include "game/services/GameSettings.h"
 #include "game/services/device/DeviceInfo.h"
 #include "game/services/InitializeFirebase_CB.h"
+#include "engine/core/ThreadPool.h"
 #include "game/services/ThreadDispatcher.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlAssets.h"
@@ -280,6 +281,11 @@ int RunGame(const Options& opts) {
                 }
                 if (bot && (bot->done() || bot->failed())) break;
             }
+            // Events sent in the last frames may still be checked on the pool: let them reach the
+            // journals before the run ends (a fast headless run otherwise loses the last ones).
+            ThreadPool::Shared().WaitIdle();
+            for (auto& drain : world.queueDrains)
+                if (drain) drain();
             // "exit" means the last frame the run drew, however it ended.
             for (auto& s : plan.screenshots)
                 if (s.frame < 0) shoot(s);
