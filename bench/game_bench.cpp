@@ -25,6 +25,8 @@
 #include "game/flow/LevelManager.h"
 #include "game/paint/PaintColors.h"
 #include "game/services/ThreadDispatcher.h"
+#include "game/vocab/Names.h"
+#include "game/vocab/StoredKeys.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlAssets.h"
 #include "scenes/GameScenes.h"
@@ -93,16 +95,16 @@ struct Game {
         std::string err;
         platform->Open(cfg, err);
         PlayerPrefs::Open(data.string());
-        std::string scene = "Gameplay";
+        std::string scene = names::kGameplayScene;
         int n = 0;
         if (pick == Pick::HeaviestMain) n = Heaviest("0");
         if (pick == Pick::HeaviestSpecial) {
             n = Heaviest("2");
-            PlayerPrefs::SetInt("SpecialLevel", n);
+            keys::SpecialLevel.Set(n);
             LevelManager::isSpecialUnlock = true;
-            scene = "GalleryCharacters";
+            scene = names::kGalleryScene;
         } else {
-            PlayerPrefs::SetInt("CHARACTER_ID", n);
+            keys::CharacterId.Set(n);
         }
         label = (pick == Pick::HeaviestSpecial ? "special:" : "main:") + std::to_string(n);
         world = std::make_unique<World>();

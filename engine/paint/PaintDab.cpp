@@ -173,6 +173,19 @@ int Pick(const DabTarget& t, const DabShape& s, const DabProfile& p, const DabIn
 
 }  // namespace
 
+TexelRect DabBox(const DabShape& s, int width, int height) {
+    float det = s.m00 * s.m11 - s.m01 * s.m10;
+    if (!(std::fabs(det) > 1e-20f) || !(s.radius > 0)) return {};
+    float n00 = s.m11 / det, n01 = -s.m01 / det, n10 = -s.m10 / det, n11 = s.m00 / det;
+    float ex = s.radius * std::sqrt(n00 * n00 + n01 * n01), ey = s.radius * std::sqrt(n10 * n10 + n11 * n11);
+    float cx = s.centre.x, cy = s.centre.y;
+    if (!std::isfinite(cx + cy + ex + ey)) return {};
+    auto clampTo = [](float v, int hi) { return int(std::clamp(v, 0.0f, float(hi))); };
+    // One texel of slack either way: the walk rounds the same edges.
+    return {clampTo(std::floor(cx - ex - 0.5f), width), clampTo(std::floor(cy - ey - 0.5f), height),
+            clampTo(std::ceil(cx + ex + 0.5f) + 1, width), clampTo(std::ceil(cy + ey + 0.5f) + 1, height)};
+}
+
 int PaintDab(const DabTarget& target, const DabShape& shape, const DabProfile& profile, const DabInk& ink,
              std::vector<TexelChange>* changes) {
     if (!target.pixels || target.width <= 0 || target.height <= 0) return 0;

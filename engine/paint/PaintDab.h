@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/Texture.h"
 
 namespace cb {
 
@@ -57,6 +58,9 @@ struct DabInk {
 // Returns the number of texels changed; when `changes` is given, each one is appended to it.
 int PaintDab(const DabTarget& target, const DabShape& shape, const DabProfile& profile, const DabInk& ink,
              std::vector<TexelChange>* changes);
+
+// The texels a dab can reach, as a half-open box clamped to the texture (empty when none).
+TexelRect DabBox(const DabShape& shape, int width, int height);
 
 // Packs a channel mask (a non-zero component: the channel is painted) into the bits to keep.
 uint32_t ChannelKeepBits(const Color& channelMask);

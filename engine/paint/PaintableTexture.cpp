@@ -129,21 +129,7 @@ int PaintableTexture::PaintDabAt(Vec3 world, float radius, const DabProfile& pro
     int changed = PaintDab(target, shape, profile, ink, &changes_);
     if (changed) {
         dirty_ = true;
-        // The dab's box in texels, from the rows and columns it changed.
-        TexelRect box = {0, 0, width, height};
-        if (!changes_.empty()) {
-        uint32_t lo = changes_.front().index, hi = lo;
-        int minX = width, maxX = -1;
-        for (const TexelChange& ch : changes_) {
-            lo = std::min(lo, ch.index);
-            hi = std::max(hi, ch.index);
-            int x = int(ch.index % uint32_t(width));
-            minX = std::min(minX, x);
-            maxX = std::max(maxX, x);
-        }
-        box = {minX, int(lo / uint32_t(width)), maxX + 1, int(hi / uint32_t(width)) + 1};
-        }
-        dirtyRect_.Add(box);
+        dirtyRect_.Add(DabBox(shape, width, height));
         for (ColorCounter* c : counters_) c->TexelsChanged(changes_.data(), changes_.size(), texture_->pixels.data());
         for (const TexelChange& ch : changes_) painted_[ch.index] = 1;
     }

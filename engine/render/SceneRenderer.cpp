@@ -84,6 +84,17 @@ bool Opaque(const Texture2D& t, TexelRect r) {
 }
 
 void CopyPremultiplied(const Texture2D& src, Texture2D& dst, TexelRect r) {
+    if (r.x0 == 0 && r.x1 == src.width && dst.width == src.width) {
+        // Whole rows: one run.
+        const uint32_t* in = src.pixels.data() + size_t(r.y0) * src.width;
+        uint32_t* out = dst.pixels.data() + size_t(r.y0) * dst.width;
+        size_t n = size_t(r.y1 - r.y0) * size_t(src.width);
+        for (size_t i = 0; i < n; ++i) {
+            uint32_t t = in[i];
+            out[i] = (t >> 24) == 255 ? t : PremultiplyTexel(t);
+        }
+        return;
+    }
     for (int y = r.y0; y < r.y1; ++y) {
         const uint32_t* in = src.pixels.data() + size_t(y) * src.width;
         uint32_t* out = dst.pixels.data() + size_t(y) * dst.width;
@@ -136,8 +147,12 @@ MipChain& SceneRenderer::UploadMips(const Texture2D& tex) {
     premul.width = tex.width;
     premul.height = tex.height;
     premul.bilinear = tex.bilinear;
-    premul.pixels.assign(size_t(tex.width) * tex.height, 0u);
-    if (readable) CopyPremultiplied(tex, premul, full);
+    if (readable) {
+        premul.pixels.resize(tex.pixels.size());
+        CopyPremultiplied(tex, premul, full);
+    } else {
+        premul.pixels.assign(size_t(tex.width) * tex.height, 0u);
+    }
     return m;
 }
 
