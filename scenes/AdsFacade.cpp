@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdjustCustomEvent.h"
+#include "game/ads/AdsDiagnostics.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/IntitializeAdmob.h"
 #include "game/ads/Max_Ad_Manager.h"
@@ -52,6 +53,26 @@ RewardedVideoOverlay* BuildVideoPanel(World& w, GameObject* canvas) {
     return overlay;
 }
 
+void BuildDiagnostics(World& w, GameObject* canvas) {
+    auto* diagnostics = canvas->AddComponent<AdsDiagnostics>();
+    GameObject* panel = UiRect(w, canvas, "AdsDiagnostics", {0.5f, 0.5f}, {0, 0}, {480, 560});
+    panel->AddComponent<Image>()->color = {0.97f, 0.97f, 0.95f, 0.97f};
+    UiText(w, panel, "Title", {0.5f, 1}, {0, -40}, {440, 50}, "AD NETWORKS", 32, kInk);
+    diagnostics->body = UiText(w, panel, "Body", {0.5f, 0.5f}, {0, -10}, {440, 400}, "", 20, kInk);
+    diagnostics->body->alignment = TextAnchor::UpperLeft;
+    GameObject* close = UiRect(w, panel, "CloseButton", {0.5f, 0}, {0, 50}, {160, 60});
+    auto* closeImage = close->AddComponent<Image>();
+    closeImage->color = kCloseButton;
+    auto* button = close->AddComponent<Button>();
+    button->targetGraphic = closeImage;
+    Ref<AdsDiagnostics> ref = diagnostics;
+    button->AddListener([ref] {
+        if (ref) ref->Close();
+    });
+    UiText(w, close, "Label", {0.5f, 0.5f}, {0, 0}, {160, 60}, "CLOSE", 26, kInk);
+    diagnostics->panel = panel;
+}
+
 }  // namespace
 
 GameObject* BuildAdsFacade(World& w, bool active) {
@@ -72,6 +93,7 @@ GameObject* BuildAdsFacade(World& w, bool active) {
     canvas->AddComponent<Canvas>()->sortingOrder = kAdsCanvasSortingOrder;
     ads->videoNotAvaiable = BuildNotice(w, canvas);
     BuildVideoPanel(w, canvas);
+    BuildDiagnostics(w, canvas);
 
     w.DontDestroyOnLoad(root);
     if (!active) root->SetActive(false);

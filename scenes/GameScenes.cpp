@@ -228,6 +228,10 @@ PlayScene BuildPlayScene(World& w, bool galleryScene) {
     UiLabel(w, settings, "Title", {0.5f, 0.5f}, {0, 200}, {400, 80}, "SETTINGS", 44);
     UiButton(w, settings, "CloseButton", {0.5f, 0.5f}, {180, 200}, {70, 70}, names::Icon("close"),
              Call(lm, &LevelManager::CloseSettingPanel));
+    // The mediation debugger: the ad networks' state, for whoever tests a build.
+    Button* adStatus = UiButton(w, settings, "AdStatusButton", {0.5f, 0.5f}, {0, -360}, {200, 56}, "",
+                                Call(lm, &LevelManager::MaxDebuger));
+    UiLabel(w, adStatus->gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {200, 56}, "AD STATUS", 24);
 
     BuildSpecialOfferPanel(w, canvas, lm, galleryScene);
     lm->PenController = pen;

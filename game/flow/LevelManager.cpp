@@ -1,5 +1,7 @@
 #include "game/flow/LevelManager.h"
 
+#include "game/ads/AdsDiagnostics.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -353,9 +355,7 @@ void LevelManager::BackToGamePlay() {
     SceneManager::LoadSceneAsync(names::kGameplayScene);
 }
 
-void LevelManager::MaxDebuger() {
-    // Seam: opens the second ad stack's mediation debugger once that stack exists.
-    Log::Info("Mediation debugger requested");
-}
+// No mediation debugger of the SDK here: our own panel shows both networks' state.
+void LevelManager::MaxDebuger() { AdsDiagnostics::Open(); }
 
 }  // namespace cb

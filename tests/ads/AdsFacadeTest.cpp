@@ -2,6 +2,7 @@
 // over the simulated networks on the test clock.
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/ads/AdsDiagnostics.h"
 #include "game/ads/RewardedVideo.h"
 #include "tests/ads/AdsFixture.h"
 
@@ -257,6 +258,24 @@ TEST_F(AdsFacade, SettingsSwitchTestUnitsOnAndAWrongTypeKeepsTheDefault) {
     StepSeconds(13);
     EXPECT_EQ(ads->Admob->RewardedAdID, GameSettings::Current().admobTestRewardedAdId) << "at its first load";
     EXPECT_EQ(sinks.gaSubscriptions.back(), "admob:" + GameSettings::Current().admobTestRewardedAdId);
+}
+
+TEST_F(AdsFacade, DiagnosticsPanelShowsBothNetworksStateWithoutTheirIds) {
+    maxConfig.fillRate = 0;
+    GameSettings::Current().maxRewardedAdId = "secret-unit";
+    Start();
+    StepSeconds(24);
+    AdsDiagnostics::Open();
+    Step();
+    GameObject* panel = world.Find("AdsManager/AdsCanvas/AdsDiagnostics");
+    ASSERT_TRUE(panel && panel->activeInHierarchy());
+    std::string text = AdsDiagnostics::Instance->body->text;
+    for (const char* part : {"ADMOB\ninitialised: yes   video: loaded", "failed shows: 0 of 15", "loads allowed: yes",
+                             "APPLOVIN MAX\nused on this device: yes", "load retries: 2", "last error: No Fill"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
+    EXPECT_EQ(text.find("secret-unit"), std::string::npos);
+    AdsDiagnostics::Instance->Close();
+    EXPECT_FALSE(panel->activeInHierarchy());
 }
 
 }  // namespace
