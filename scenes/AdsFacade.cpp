@@ -22,6 +22,23 @@ const Color kSoft{0.75f, 0.77f, 0.82f, 1};
 const Color kCloseButton{1.0f, 0.80f, 0.25f, 1};
 const Color kInk{0.16f, 0.17f, 0.24f, 1};
 
+// A yellow close button with a caption that calls `onClick` on `target` while it lives; the
+// caption's text is returned.
+template <class T>
+Text* CaptionButton(World& w, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size, const std::string& caption,
+                      int fontSize, T* target, void (T::*onClick)()) {
+    GameObject* g = UiRect(w, parent, "CloseButton", anchor, pos, size);
+    auto* image = g->AddComponent<Image>();
+    image->color = kCloseButton;
+    auto* button = g->AddComponent<Button>();
+    button->targetGraphic = image;
+    Ref<T> ref = target;
+    button->AddListener([ref, onClick] {
+        if (T* t = ref.get()) (t->*onClick)();
+    });
+    return UiText(w, g, "Label", {0.5f, 0.5f}, {0, 0}, size, caption, fontSize, kInk);
+}
+
 Image* BuildNotice(World& w, GameObject* canvas) {
     GameObject* notice = UiRect(w, canvas, "VideoNotAvailable", {0.5f, 0.5f}, {0, -40}, {440, 90});
     auto* image = notice->AddComponent<Image>();
@@ -39,16 +56,8 @@ RewardedVideoOverlay* BuildVideoPanel(World& w, GameObject* canvas) {
     UiText(w, panel, "Title", {0.5f, 0.5f}, {0, 180}, {480, 60}, "REWARDED VIDEO", 40, kLight);
     overlay->networkLabel = UiText(w, panel, "Network", {0.5f, 0.5f}, {0, 125}, {480, 40}, "", 24, kSoft);
     overlay->countdown = UiText(w, panel, "Countdown", {0.5f, 0.5f}, {0, -10}, {480, 140}, "", 96, kLight);
-    GameObject* close = UiRect(w, panel, "CloseButton", {1, 1}, {-90, -70}, {150, 70});
-    auto* closeImage = close->AddComponent<Image>();
-    closeImage->color = kCloseButton;
-    auto* button = close->AddComponent<Button>();
-    button->targetGraphic = closeImage;
-    Ref<RewardedVideoOverlay> ref = overlay;
-    button->AddListener([ref] {
-        if (ref) ref->Close();
-    });
-    overlay->closeLabel = UiText(w, close, "Label", {0.5f, 0.5f}, {0, 0}, {150, 70}, "CLOSE", 28, kInk);
+    overlay->closeLabel =
+        CaptionButton(w, panel, {1, 1}, {-90, -70}, {150, 70}, "CLOSE", 28, overlay, &RewardedVideoOverlay::Close);
     overlay->panel = panel;
     return overlay;
 }
@@ -60,16 +69,7 @@ void BuildDiagnostics(World& w, GameObject* canvas) {
     UiText(w, panel, "Title", {0.5f, 1}, {0, -40}, {440, 50}, "AD NETWORKS", 32, kInk);
     diagnostics->body = UiText(w, panel, "Body", {0.5f, 0.5f}, {0, -10}, {440, 400}, "", 20, kInk);
     diagnostics->body->alignment = TextAnchor::UpperLeft;
-    GameObject* close = UiRect(w, panel, "CloseButton", {0.5f, 0}, {0, 50}, {160, 60});
-    auto* closeImage = close->AddComponent<Image>();
-    closeImage->color = kCloseButton;
-    auto* button = close->AddComponent<Button>();
-    button->targetGraphic = closeImage;
-    Ref<AdsDiagnostics> ref = diagnostics;
-    button->AddListener([ref] {
-        if (ref) ref->Close();
-    });
-    UiText(w, close, "Label", {0.5f, 0.5f}, {0, 0}, {160, 60}, "CLOSE", 26, kInk);
+    CaptionButton(w, panel, {0.5f, 0}, {0, 50}, {160, 60}, "CLOSE", 26, diagnostics, &AdsDiagnostics::Close);
     diagnostics->panel = panel;
 }
 

@@ -64,12 +64,7 @@ Image* AddImage(GameObject* g, Color c, const std::string& sprite = "") {
 
 Text* Label(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
             const std::string& text, int fontSize, Color color = kInk) {
-    auto* t = UiRect(w, parent, name, anchor, pos, size)->AddComponent<Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->color = color;
-    t->raycastTarget = false;
-    return t;
+    return UiText(w, parent, name, anchor, pos, size, text, fontSize, color);
 }
 
 // An icon button, or a coloured one with a caption where the icon cannot be drawn.

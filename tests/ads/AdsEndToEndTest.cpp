@@ -44,6 +44,28 @@ TEST(AdsEndToEnd, ThirtySecondsWithTheDefaultsLoadBothStacks) {
     EXPECT_NE(log.find("Max rewarded ad loaded"), std::string::npos) << log;
 }
 
+// The ad lines of a run's log, in order.
+std::vector<std::string> AdLines(const TempDir& d) {
+    std::vector<std::string> out;
+    std::istringstream log(Log(d));
+    for (std::string line; std::getline(log, line);)
+        if (line.find("ewarded") != std::string::npos || line.find("Max") != std::string::npos) out.push_back(line);
+    return out;
+}
+
+TEST(AdsEndToEnd, TheSameSeedGivesTheSameAds) {
+    std::vector<std::string> runs[2];
+    for (auto& lines : runs) {
+        TempDir d;
+        Write(d / "settings.json", R"({"canShowAdmobRewarded": true})");
+        Write(d / "ads.json", R"({"max": {"fillRate": 0.1, "loadDelay": 0}, "admob": {"fillRate": 0.5}})");
+        ASSERT_EQ(Exec("--headless --size 270x480 --seed 5 --frames 6000 --no-draw --data-dir " + d.path.string()).rc, 0);
+        lines = AdLines(d);
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_GT(runs[0].size(), 4u);
+}
+
 TEST(AdsEndToEnd, TheSkipButtonsVideoPlaysAndReportsItsRevenue) {
     struct Case {
         const char* name;
