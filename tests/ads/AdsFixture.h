@@ -4,6 +4,7 @@
 // and attribution sinks. The log is captured with the game time of each line.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -95,9 +96,12 @@ protected:
             std::lock_guard<std::mutex> lock(timedMutex_);
             timed_.clear();
         }
+        mainThread_ = std::this_thread::get_id();
         Log::SetHook([this](std::string_view line) {
+            // Lines from a network's thread carry the time the main thread last published.
+            double t = std::this_thread::get_id() == mainThread_ ? world.time.time : published_.load();
             std::lock_guard<std::mutex> lock(timedMutex_);
-            timed_.emplace_back(world.time.time, std::string(line));
+            timed_.emplace_back(t, std::string(line));
         });
         AdsManager::canShowAdmobRewarded = true;
         admobConfig.initDelay = 0.5;
@@ -133,6 +137,7 @@ protected:
         AdServices::SetMax(max.get());
         AdServices::SetReachability([r = reachable] { return r; });
         world.tickHooks.push_back([this](float, float unscaled) {
+            published_ = world.time.time;
             clock.Advance(unscaled);
             admob->Settle();
             max->Settle();
@@ -171,6 +176,8 @@ protected:
     int Logged(const std::string& line) { return int(TimesOf(line).size()); }
 
 private:
+    std::thread::id mainThread_;
+    std::atomic<double> published_{0};
     std::mutex timedMutex_;
     std::vector<std::pair<double, std::string>> timed_;
 };
