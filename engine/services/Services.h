@@ -9,10 +9,14 @@
 // service gets its interface beside this file and its slot here.
 #include <atomic>
 
+#include "engine/services/IAdPresenter.h"
+#include "engine/services/IAdjustSdk.h"
+#include "engine/services/IAdmobSdk.h"
 #include "engine/services/IAppMetricaSdk.h"
 #include "engine/services/IBrowserOpener.h"
 #include "engine/services/IFirebaseAnalyticsSdk.h"
 #include "engine/services/IGameAnalyticsSdk.h"
+#include "engine/services/IMaxSdk.h"
 #include "engine/services/IStoreReview.h"
 #include "engine/services/IVibration.h"
 
@@ -27,6 +31,12 @@ struct Services {
     static inline std::atomic<IFirebaseAnalyticsSdk*> firebase{nullptr};
     static inline std::atomic<IGameAnalyticsSdk*> gameAnalytics{nullptr};
     static inline std::atomic<IAppMetricaSdk*> appMetrica{nullptr};
+    // The ad networks, the attribution SDK (reached from the networks' threads) and where a
+    // network shows its video.
+    static inline std::atomic<IAdmobSdk*> admob{nullptr};
+    static inline std::atomic<IMaxSdk*> max{nullptr};
+    static inline std::atomic<IAdjustSdk*> adjust{nullptr};
+    static inline std::atomic<IAdPresenter*> adPresenter{nullptr};
 
     // Empties every slot (tests, shutdown).
     static void Clear() {
@@ -36,6 +46,10 @@ struct Services {
         firebase = nullptr;
         gameAnalytics = nullptr;
         appMetrica = nullptr;
+        admob = nullptr;
+        max = nullptr;
+        adjust = nullptr;
+        adPresenter = nullptr;
     }
 };
 

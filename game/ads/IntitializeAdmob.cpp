@@ -13,6 +13,7 @@
 #include "game/services/GameSettings.h"
 #include "game/services/InitializeFirebase_CB.h"
 #include "game/services/ThreadDispatcher.h"
+#include "game/vocab/Events.h"
 #include "game/vocab/StoredKeys.h"
 
 namespace cb {
@@ -96,7 +97,7 @@ void IntitializeAdmob::ShowRewardedVideo(std::function<void()> rewardFun) {
         Log::Info("No Video Available!");
         return;
     }
-    if (InitializeFirebase_CB::_Instance) InitializeFirebase_CB::_Instance->LogFirebaseEvent("ShowRewardAdmob");
+    events::SendEvent(events::kShowRewardAdmob);
     Log::Info("Show Rewarded  Video Low");
     rewardedAd->Show([rewardFun](const AdReward&) {
         if (rewardFun) ThreadDispatcher::Enqueue(rewardFun);

@@ -13,6 +13,7 @@
 #include "game/services/GameSettings.h"
 #include "game/services/InitializeFirebase_CB.h"
 #include "game/services/ThreadDispatcher.h"
+#include "game/vocab/Events.h"
 
 namespace cb {
 
@@ -95,7 +96,7 @@ void Max_Ad_Manager::InitializeRewardedAds() {
     };
     cb.OnAdRevenuePaidEvent = [](const std::string& adUnitId, const MaxAdInfo& info) {
         if (IFirebaseAnalyticsSdk* firebase = AnalyticsServices::GetFirebase())
-            firebase->LogEventWithParameters("ad_impression", {{"ad_platform", std::string("AppLovin")},
+            firebase->LogEventWithParameters(events::kAdImpression, {{"ad_platform", std::string("AppLovin")},
                                                                {"ad_source", info.NetworkName},
                                                                {"ad_unit_name", info.AdUnitIdentifier},
                                                                {"ad_format", info.AdFormat},
@@ -127,7 +128,7 @@ bool Max_Ad_Manager::IsRewardedReady() const {
 
 void Max_Ad_Manager::ShowMaxRewardedAd(std::function<void()> rewardFun) {
     if (!IsRewardedReady()) return;
-    if (InitializeFirebase_CB::_Instance) InitializeFirebase_CB::_Instance->LogFirebaseEvent("ShowRewardMax");
+    events::SendEvent(events::kShowRewardMax);
     rewardAction = std::move(rewardFun);
     AdServices::GetMax()->ShowRewardedAd(maxRewardedAdId);
 }

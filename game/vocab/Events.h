@@ -61,6 +61,11 @@ inline constexpr const char* kEraserPanelShow = "Eraser_Panel_Show";
 inline constexpr const char* kEraserPanelNoThanksTap = "Eraser_Panel_NoThanks_Tap";
 inline constexpr const char* kEraserPanelButtonTap = "Eraser_Panel_Button_Tap";
 inline constexpr const char* kEraserPanelStart = "Eraser_Panel_Start";
+// ---- rewarded videos: which stack plays one
+inline constexpr const char* kShowRewardAdmob = "ShowRewardAdmob";
+inline constexpr const char* kShowRewardMax = "ShowRewardMax";
+// A second-stack impression with its revenue (straight to Firebase, past the event log).
+inline constexpr const char* kAdImpression = "ad_impression";
 // ---- the rating prompt (straight to Firebase, past the event log)
 inline constexpr const char* kRateGame = "Rate_Game";
 inline constexpr const char* kRateGameParameter = "rated";
