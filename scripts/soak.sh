@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sanitizer soak: builds the game with AddressSanitizer + UBSan (build-asan/) and with
 # ThreadSanitizer (build-tsan/), and lets the bot play a long plan in each: a picture restarted
-# with the retry button, ten main pictures, a gallery picture left after one area, resumed and
-# finished, and another gallery picture. A second, short run
+# with the retry button, ten main pictures with the special level and its realistic mode after the
+# fourth, a gallery picture left after one area, resumed and finished, and another gallery
+# picture. A second, short run
 # starts from odd stored values (counters at the largest int, a picture id out of range). Any
 # sanitizer report, or a run that does not end cleanly, fails the soak. Not part of the test
 # command: it takes a long while (the builds, then about 15 minutes for the AddressSanitizer run
@@ -13,8 +14,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${SOAK_JOBS:-4}
-ten=$(printf 'picture,%.0s' 1 2 3 4 5 6 7 8 9 10)
-plan=${SOAK_PLAN:-trace,tap:Canvas/RetryButton,wait:1,${ten}gallery:3:1,gallery:3:all,gallery:4:all}
+four=$(printf 'picture,%.0s' 1 2 3 4)
+six=$(printf 'picture,%.0s' 1 2 3 4 5 6)
+# The special-level offer comes after the fourth picture.
+plan=${SOAK_PLAN:-trace,tap:Canvas/RetryButton,wait:1,${four}special,realistic,${six}gallery:3:1,gallery:3:all,gallery:4:all}
 odd_plan=picture
 "$here/scripts/deps.sh"
 # The content comes from the normal build; the sanitizer builds only compile the code.
