@@ -43,7 +43,7 @@ TEST_F(PaintAreaFlow, StartSizesTheTextureFromTheDevice) {
     device.device->board = "trinket";  // SnapdragonLow
     device.device->mhz = 2499;
     Write("Particles/CompletionParticle.particle", R"({"count": 4, "lifetime": [0.5, 0.6], "speed": [1, 2], "size": [0.2, 0]})");
-    Play({AreaSpec{}});
+    Play({TestPictureArea{}});
     FinishOutline();
     Step(2);
     PaintableTexture* t = area(0)->paintableMeshTexture.get();
@@ -55,7 +55,7 @@ TEST_F(PaintAreaFlow, StartSizesTheTextureFromTheDevice) {
 }
 
 TEST_F(PaintAreaFlow, EnablingWiresTheCounterAndFiresOnObjEnableEveryTime) {
-    Play({AreaSpec{}, AreaSpec{}});
+    Play({TestPictureArea{}, TestPictureArea{}});
     int fired = 0;
     area(1)->OnObjEnable.push_back([&] { ++fired; });
     FinishOutline();
@@ -69,7 +69,7 @@ TEST_F(PaintAreaFlow, EnablingWiresTheCounterAndFiresOnObjEnableEveryTime) {
 }
 
 TEST_F(PaintAreaFlow, SetPosMovesTheCameraToZMinusOne) {
-    Play({AreaSpec{}});
+    Play({TestPictureArea{}});
     PaintArea* a = area(0);
     a->changeCamPos = true;
     a->camPos = {1, 2, 5};

@@ -34,7 +34,9 @@ inline const Color kRed{234 / 255.0f, 90 / 255.0f, 71 / 255.0f, 1};
 inline const Color kGreen{92 / 255.0f, 158 / 255.0f, 49 / 255.0f, 1};
 inline const Color kBlue{97 / 255.0f, 178 / 255.0f, 228 / 255.0f, 1};
 
-struct AreaSpec {
+// One area of a test picture as PictureWith writes it into the template: its correct colour,
+// its done threshold, whether it is a free square, its mesh and its middle point.
+struct TestPictureArea {
     std::string correct = "#ea5a47";
     float maxRatio = 0.7f;
     bool freeSquare = false;
@@ -44,10 +46,10 @@ struct AreaSpec {
 
 // A main-sequence picture with one outline segment and the given areas, each offering red,
 // green and blue.
-inline std::string PictureWith(const std::vector<AreaSpec>& areas) {
+inline std::string PictureWith(const std::vector<TestPictureArea>& areas) {
     std::string s = "colorbook-picture 1\nname Test\ncharacter\nend\npainter\nchangeCamera 0\nchangeCamPos 0\nend\n";
     for (size_t i = 0; i < areas.size(); ++i) {
-        const AreaSpec& a = areas[i];
+        const TestPictureArea& a = areas[i];
         s += "area Area " + std::to_string(i) + "\ncorrect " + a.correct + "\ncolors #5c9e31 #ea5a47 #61b2e4\n";
         s += "maxRatio " + std::to_string(a.maxRatio) + "\nMidPoint " + a.mid + "\n";
         if (a.freeSquare) s += "makeFreeSquare 1\n";
@@ -87,7 +89,7 @@ protected:
         SwipePad::Output = {0, 0};
     }
 
-    void Play(const std::vector<AreaSpec>& areas) {
+    void Play(const std::vector<TestPictureArea>& areas) {
         Write("Categories/0/0.pic", PictureWith(areas));
         Run("Gameplay", 5);
         world->AddSystem(&events);

@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(PaintPhase, FirstPickOpensAreaZeroAndFiresItsCompletionOnce) {
-    Play({AreaSpec{}, AreaSpec{}});
+    Play({TestPictureArea{}, TestPictureArea{}});
     int completions = 0;
     area(0)->onComplete.push_back([&] { ++completions; });
     FinishOutlineAndWaitForUndo();
@@ -45,7 +45,7 @@ TEST_F(PaintPhase, FirstPickOpensAreaZeroAndFiresItsCompletionOnce) {
 }
 
 TEST_F(PaintPhase, ThePenStaysInsideTheAreaAndPaintsAlongItsBorder) {
-    Play({AreaSpec{}});
+    Play({TestPictureArea{}});
     StartPainting(kRed);
     SwipePad::Pressed = true;
     SwipePad::Pressing = true;
@@ -66,7 +66,7 @@ TEST_F(PaintPhase, ThePenStaysInsideTheAreaAndPaintsAlongItsBorder) {
 }
 
 TEST_F(PaintPhase, AFreeSquareAreaLetsThePenIntoTheRectanglesCorners) {
-    AreaSpec tri;
+    TestPictureArea tri;
     tri.freeSquare = true;
     tri.mesh = "vertices 3\n0 0  1 0  0 1\ntriangles 1\n0 1 2\n";
     tri.mid = "0.25 0.25";
@@ -81,7 +81,7 @@ TEST_F(PaintPhase, AFreeSquareAreaLetsThePenIntoTheRectanglesCorners) {
 }
 
 TEST_F(PaintPhase, WhileThePenMovesTheFingerIsIgnored) {
-    Play({AreaSpec{}});
+    Play({TestPictureArea{}});
     FinishOutlineAndWaitForUndo();
     Pick(kRed);
     Step(20);  // after the pen's delay, during its move
@@ -97,7 +97,7 @@ TEST_F(PaintPhase, WhileThePenMovesTheFingerIsIgnored) {
 
 TEST_F(PaintPhase, DoneShowsOnlyAboveTheThresholdWithOneVibration) {
     PlayerPrefs::SetInt("VibrationValue", 1);
-    Play({AreaSpec{"#ea5a47", 1.0f}});
+    Play({TestPictureArea{"#ea5a47", 1.0f}});
     StartPainting(kRed);
     Cover();
     Step(3);
@@ -112,7 +112,7 @@ TEST_F(PaintPhase, DoneShowsOnlyAboveTheThresholdWithOneVibration) {
 
 TEST_F(PaintPhase, AnAreaWithoutThresholdUsesTheScreensDefault) {
     PlayerPrefs::SetInt("VibrationValue", 0);
-    Play({AreaSpec{"#ea5a47", 0.0f}});
+    Play({TestPictureArea{"#ea5a47", 0.0f}});
     StartPainting(kRed);
     EXPECT_FLOAT_EQ(ui()->percent, 0.7f);
     ui()->percent = 1.0f;
@@ -126,7 +126,7 @@ TEST_F(PaintPhase, AnAreaWithoutThresholdUsesTheScreensDefault) {
 }
 
 TEST_F(PaintPhase, AWrongPickIsPaintedAndFilledInThePickedColour) {
-    Play({AreaSpec{}, AreaSpec{"#61b2e4"}});
+    Play({TestPictureArea{}, TestPictureArea{"#61b2e4"}});
     StartPainting(kGreen);
     Cover();
     Step(2);
@@ -142,7 +142,7 @@ TEST_F(PaintPhase, AWrongPickIsPaintedAndFilledInThePickedColour) {
 // ---------------------------------------------------------------- undo, case by case
 
 TEST_F(PaintPhase, UndoWithPaintOnALaterAreaErasesItAndKeepsItCurrent) {  // i > 0, r != 0
-    Play({AreaSpec{}, AreaSpec{"#61b2e4"}});
+    Play({TestPictureArea{}, TestPictureArea{"#61b2e4"}});
     StartPainting(kRed);
     Cover();
     PressDoneAndWaitForUndo();
@@ -165,7 +165,7 @@ TEST_F(PaintPhase, UndoWithPaintOnALaterAreaErasesItAndKeepsItCurrent) {  // i >
 }
 
 TEST_F(PaintPhase, UndoOnAnUntouchedLaterAreaGoesBackToThePreviousOneErased) {  // i > 0, r = 0
-    Play({AreaSpec{}, AreaSpec{"#61b2e4"}});
+    Play({TestPictureArea{}, TestPictureArea{"#61b2e4"}});
     StartPainting(kRed);
     Cover();
     PressDoneAndWaitForUndo();
@@ -185,7 +185,7 @@ TEST_F(PaintPhase, UndoOnAnUntouchedLaterAreaGoesBackToThePreviousOneErased) {  
 }
 
 TEST_F(PaintPhase, UndoWithPaintOnTheFirstAreaErasesItAndTheNextPickReopensIt) {  // i = 0, r != 0
-    Play({AreaSpec{}, AreaSpec{}});
+    Play({TestPictureArea{}, TestPictureArea{}});
     StartPainting(kRed);
     Cover();
     ui()->Undo();
@@ -200,7 +200,7 @@ TEST_F(PaintPhase, UndoWithPaintOnTheFirstAreaErasesItAndTheNextPickReopensIt) {
 }
 
 TEST_F(PaintPhase, UndoOnTheOnlyAreaWithoutPaintStaysInPainting) {  // i = 0, r = 0, one area
-    Play({AreaSpec{}});
+    Play({TestPictureArea{}});
     StartPainting(kRed);
     ui()->Undo();
     EXPECT_EQ(painter()->index, -1);
@@ -211,7 +211,7 @@ TEST_F(PaintPhase, UndoOnTheOnlyAreaWithoutPaintStaysInPainting) {  // i = 0, r 
 }
 
 TEST_F(PaintPhase, UndoOnAnUntouchedFirstAreaReturnsToTheOutline) {  // i = 0, r = 0, two areas
-    Play({AreaSpec{}, AreaSpec{}});
+    Play({TestPictureArea{}, TestPictureArea{}});
     StartPainting(kRed);
     ui()->Undo();
     EXPECT_EQ(painter()->index, -1);
@@ -223,7 +223,7 @@ TEST_F(PaintPhase, UndoOnAnUntouchedFirstAreaReturnsToTheOutline) {  // i = 0, r
 }
 
 TEST_F(PaintPhase, UndoBeforeAnyPickReturnsToTheOutline) {  // i < 0
-    Play({AreaSpec{}, AreaSpec{}});
+    Play({TestPictureArea{}, TestPictureArea{}});
     FinishOutlineAndWaitForUndo();
     ui()->Undo();
     EXPECT_FALSE(painter()->gameObject()->activeSelf());
@@ -232,7 +232,7 @@ TEST_F(PaintPhase, UndoBeforeAnyPickReturnsToTheOutline) {  // i < 0
 }
 
 TEST_F(PaintPhase, UndoIsIgnoredWhileThePaletteOpensAndSendsItsEventOtherwise) {
-    Play({AreaSpec{}, AreaSpec{}});
+    Play({TestPictureArea{}, TestPictureArea{}});
     FinishOutline();
     Wait(2.0f);  // the palette showed at 1.5 s; the lock holds until 2.7 s
     ASSERT_TRUE(PaletteShowing());
@@ -291,7 +291,7 @@ TEST(PaintAccuracy, CountsTheLastPickOfEachArea) {
 TEST_F(PaintPhase, AnUndoThenAWrongPickLowersTheAccuracy) {
     // The picks list outgrows the areas after an undo; it used to compare nothing then and
     // show 100 % for any colours.
-    Play({AreaSpec{}, AreaSpec{"#61b2e4"}});
+    Play({TestPictureArea{}, TestPictureArea{"#61b2e4"}});
     StartPainting(kGreen);  // wrong for area 0
     Cover();
     PressDoneAndWaitForUndo();

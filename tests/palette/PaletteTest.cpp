@@ -92,7 +92,7 @@ protected:
 };
 
 TEST_F(Palette, OpeningTimesAndTheQueryThatTheBotReads) {
-    Play({AreaSpec{}, AreaSpec{"#61b2e4"}, AreaSpec{"#5c9e31"}});
+    Play({TestPictureArea{}, TestPictureArea{"#61b2e4"}, TestPictureArea{"#5c9e31"}});
     PaintPhaseState s = PaintPhaseQuery::Read();
     EXPECT_EQ(s.phase, PlayPhase::Outline);
     EXPECT_EQ(s.areaCount, 3);
@@ -151,7 +151,7 @@ TEST_F(Palette, OpeningTimesAndTheQueryThatTheBotReads) {
 }
 
 TEST_F(Palette, TwoQuickDonePressesCompleteTheAreaOnce) {
-    Play({AreaSpec{}, AreaSpec{}, AreaSpec{}});
+    Play({TestPictureArea{}, TestPictureArea{}, TestPictureArea{}});
     FinishOutlineAndWaitForUndo();
     Pick(kRed);
     Wait(1);
@@ -165,7 +165,7 @@ TEST_F(Palette, TwoQuickDonePressesCompleteTheAreaOnce) {
 }
 
 TEST_F(Palette, LaterPicksResetThePenInsteadOfSwitchingPhases) {
-    Play({AreaSpec{}, AreaSpec{"#61b2e4", 0.7f, false, "vertices 3\n-1 -1  0 -1  0 0\ntriangles 1\n0 1 2\n", "-0.3 -0.6"}});
+    Play({TestPictureArea{}, TestPictureArea{"#61b2e4", 0.7f, false, "vertices 3\n-1 -1  0 -1  0 0\ntriangles 1\n0 1 2\n", "-0.3 -0.6"}});
     FinishOutlineAndWaitForUndo();
     Pick(kRed);
     Wait(1);
@@ -190,7 +190,7 @@ TEST_F(Palette, LaterPicksResetThePenInsteadOfSwitchingPhases) {
 }
 
 TEST_F(Palette, TheLastDonePressLeavesTheRestToTheCompletion) {
-    Play({AreaSpec{}});
+    Play({TestPictureArea{}});
     FinishOutlineAndWaitForUndo();
     Pick(kRed);
     Wait(1);
@@ -211,7 +211,7 @@ namespace {
 // What the bot does: hold a finger on the play screen and steer the pen through the area's
 // sweep points until the done button shows, then press it.
 TEST_F(Palette, RubbingThroughThePointerCoversTheAreaUntilDoneShows) {
-    Play({AreaSpec{}, AreaSpec{"#61b2e4"}});
+    Play({TestPictureArea{}, TestPictureArea{"#61b2e4"}});
     FinishOutlineAndWaitForUndo();
     Tap(PaintPhaseQuery::Read().paletteButtons[size_t(PaintPhaseQuery::Read().correctButton)]);
     Wait(1);
