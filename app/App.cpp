@@ -30,7 +30,9 @@ nlohmann::json ToJson(const PlayerPrefs::Value& v) {
 }
 
 // Stored strings and keys are whatever was written; a byte that is not UTF-8 comes out as U+FFFD.
-std::string DumpJson(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string DumpJson(const nlohmann::json& j) {
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 bool ToInt(const std::string& s, int& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);

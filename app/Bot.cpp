@@ -34,9 +34,12 @@ std::vector<std::string> Split(const std::string& s, char sep) {
 // Steps that take no argument and play one thing each.
 std::optional<BotStep::Kind> PlainStep(const std::string& name) {
     static const std::pair<const char*, BotStep::Kind> kSteps[] = {
-        {"skip", BotStep::Kind::Skip},          {"eraser", BotStep::Kind::Eraser},
-        {"claim-pen", BotStep::Kind::ClaimPen}, {"special", BotStep::Kind::Special},
-        {"decline-special", BotStep::Kind::DeclineSpecial}, {"realistic", BotStep::Kind::Realistic},
+        {"skip", BotStep::Kind::Skip},
+        {"eraser", BotStep::Kind::Eraser},
+        {"claim-pen", BotStep::Kind::ClaimPen},
+        {"special", BotStep::Kind::Special},
+        {"decline-special", BotStep::Kind::DeclineSpecial},
+        {"realistic", BotStep::Kind::Realistic},
     };
     for (const auto& [n, kind] : kSteps)
         if (name == n) return kind;

@@ -29,16 +29,29 @@ namespace cb {
 
 struct BotStep {
     enum class Kind {
-        Trace, Paint, Next, Gallery, Tap, Wait, AreaLimit, Watch, CloseVideo,
-        Skip, Eraser, ClaimPen, Special, DeclineSpecial, Realistic,  // BotExtras.h
+        Trace,
+        Paint,
+        Next,
+        Gallery,
+        Tap,
+        Wait,
+        AreaLimit,
+        Watch,
+        CloseVideo,
+        Skip,
+        Eraser,
+        ClaimPen,
+        Special,
+        DeclineSpecial,
+        Realistic,  // BotExtras.h
     } kind;
-    bool scribble = false; // paint: rub as BotScribble does
-    int wrong = 0;         // paint: areas to get wrong
-    int tile = 0;          // gallery
-    int areas = -1;        // gallery: -1 = all
-    float seconds = 0;     // wait, area-limit
-    std::string path;      // tap
-    std::string text;      // as written in the plan, for messages
+    bool scribble = false;  // paint: rub as BotScribble does
+    int wrong = 0;          // paint: areas to get wrong
+    int tile = 0;           // gallery
+    int areas = -1;         // gallery: -1 = all
+    float seconds = 0;      // wait, area-limit
+    std::string path;       // tap
+    std::string text;       // as written in the plan, for messages
 };
 
 // Parses a plan; on error returns nothing and says why.

@@ -148,8 +148,7 @@ Routine BotEraser(Bot& bot) {
 Routine BotClaimPen(Bot& bot) {
     bool ok = true;
     Ref<LevelManager> before(LevelManager::Instance);
-    co_await TapForVideo(bot, "Canvas/CompleteScreen/GetPenPanel/ClaimButton", 30, "no full pen bar to claim",
-                              ok);
+    co_await TapForVideo(bot, "Canvas/CompleteScreen/GetPenPanel/ClaimButton", 30, "no full pen bar to claim", ok);
     if (!ok) co_return;
     co_await Watch(bot);
     BOT_EXTRA_WAIT_FOR(NextPicture(before), 20, ok);
@@ -201,8 +200,8 @@ Routine BotRealistic(Bot& bot) {
     if (!ok) co_return;
     co_await Watch(bot);
     Ref<PenDrawingWithCollider> nib;
-    BOT_EXTRA_WAIT_FOR((nib = Ref<PenDrawingWithCollider>(World::Current()->FindObjectOfType<PenDrawingWithCollider>())),
-                       20, ok);
+    BOT_EXTRA_WAIT_FOR(
+        (nib = Ref<PenDrawingWithCollider>(World::Current()->FindObjectOfType<PenDrawingWithCollider>())), 20, ok);
     if (!ok) {
         bot.Fail("the realistic tool never showed");
         co_return;

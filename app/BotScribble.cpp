@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/paint/PaintableTexture.h"
 #include "engine/paint/PaintSphere.h"
+#include "engine/paint/PaintableTexture.h"
 #include "engine/render/Camera.h"
 #include "game/flow/LevelManager.h"
 #include "game/paint/PaintColors.h"
@@ -30,9 +30,7 @@ Color PickedColor() {
 
 }  // namespace
 
-BotScribble::BotScribble(unsigned seed) : rng_(seed), points_(PaintPhaseQuery::AreaSweep(0.12f)) {
-    PickPatch();
-}
+BotScribble::BotScribble(unsigned seed) : rng_(seed), points_(PaintPhaseQuery::AreaSweep(0.12f)) { PickPatch(); }
 
 bool BotScribble::Painted(Vec3 world) const {
     PaintArea* area = CurrentArea();
@@ -70,7 +68,8 @@ void BotScribble::PickStroke(Vec3 pen) {
     if (len > 1e-4f) off = off * 0.6f + away * (0.6f / len);
     strokeTo_ = patch_ + off * kPatchRadius;
     // A patch round a bend: head for the bend first, scribbling on the way.
-    if (len > kPatchRadius * 1.5f) strokeTo_ = shape_.Toward(pen, strokeTo_, kPatchRadius * 2) + off * (kPatchRadius * 0.4f);
+    if (len > kPatchRadius * 1.5f)
+        strokeTo_ = shape_.Toward(pen, strokeTo_, kPatchRadius * 2) + off * (kPatchRadius * 0.4f);
     strokeFrames_ = 0;
 }
 

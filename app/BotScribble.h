@@ -28,7 +28,7 @@ private:
     void PickStroke(Vec3 pen);
 
     std::mt19937 rng_;
-    RubSteering shape_;  // the area's shape, to find the way round to a patch out of sight
+    RubSteering shape_;         // the area's shape, to find the way round to a patch out of sight
     std::vector<Vec3> points_;  // the area on a coarse grid, world units
     Vec3 patch_{};
     Vec3 strokeTo_{};

@@ -10,8 +10,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/Character.h"
-#include "game/gallery/GalleryHelper.h"
 #include "game/flow/LevelManager.h"
+#include "game/gallery/GalleryHelper.h"
 #include "game/outline/DrawOutline.h"
 #include "game/paint/PaintPhaseQuery.h"
 #include "game/pens/PenAnimation.h"
@@ -40,17 +40,17 @@ PenAnimation* PenAnim() {
 // Waits up to `seconds` of game time for `cond`; ok says whether it came. A macro rather than a
 // routine taking a predicate: GCC 12 can destroy non-trivial temporaries of a co_await
 // expression twice, so the bot's waits build none.
-#define BOT_WAIT_FOR(cond, seconds, ok)                   \
-    do {                                                  \
-        double until_ = Time::time() + (seconds);         \
-        (ok) = true;                                      \
-        while (!(cond)) {                                 \
-            if (Time::time() > until_) {                  \
-                (ok) = false;                             \
-                break;                                    \
-            }                                             \
-            co_await NextFrame{};                         \
-        }                                                 \
+#define BOT_WAIT_FOR(cond, seconds, ok)           \
+    do {                                          \
+        double until_ = Time::time() + (seconds); \
+        (ok) = true;                              \
+        while (!(cond)) {                         \
+            if (Time::time() > until_) {          \
+                (ok) = false;                     \
+                break;                            \
+            }                                     \
+            co_await NextFrame{};                 \
+        }                                         \
     } while (0)
 
 }  // namespace
@@ -276,7 +276,6 @@ GalleryHelper* FindTile(int tile) {
         if (g->x == tile) return g;
     return nullptr;
 }
-
 
 // From "Gameplay": opens the gallery, scrolls to the tile by dragging like a finger, taps it,
 // paints `areas` areas (all of them: -1) and leaves by the back button (or, having finished,

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -20,13 +21,14 @@
 #include "game/flow/LevelManager.h"
 #include "game/fx/FPSDisplay.h"
 #include "game/fx/SoundManager.h"
-#include "engine/audio/AudioClip.h"
 #include "game/services/GameAnalyticsHandler.h"
 #include "game/services/GameSettings.h"
-#include "game/services/device/DeviceInfo.h"
 #include "game/services/InitializeFirebase_CB.h"
 #include "engine/core/ThreadPool.h"
 #include "game/services/ThreadDispatcher.h"
+#include "game/services/device/DeviceInfo.h"
+#include "game/vocab/Names.h"
+#include "game/vocab/StoredKeys.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlAssets.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -38,9 +40,7 @@
 #include "platform/services/StoreReviewDesktop.h"
 #include "platform/services/VibrationDesktop.h"
 #include "scenes/AdsFacade.h"
-#include "game/vocab/Names.h"
 #include "scenes/GameScenes.h"
-#include "game/vocab/StoredKeys.h"
 
 namespace fs = std::filesystem;
 
@@ -115,8 +115,11 @@ bool WriteReport(const Bot* bot, const std::string& path) {
     j["areas"] = nlohmann::json::array();
     if (bot)
         for (const BotAreaRecord& a : bot->areaRecords())
-            j["areas"].push_back({{"area", a.area}, {"seconds", a.seconds}, {"coverage", a.coverage},
-                                  {"threshold", a.threshold}, {"done", a.done}});
+            j["areas"].push_back({{"area", a.area},
+                                  {"seconds", a.seconds},
+                                  {"coverage", a.coverage},
+                                  {"threshold", a.threshold},
+                                  {"done", a.done}});
     std::ofstream f(path);
     if (!f) {
         Log::Error("Cannot write the bot report " + path);
@@ -275,7 +278,8 @@ int RunGame(const Options& opts) {
                     std::string name = bot->steps[std::min(botStep, bot->steps.size() - 1)].text;
                     for (char& c : name)
                         if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
-                    std::string path = (fs::path(o.dataDir) / ("demo-" + std::to_string(++demoShot) + "-" + name + ".png")).string();
+                    std::string path =
+                        (fs::path(o.dataDir) / ("demo-" + std::to_string(++demoShot) + "-" + name + ".png")).string();
                     shoot({f, path});
                     botStep = bot->currentIndex();
                 }

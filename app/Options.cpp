@@ -55,7 +55,8 @@ const char* UsageLine() {
            " [--ads FILE]"
            " [--fps] | prefs dump|get KEY|set KEY VALUE [--type int|float|string] --data-dir DIR"
            " | content check [--content DIR]"
-           " | playtest [--content DIR] [--jobs N] [--only main|gallery|special] [--pictures LIST] [--area-limit S] [--size WxH]";
+           " | playtest [--content DIR] [--jobs N] [--only main|gallery|special] [--pictures LIST] [--area-limit S] "
+           "[--size WxH]";
 }
 
 std::string DefaultDataDir() {
@@ -139,7 +140,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--bot") {
             if (!value(o.bot) || o.bot.empty()) return fail("--bot needs a plan");
         } else if (a == "--picture") {
-            if (!value(o.picture) || !ValidPicture(o.picture)) return fail("--picture needs main:N, gallery:N or special:N");
+            if (!value(o.picture) || !ValidPicture(o.picture))
+                return fail("--picture needs main:N, gallery:N or special:N");
         } else if (a == "--report") {
             if (!value(o.reportFile) || o.reportFile.empty()) return fail("--report needs a file");
         } else if (a == "--no-draw") {
@@ -176,8 +178,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--device-memory-mb" || a == "--device-cpu-mhz" || a == "--device-cores") {
             long long n;
             if (!value(v) || !ToLong(v, n) || n < 0 || n > 1 << 30) return fail(a + " needs a number");
-            (a == "--device-memory-mb" ? o.deviceMemoryMb : a == "--device-cpu-mhz" ? o.deviceCpuMhz : o.deviceCores) =
-                int(n);
+            (a == "--device-memory-mb" ? o.deviceMemoryMb
+             : a == "--device-cpu-mhz" ? o.deviceCpuMhz
+                                       : o.deviceCores) = int(n);
         } else if (!a.empty() && a[0] == '-') {
             return fail("unknown option " + a);
         } else {

@@ -36,11 +36,11 @@ struct Options {
     bool noDraw = false;     // headless: draw only the frames a screenshot is taken of
 
     // playtest
-    int jobs = 0;               // 0: up to four
-    std::string only;           // main, gallery or special; empty: all
+    int jobs = 0;                     // 0: up to four
+    std::string only;                 // main, gallery or special; empty: all
     std::vector<std::string> sample;  // pictures to play ("main:N", ...); empty: every shipped one
     float areaLimit = 60;             // seconds of rubbing before an area counts as unfinishable
-    std::string adsFile;  // the simulated ad networks' settings; empty: ads.json in the data folder
+    std::string adsFile;              // the simulated ad networks' settings; empty: ads.json in the data folder
 
     // Device facts the profile would read from the phone; overridable for tests.
     std::string deviceHardware, deviceBoard;

@@ -132,7 +132,8 @@ std::string Why(const Run& r) {
     if (Finished(r)) return "";
     std::string f = r.report.value("failure", std::string());
     if (!f.empty()) return f;
-    return r.report.is_null() ? "no report (exit " + std::to_string(r.exitCode) + ")" : "exit " + std::to_string(r.exitCode);
+    return r.report.is_null() ? "no report (exit " + std::to_string(r.exitCode) + ")"
+                              : "exit " + std::to_string(r.exitCode);
 }
 
 double Median(std::vector<double> v) {
@@ -200,8 +201,9 @@ int RunPlaytest(const Options& o, const char* argv0, std::ostream& out) {
         << " pictures; seconds of rubbing to the done button, per area (Xc/t: given up at coverage c "
            "of threshold t after "
         << o.areaLimit << " s)\n";
-    out << std::left << std::setw(12) << "picture" << std::setw(6) << "areas" << std::setw(34) << "bot"
-        << std::setw(34) << "human" << "result\n";
+    out << std::left << std::setw(12) << "picture" << std::setw(6) << "areas" << std::setw(34) << "bot" << std::setw(34)
+        << "human"
+        << "result\n";
     int failed = 0;
     std::vector<double> seconds[2];
     for (size_t i = 0; i < runs.size(); i += 2) {
@@ -218,8 +220,8 @@ int RunPlaytest(const Options& o, const char* argv0, std::ostream& out) {
             if (!Finished(bot)) result += " bot: " + Why(bot) + ";";
             if (!Finished(human)) result += " human: " + Why(human) + ";";
         }
-        out << std::left << std::setw(12) << bot.picture << std::setw(6) << areas << std::setw(34)
-            << Times(bot, areas) << std::setw(34) << Times(human, areas) << result << "\n";
+        out << std::left << std::setw(12) << bot.picture << std::setw(6) << areas << std::setw(34) << Times(bot, areas)
+            << std::setw(34) << Times(human, areas) << result << "\n";
     }
     out << std::fixed << std::setprecision(1);
     for (int k = 0; k < 2; ++k) {
@@ -228,8 +230,9 @@ int RunPlaytest(const Options& o, const char* argv0, std::ostream& out) {
         out << kPlayers[k].name << ": " << seconds[k].size() << " areas done, median " << Median(seconds[k])
             << " s, longest " << worst << " s, " << over << " over 25 s\n";
     }
-    out << (failed ? std::to_string(failed) + " of " + std::to_string(pictures.size()) + " pictures cannot be finished\n"
-                   : "every picture was finished by both players\n");
+    out << (failed
+                ? std::to_string(failed) + " of " + std::to_string(pictures.size()) + " pictures cannot be finished\n"
+                : "every picture was finished by both players\n");
     std::error_code ec;
     fs::remove_all(root, ec);
     return failed ? 1 : 0;

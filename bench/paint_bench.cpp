@@ -146,10 +146,7 @@ void BM_BrushVsCairo(benchmark::State& state) {
     state.counters["ratio"] = theirs / ours;
     state.SetLabel(newColour ? "new colour every dab" : "rubbing its own colour");
 }
-BENCHMARK(BM_BrushVsCairo)
-    ->ArgsProduct({{16, 32, 64}, {1, 0}})
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.3);
+BENCHMARK(BM_BrushVsCairo)->ArgsProduct({{16, 32, 64}, {1, 0}})->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 // What the gameplay screen does each frame while painting.
 void BM_CoverageRead(benchmark::State& state) {

@@ -106,7 +106,12 @@ void BM_KeepPaintingFrame_100Points_1024(benchmark::State& state) {
     state.counters["live_points"] = live;
     state.counters["ring"] = scene.hit->dynamicLength;
 }
-BENCHMARK(BM_KeepPaintingFrame_100Points_1024)->Arg(4)->Arg(2)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_KeepPaintingFrame_100Points_1024)
+    ->Arg(4)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The worst case of the same: the colour changes every frame, so every dab repaints texels of
 // another colour (a rub mostly goes over its own paint, which costs far less).
@@ -115,7 +120,12 @@ void BM_KeepPaintingFrame_100Points_1024_NewColourEachFrame(benchmark::State& st
     scene.driver->alternate = true;
     for (auto _ : state) scene.world.Step(kDt);
 }
-BENCHMARK(BM_KeepPaintingFrame_100Points_1024_NewColourEachFrame)->Arg(4)->Arg(2)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_KeepPaintingFrame_100Points_1024_NewColourEachFrame)
+    ->Arg(4)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // A disc of 500 thin triangles around its centre, under a picture's transform.
 struct DiscArea {
@@ -150,10 +160,13 @@ void BM_KeepPenInside_500Triangles_TargetOutside(benchmark::State& state) {
         a += 0.37f;
         Vec3 target{0.3f + 4 * std::cos(a), -0.2f + 4 * std::sin(a), 0};
         Vec3 q = disc.painter->IsPointInsideMesh(*disc.mesh, target) ? target
-                                                                      : disc.painter->FindClosestPointInsideMesh(target);
+                                                                     : disc.painter->FindClosestPointInsideMesh(target);
         benchmark::DoNotOptimize(q);
     }
 }
-BENCHMARK(BM_KeepPenInside_500Triangles_TargetOutside)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_KeepPenInside_500Triangles_TargetOutside)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

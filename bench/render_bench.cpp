@@ -67,7 +67,8 @@ struct PictureScene {
             mesh->RecalculateBounds();
             auto tex = std::make_shared<Texture2D>(512, 512, PackRGBA(255, 255, 255, 255));
             for (int y = 0; y < 512; ++y)
-                for (int x = 0; x < 512; x += 3) tex->SetPixel(x, y, PackRGBA(uint8_t(25 * a), uint8_t(x / 2), 200, 255));
+                for (int x = 0; x < 512; x += 3)
+                    tex->SetPixel(x, y, PackRGBA(uint8_t(25 * a), uint8_t(x / 2), 200, 255));
             paints.push_back(tex);
             auto* mr = g->AddComponent<MeshRenderer>();
             mr->mesh = mesh;

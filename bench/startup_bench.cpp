@@ -59,6 +59,11 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     fs::remove_all(data);
     state.counters["peak_resident_MiB"] = double(peakKb) / 1024.0;
 }
-BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartToFirstFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

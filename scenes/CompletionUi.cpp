@@ -1,6 +1,6 @@
 #include "scenes/CompletionUi.h"
-#include "scenes/UiBlocks.h"
 #include "game/ads/RewardedVideo.h"
+#include "scenes/UiBlocks.h"
 
 #include <fstream>
 #include <functional>
@@ -50,7 +50,6 @@ const Color kDim{0.08f, 0.10f, 0.16f, 0.75f};
 const std::vector<int> kEarnablePens{1, 2, 3, 4, 5};
 constexpr int kGalleryColumns = 3;
 constexpr float kTileSize = 150, kTileGap = 20;
-
 
 Image* AddImage(GameObject* g, Color c, const std::string& sprite = "") {
     auto* img = g->AddComponent<Image>();
@@ -207,7 +206,8 @@ GameObject* BuildCompleteScreen(World& w, GameObject* canvas, UIManager* ui, boo
 
     // On the main sequence the screen covers the play; in the gallery scene the finished picture,
     // framed by the completion camera move, stays in view above the button.
-    Image* backdrop = gallery ? nullptr : AddImage(UiStretched(w, screen, "Backdrop"), {kPaper.r, kPaper.g, kPaper.b, 0});
+    Image* backdrop =
+        gallery ? nullptr : AddImage(UiStretched(w, screen, "Backdrop"), {kPaper.r, kPaper.g, kPaper.b, 0});
     if (backdrop) backdrop->raycastTarget = false;
     Text* title = Label(w, screen, "Title", {0.5f, 1}, {0, -80}, {460, 70}, gallery ? "BEAUTIFUL!" : "WELL DONE!", 52);
     title->color.a = 0;
@@ -241,7 +241,8 @@ GameObject* BuildCompleteScreen(World& w, GameObject* canvas, UIManager* ui, boo
         helper->title = title->gameObject();
         helper->placeForColoredImage = place;
     } else {
-        MakeButton(w, screen, "NextButton", {0.5f, 0}, {0, 110}, {260, 96}, "", "NEXT", Screen(&UIManager::NewPenScreen));
+        MakeButton(w, screen, "NextButton", {0.5f, 0}, {0, 110}, {260, 96}, "", "NEXT",
+                   Screen(&UIManager::NewPenScreen));
     }
     screen->SetActive(false);
     ui->CompleteScreen = screen;
@@ -405,7 +406,8 @@ void BuildGallery(World& w, GameObject* canvas, LevelManager* lm, UIManager* ui)
         tile->AddComponent<Button>()->AddListener([ref] {
             if (ref) ref->LoadGalleryCharacter();
         });
-        auto child = [&](const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Color c, const std::string& sprite) {
+        auto child = [&](const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Color c,
+                         const std::string& sprite) {
             GameObject* g = UiRect(w, tile, name, anchor, pos, size);
             Image* i = AddImage(g, c, sprite);
             i->raycastTarget = false;

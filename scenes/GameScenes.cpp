@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Resources.h"
 #include "engine/paint/PaintSphere.h"
 #include "engine/render/Camera.h"
@@ -27,12 +27,12 @@
 #include "game/pens/PenControl.h"
 #include "game/pens/PenNib.h"
 #include "game/ui/UIManager.h"
+#include "game/vocab/Names.h"
 #include "scenes/CompletionUi.h"
 #include "scenes/GameplayScreen.h"
 #include "scenes/ParticleLoader.h"
 #include "scenes/PictureInstantiator.h"
 #include "scenes/SpecialOfferPanel.h"
-#include "game/vocab/Names.h"
 
 namespace cb {
 namespace {
@@ -50,7 +50,6 @@ constexpr float kStartZoom = 6.5f;
 constexpr float kZoomSpeed = 1.75f;
 // World units a second along an outline segment (the fast pen-speed switch sets its own).
 constexpr float kPenFollowSpeed = 2.0f;
-
 
 // ---------------------------------------------------------------- UI building blocks
 

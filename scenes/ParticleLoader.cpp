@@ -9,8 +9,8 @@
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/render/ParticleBurst.h"
-#include "scenes/PrefabLoaders.h"
 #include "game/vocab/Names.h"
+#include "scenes/PrefabLoaders.h"
 
 namespace cb {
 namespace {

@@ -19,10 +19,10 @@
 #include "game/flow/VisibilityChecker.h"
 #include "game/outline/DrawOutline.h"
 #include "game/paint/PaintColors.h"
+#include "game/vocab/Names.h"
 #include "scenes/GameplayScreen.h"
 #include "scenes/PrefabLoaders.h"
 #include "scenes/RealisticBuilder.h"
-#include "game/vocab/Names.h"
 
 namespace cb {
 namespace {

@@ -107,7 +107,8 @@ void BuildRealistic(World& w, GameObject* ereaser, const PicRealistic& r) {
 
     const Vec3 centre{r.coloredCenter.x, r.coloredCenter.y, 0};
     auto picture = SpriteOrNull(r.coloredSprite);
-    if (!r.coloredSprite.empty() && !picture) Log::Warning("Realistic picture: no coloured picture at " + r.coloredSprite);
+    if (!r.coloredSprite.empty() && !picture)
+        Log::Warning("Realistic picture: no coloured picture at " + r.coloredSprite);
     auto layer = [&](const char* name, int order) {
         GameObject* g = Child(w, ereaser, name, centre);
         auto* sr = g->AddComponent<SpriteRenderer>();

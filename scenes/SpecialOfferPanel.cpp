@@ -9,8 +9,8 @@
 #include "engine/ui/Text.h"
 #include "game/flow/LevelManager.h"
 #include "game/ui/LoseIt.h"
-#include "scenes/UiBlocks.h"
 #include "game/vocab/Names.h"
+#include "scenes/UiBlocks.h"
 
 namespace cb {
 namespace {
@@ -64,7 +64,8 @@ GameObject* BuildSpecialOfferPanel(World& w, GameObject* canvas, LevelManager* l
     acceptImg->color = kButtonColor;
     auto* acceptBtn = accept->AddComponent<Button>();
     acceptBtn->targetGraphic = acceptImg;
-    acceptBtn->AddListener(Call(lm, galleryScene ? &LevelManager::CallSpecialRealistic : &LevelManager::CallSpecialLevel));
+    acceptBtn->AddListener(
+        Call(lm, galleryScene ? &LevelManager::CallSpecialRealistic : &LevelManager::CallSpecialLevel));
     Label(w, accept, "Label", {0, 0}, {300, 100}, galleryScene ? "MAKE IT REAL" : "COLOR IT", 36, kInk);
 
     // The decline waits: no input and a clear image until its reveal has run.

@@ -9,7 +9,7 @@ pkgs=(build-essential cmake pkg-config git
       libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
       librsvg2-bin sox fonts-comfortaa
       libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev libcpp-httplib-dev
-      clang libclang-rt-14-dev)
+      clang libclang-rt-14-dev clang-format clang-tidy)
 command -v npm >/dev/null 2>&1 || pkgs+=(nodejs npm)
 
 missing=()

@@ -28,12 +28,12 @@ constexpr int kPens = 6;
 constexpr double kDefaultThreshold = 0.7;
 
 
-const char* kIcons[] = {"settings", "undo", "pen", "gallery", "forward", "back", "sound", "music",
-                        "vibration", "star", "tick", "lock", "close", "privacy", "done"};
-const char* kSprites[] = {"Sprites/Eraser", "Sprites/Dot", "Sprites/Brush", "Sprites/Cross",
-                          "Sprites/Circle", "Sprites/Spark"};
-const char* kSounds[] = {"Music",     "ButtonClick", "ColorPick", "SegmentComplete",
-                         "AreaComplete", "EndScreen", "LineDraw",  "Painting"};
+const char* kIcons[] = {"settings",  "undo", "pen",  "gallery", "forward", "back",    "sound", "music",
+                        "vibration", "star", "tick", "lock",    "close",   "privacy", "done"};
+const char* kSprites[] = {"Sprites/Eraser", "Sprites/Dot",    "Sprites/Brush",
+                          "Sprites/Cross",  "Sprites/Circle", "Sprites/Spark"};
+const char* kSounds[] = {"Music",        "ButtonClick", "ColorPick", "SegmentComplete",
+                         "AreaComplete", "EndScreen",   "LineDraw",  "Painting"};
 
 class Checker {
 public:
@@ -106,7 +106,8 @@ public:
         if (kind == 1 && (!c.GalleryCharacter || !c.canScaleInGallery))
             Fail(path, "a gallery picture must have GalleryCharacter and canScaleInGallery set");
         if (kind == 2 && (!c.GalleryCharacter || c.canScaleInGallery || c.hasOutlineDrawer))
-            Fail(path, "a special picture must have GalleryCharacter set, canScaleInGallery clear and no outline drawer");
+            Fail(path,
+                 "a special picture must have GalleryCharacter set, canScaleInGallery clear and no outline drawer");
         if (kind == 2 && (!pic.realistic.present || !pic.ereaser.present))
             Fail(path, "a special picture needs its Ereaser object with the realistic objects");
         if (kind == 2 && pic.realistic.present) {
@@ -118,7 +119,8 @@ public:
         if (kind == 0 && pic.segments.empty()) Fail(path, "no outline segments");
         // The reach of each area is the costly part: measured side by side, reported in order.
         std::vector<std::future<AreaReach>> reaches;
-        for (const PicArea& a : pic.areas) reaches.push_back(std::async(std::launch::async, [&a] { return MeasureReach(a); }));
+        for (const PicArea& a : pic.areas)
+            reaches.push_back(std::async(std::launch::async, [&a] { return MeasureReach(a); }));
         for (size_t i = 0; i < pic.areas.size(); ++i) AreaChecks(path, pic.areas[i], i, reaches[i].get());
         for (size_t i = 0; i < pic.segments.size(); ++i) {
             const PicSegment& s = pic.segments[i];
@@ -128,7 +130,8 @@ public:
             std::string retrace = Retrace(s);
             if (!retrace.empty()) Fail(path, where + " " + retrace);
             if (s.hasStray) {
-                if (!c.isEreaserWork) Fail(path, where + " has a stray line on a picture that is not an eraser picture");
+                if (!c.isEreaserWork)
+                    Fail(path, where + " has a stray line on a picture that is not an eraser picture");
                 if (s.stray.points.size() < 2) Fail(path, where + ": stray line has fewer than two points");
             }
         }
@@ -142,7 +145,8 @@ public:
             if (strays == 0) Fail(path, "an eraser picture without stray lines");
             ++erasers_;
         }
-        for (size_t i = 0; i < pic.scenery.size(); ++i) MeshChecks(path, "scenery " + std::to_string(i), pic.scenery[i].mesh);
+        for (size_t i = 0; i < pic.scenery.size(); ++i)
+            MeshChecks(path, "scenery " + std::to_string(i), pic.scenery[i].mesh);
         return failures_ == before;
     }
 
@@ -161,16 +165,19 @@ public:
         double total = arc.back();
         float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
         for (const PicVec2& q : p) {
-            x0 = std::min(x0, q.x); x1 = std::max(x1, q.x);
-            y0 = std::min(y0, q.y); y1 = std::max(y1, q.y);
+            x0 = std::min(x0, q.x);
+            x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y);
+            y1 = std::max(y1, q.y);
         }
         // A closed line around a box is at most its perimeter when convex; a wavy or starry
         // outline adds some, a loop drawn twice doubles it.
         double perimeter = 2.0 * ((double(x1) - x0) + (double(y1) - y0));
         if (s.closed && total > 1.5 * perimeter + 0.5) {
             char buf[128];
-            std::snprintf(buf, sizeof buf, "is %.2f units long around a box of perimeter %.2f: it goes round more than once",
-                          total, perimeter);
+            std::snprintf(buf, sizeof buf,
+                          "is %.2f units long around a box of perimeter %.2f: it goes round more than once", total,
+                          perimeter);
             return buf;
         }
         // A point lying on a stretch of the line far from it along the line is a retrace; a
@@ -233,8 +240,10 @@ public:
     void MeshChecks(const std::string& path, const std::string& where, const PicMesh& m) {
         if (m.indices.empty()) Fail(path, where + " has no triangles");
         for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-            const PicVec2 &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]], &c = m.vertices[m.indices[t + 2]];
-            double ar = 0.5 * std::fabs((double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x));
+            const PicVec2 &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
+                          &c = m.vertices[m.indices[t + 2]];
+            double ar =
+                0.5 * std::fabs((double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x));
             if (ar < 1e-8) {
                 Fail(path, where + " has a degenerate triangle (#" + std::to_string(t / 3) + ")");
                 return;
@@ -249,7 +258,8 @@ public:
         for (size_t t = 0; t + 2 < a.mesh.indices.size(); t += 3) {
             const PicVec2 &p = a.mesh.vertices[a.mesh.indices[t]], &q = a.mesh.vertices[a.mesh.indices[t + 1]],
                           &r = a.mesh.vertices[a.mesh.indices[t + 2]];
-            tri += 0.5 * std::fabs((double(q.x) - p.x) * (double(r.y) - p.y) - (double(q.y) - p.y) * (double(r.x) - p.x));
+            tri +=
+                0.5 * std::fabs((double(q.x) - p.x) * (double(r.y) - p.y) - (double(q.y) - p.y) * (double(r.x) - p.x));
         }
         if (a.refArea <= 0) Fail(path, where + " has no reference area");
         else if (std::fabs(tri - a.refArea) > 0.02 * a.refArea) {
@@ -259,7 +269,8 @@ public:
         }
         int same = 0;
         for (const PicColor& c : a.colors) same += SameColor(c, a.correct);
-        if (same != 1) Fail(path, where + ": its candidate colours hold the correct colour " + std::to_string(same) + " times");
+        if (same != 1)
+            Fail(path, where + ": its candidate colours hold the correct colour " + std::to_string(same) + " times");
         if (a.colors.size() < 3) Fail(path, where + " has fewer than three candidate colours");
         if (a.maxRatio < 0 || a.maxRatio > 1) Fail(path, where + ": threshold outside 0..1");
         if (!InsideMesh(a.mesh, a.MidPoint)) Fail(path, where + ": MidPoint lies outside the area");
@@ -277,7 +288,8 @@ public:
             Fail(path, where + ": its triangles cover no texel of its paint texture");
         } else if (reach.Share() < threshold + kReachMargin) {
             char buf[200];
-            std::snprintf(buf, sizeof buf, ": a pen from its middle point reaches %.3f of its texels, under its threshold %.2f + %.2f",
+            std::snprintf(buf, sizeof buf,
+                          ": a pen from its middle point reaches %.3f of its texels, under its threshold %.2f + %.2f",
                           reach.Share(), threshold, kReachMargin);
             Fail(path, where + buf);
         }
@@ -285,11 +297,12 @@ public:
 
     static bool InsideMesh(const PicMesh& m, PicVec2 p) {
         for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-            const PicVec2 &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]], &c = m.vertices[m.indices[t + 2]];
+            const PicVec2 &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
+                          &c = m.vertices[m.indices[t + 2]];
             double d1 = (p.x - b.x) * (a.y - b.y) - (a.x - b.x) * (p.y - b.y);
             double d2 = (p.x - c.x) * (b.y - c.y) - (b.x - c.x) * (p.y - c.y);
             double d3 = (p.x - a.x) * (c.y - a.y) - (c.x - a.x) * (p.y - a.y);
-            bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+            bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
             if (!(neg && pos)) return true;
         }
         return false;
@@ -326,7 +339,8 @@ public:
                     if (ok) ++gallery_;
                 }
                 if (tiles.size() < kMinGalleryTiles)
-                    Fail(File("Gallery/tiles.json"), "fewer than " + std::to_string(kMinGalleryTiles) + " gallery tiles");
+                    Fail(File("Gallery/tiles.json"),
+                         "fewer than " + std::to_string(kMinGalleryTiles) + " gallery tiles");
             }
         }
         for (int n = 1; n <= kSpecialPictures; ++n) {
@@ -343,7 +357,8 @@ public:
             std::vector<PenEntry> pens = ReadPens(text, File("Pens/pens.json"), errors);
             Report(errors);
             if (pens.size() != size_t(kPens))
-                Fail(File("Pens/pens.json"), std::to_string(pens.size()) + " pens; the game has " + std::to_string(kPens));
+                Fail(File("Pens/pens.json"),
+                     std::to_string(pens.size()) + " pens; the game has " + std::to_string(kPens));
             for (const PenEntry& p : pens)
                 if (!p.sprite.empty()) Sprite(p.sprite);
         }
@@ -392,12 +407,12 @@ public:
         if (!leastSpareAt_.empty()) {
             char buf[64];
             std::snprintf(buf, sizeof buf, "%.3f", leastSpare_);
-            out_ << "reach: the least share a pen reaches above an area's threshold is " << buf << " (" << leastSpareAt_ << ")\n";
+            out_ << "reach: the least share a pen reaches above an area's threshold is " << buf << " (" << leastSpareAt_
+                 << ")\n";
         }
         out_ << "content check: " << (failures_ ? std::to_string(failures_) + " failures" : std::string("ok"))
              << "; main pictures " << main_ << ", gallery tiles " << gallery_ << ", special pictures " << special_
              << ", eraser pictures " << erasers_ << ", sprites " << sprites_ << ", sounds " << sounds_ << "\n";
-
     }
 
 private:

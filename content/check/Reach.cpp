@@ -25,15 +25,18 @@ void Rasterise(const PicMesh& m, const Grid& g, std::vector<uint8_t>& inside) {
         if (area < 0) std::swap(b, c);
         double lx = std::min({a.x, b.x, c.x}), hx = std::max({a.x, b.x, c.x});
         double ly = std::min({a.y, b.y, c.y}), hy = std::max({a.y, b.y, c.y});
-        int i0 = std::max(0, int(std::floor((lx - g.x0) / g.tw - 0.5))), i1 = std::min(g.side - 1, int(std::ceil((hx - g.x0) / g.tw)));
-        int j0 = std::max(0, int(std::floor((ly - g.y0) / g.th - 0.5))), j1 = std::min(g.side - 1, int(std::ceil((hy - g.y0) / g.th)));
+        int i0 = std::max(0, int(std::floor((lx - g.x0) / g.tw - 0.5))),
+            i1 = std::min(g.side - 1, int(std::ceil((hx - g.x0) / g.tw)));
+        int j0 = std::max(0, int(std::floor((ly - g.y0) / g.th - 0.5))),
+            j1 = std::min(g.side - 1, int(std::ceil((hy - g.y0) / g.th)));
         auto edge = [](PicVec2 p, PicVec2 q, double x, double y) {
             return (double(q.x) - p.x) * (y - p.y) - (double(q.y) - p.y) * (x - p.x);
         };
         for (int j = j0; j <= j1; ++j)
             for (int i = i0; i <= i1; ++i) {
                 double x = g.X(i), y = g.Y(j);
-                if (edge(a, b, x, y) >= 0 && edge(b, c, x, y) >= 0 && edge(c, a, x, y) >= 0) inside[size_t(j) * g.side + i] = 1;
+                if (edge(a, b, x, y) >= 0 && edge(b, c, x, y) >= 0 && edge(c, a, x, y) >= 0)
+                    inside[size_t(j) * g.side + i] = 1;
             }
     }
 }

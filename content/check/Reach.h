@@ -9,8 +9,8 @@
 namespace cb {
 
 struct AreaReach {
-    int counted = 0;      // texels inside the triangles
-    int reached = 0;      // of those, texels the brush can reach
+    int counted = 0;          // texels inside the triangles
+    int reached = 0;          // of those, texels the brush can reach
     bool startInside = true;  // the middle point lies on a counted texel (or next to one)
     double Share() const { return counted > 0 ? double(reached) / counted : 0.0; }
 };

@@ -19,13 +19,22 @@ constexpr double kOrtho = 5.0;        // camera size that frames the whole pictu
 constexpr double kMinWorldArea = 0.05, kMinWorldThickness = 0.04, kThinWorldArea = 0.3;
 
 uint32_t Hash(uint32_t x) {
-    x ^= x >> 16; x *= 0x7feb352dU; x ^= x >> 15; x *= 0x846ca68bU; x ^= x >> 16;
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
     return x;
 }
 
 struct Bounds {
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    void Add(Pt p) { x0 = std::min(x0, p.x); y0 = std::min(y0, p.y); x1 = std::max(x1, p.x); y1 = std::max(y1, p.y); }
+    void Add(Pt p) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
     bool Valid() const { return x1 >= x0; }
 };
 
@@ -58,7 +67,10 @@ Pt DeepestPoint(const std::vector<Pt>& v, const std::vector<uint32_t>& idx, cons
         Pt cands[2] = {(a + b + c) * (1.0 / 3), per > 0 ? (a * la + b * lb + c * lc) * (1.0 / per) : a};
         for (Pt q : cands) {
             double d = BoundaryDistance(q, boundary);
-            if (d > bestD) { bestD = d; best = q; }
+            if (d > bestD) {
+                bestD = d;
+                best = q;
+            }
         }
     }
     return best;
@@ -71,7 +83,9 @@ double Perimeter(const Region& r) {
     return p;
 }
 
-PicVec3 V3(Pt p, double z = 0) { return {static_cast<float>(Round4(p.x)), static_cast<float>(Round4(p.y)), static_cast<float>(z)}; }
+PicVec3 V3(Pt p, double z = 0) {
+    return {static_cast<float>(Round4(p.x)), static_cast<float>(Round4(p.y)), static_cast<float>(z)};
+}
 
 // Zooms the cameras onto an area that fills less than most of the view, keeping the view on the
 // picture: the centre may move only as far as the zoom allows.
@@ -84,7 +98,8 @@ void FrameArea(const std::vector<Pt>& v, PicArea& a) {
     if (need < 0.85 * kOrtho) {
         double size = std::clamp(need, 3.0, kOrtho);
         double room = kOrtho - size;
-        Pt c{std::clamp((ab.x0 + ab.x1) / 2, -room * 9 / 16, room * 9 / 16), std::clamp((ab.y0 + ab.y1) / 2, -room, room)};
+        Pt c{std::clamp((ab.x0 + ab.x1) / 2, -room * 9 / 16, room * 9 / 16),
+             std::clamp((ab.y0 + ab.y1) / 2, -room, room)};
         a.orthographicSize = static_cast<float>(Round4(size));
         a.camPos = V3(c, -1);
     } else {
@@ -140,8 +155,7 @@ uint32_t ColorKey(const Rgba& c) {
 
 // A perceptual-enough colour distance (the "redmean" weighting), 0..~765.
 double ColorDistance(const PicColor& a, const PicColor& b) {
-    double rm = (a.r + b.r) * 0.5 * 255, dr = (a.r - b.r) * 255, dg = (a.g - b.g) * 255,
-           db = (a.b - b.b) * 255;
+    double rm = (a.r + b.r) * 0.5 * 255, dr = (a.r - b.r) * 255, dg = (a.g - b.g) * 255, db = (a.b - b.b) * 255;
     return std::sqrt((2 + rm / 256) * dr * dr + 4 * dg * dg + (2 + (255 - rm) / 256) * db * db);
 }
 
@@ -163,7 +177,8 @@ void MeshFrom(const std::vector<Pt>& v, const std::vector<uint32_t>& idx, PicMes
 double MeshArea(const PicMesh& m) {
     double a = 0;
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-        const PicVec2 &p = m.vertices[m.indices[i]], &q = m.vertices[m.indices[i + 1]], &r = m.vertices[m.indices[i + 2]];
+        const PicVec2 &p = m.vertices[m.indices[i]], &q = m.vertices[m.indices[i + 1]],
+                      &r = m.vertices[m.indices[i + 2]];
         a += 0.5 * ((double(q.x) - p.x) * (double(r.y) - p.y) - (double(q.y) - p.y) * (double(r.x) - p.x));
     }
     return a;
@@ -173,7 +188,8 @@ Pt MeshCentroid(const PicMesh& m) {
     Pt c;
     double w = 0;
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-        const PicVec2 &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &d = m.vertices[m.indices[i + 2]];
+        const PicVec2 &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                      &d = m.vertices[m.indices[i + 2]];
         double ar = std::fabs(TriangleArea({a.x, a.y}, {b.x, b.y}, {d.x, d.y}));
         c = c + Pt{(a.x + b.x + d.x) / 3.0, (a.y + b.y + d.y) / 3.0} * ar;
         w += ar;
@@ -214,7 +230,8 @@ bool Clip(const SvgArt& art, PictureDraft& d, std::string& error) {
     std::vector<Region> clean(shapes.size());
     for (size_t i = 0; i < shapes.size(); ++i) {
         std::string e;
-        if (!Boundary(ToRegion(*shapes[i], d.map), shapes[i]->evenOdd ? Winding::EvenOdd : Winding::NonZero, clean[i], e)) {
+        if (!Boundary(ToRegion(*shapes[i], d.map), shapes[i]->evenOdd ? Winding::EvenOdd : Winding::NonZero, clean[i],
+                      e)) {
             error = "color layer " + shapes[i]->element + ": " + e;
             return false;
         }
@@ -394,7 +411,8 @@ bool SplitIslands(PictureDraft& d, std::string& error) {
             for (ColourGroup& sliver : plan.slivers) d.spots.push_back(std::move(sliver));
         }
     }
-    std::stable_sort(d.areas.begin(), d.areas.end(), [](const ColourGroup& a, const ColourGroup& b) { return a.area > b.area; });
+    std::stable_sort(d.areas.begin(), d.areas.end(),
+                     [](const ColourGroup& a, const ColourGroup& b) { return a.area > b.area; });
     while (static_cast<int>(d.areas.size()) > d.opt.maxAreas) {
         d.spots.push_back(std::move(d.areas.back()));
         d.areas.pop_back();
@@ -456,7 +474,8 @@ bool CandidateColours(PictureDraft& d, std::string& error) {
             }
         }
         if (picks.size() < 2) {
-            error = "no clearly different candidate colours for " + a.name + " (" + std::to_string(pool.size()) + " in the pool)";
+            error = "no clearly different candidate colours for " + a.name + " (" + std::to_string(pool.size()) +
+                    " in the pool)";
             return false;
         }
         size_t slot = Hash(static_cast<uint32_t>(seed * 31 + i)) % 3;
@@ -480,7 +499,10 @@ void MergeSpots(PictureDraft& d) {
         for (size_t i = 0; i < d.pic.areas.size(); ++i)
             for (const PicVec2& v : d.pic.areas[i].mesh.vertices) {
                 double dist = Dist(c, {v.x, v.y});
-                if (dist < bestD) { bestD = dist; best = i; }
+                if (dist < bestD) {
+                    bestD = dist;
+                    best = i;
+                }
             }
         s.revealKind = PicRevealKind::Area;
         s.revealIndex = static_cast<int>(best);

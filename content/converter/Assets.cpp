@@ -12,8 +12,8 @@ namespace cb::conv {
 
 const std::vector<PenInfo>& Pens() {
     static const std::vector<PenInfo> pens = {
-        {"Pencil", "#fcea2b", "#3f3f3f", 0},     {"Marker", "#d22f27", "#d22f27", 1},
-        {"Crayon", "#61b2e4", "#1e50a0", 2},     {"Brush", "#a57939", "#5c9e31", 3},
+        {"Pencil", "#fcea2b", "#3f3f3f", 0},       {"Marker", "#d22f27", "#d22f27", 1},
+        {"Crayon", "#61b2e4", "#1e50a0", 2},       {"Brush", "#a57939", "#5c9e31", 3},
         {"Fountain Pen", "#8967aa", "#3f3f3f", 4}, {"Felt Pen", "#f4aa41", "#e27022", 5},
     };
     return pens;
@@ -76,16 +76,15 @@ std::string SpriteSvg(const std::string& name) {
         body = R"(<defs><radialGradient id="g"><stop offset="0.6" stop-color="#fff" stop-opacity="1"/>)"
                R"(<stop offset="1" stop-color="#fff" stop-opacity="0"/></radialGradient></defs>)"
                R"~(<circle cx="32" cy="32" r="32" fill="url(#g)"/>)~";
-    else if (name == "Brush")
-        return PenSvg(Pens()[3]);
+    else if (name == "Brush") return PenSvg(Pens()[3]);
     else if (name == "Cross")
-        body = R"(<g stroke="#d22f27" stroke-width="9" stroke-linecap="round"><path d="M16 16 L48 48 M48 16 L16 48"/></g>)";
+        body =
+            R"(<g stroke="#d22f27" stroke-width="9" stroke-linecap="round"><path d="M16 16 L48 48 M48 16 L16 48"/></g>)";
     else if (name == "Circle")
         body = R"(<circle cx="32" cy="32" r="22" fill="none" stroke="#5c9e31" stroke-width="9"/>)";
     else if (name == "Spark")
         body = R"(<path d="M32 2 L39 25 L62 32 L39 39 L32 62 L25 39 L2 32 L25 25 Z" fill="#ffffff"/>)";
-    else
-        return {};
+    else return {};
     return head + body + "</svg>";
 }
 
@@ -160,14 +159,13 @@ const char* kRate = "44100";
 // Every sox call runs with -R: noise and dither from a fixed seed, so a build makes the same
 // clips byte for byte.
 
-std::string Tone(const std::string& sox, const std::string& out, double seconds,
-                 const std::vector<std::string>& synth, double fadeIn, double fadeOut, double vol) {
-    std::vector<std::string> a = {sox, "-R", "-n", "-r", kRate, "-c", "1", "-b", "16", out, "synth",
-                                  std::to_string(seconds)};
+std::string Tone(const std::string& sox, const std::string& out, double seconds, const std::vector<std::string>& synth,
+                 double fadeIn, double fadeOut, double vol) {
+    std::vector<std::string> a = {sox, "-R", "-n", "-r", kRate,   "-c",
+                                  "1", "-b", "16", out,  "synth", std::to_string(seconds)};
     a.insert(a.end(), synth.begin(), synth.end());
-    for (std::string s : {std::string("fade"), std::string("l"), std::to_string(fadeIn),
-                          std::to_string(seconds), std::to_string(fadeOut), std::string("vol"),
-                          std::to_string(vol)})
+    for (std::string s : {std::string("fade"), std::string("l"), std::to_string(fadeIn), std::to_string(seconds),
+                          std::to_string(fadeOut), std::string("vol"), std::to_string(vol)})
         a.push_back(s);
     return RunProgram(a) == 0 ? std::string() : out + ": sox failed";
 }
@@ -193,7 +191,8 @@ std::string Notes(const std::string& sox, const std::string& out, const std::str
     for (size_t i = 0; i < notes.size(); ++i) {
         std::string p = tmp + "/" + std::filesystem::path(out).stem().string() + "_" + std::to_string(i) + ".wav";
         bool last = i + 1 == notes.size();
-        std::string e = Tone(sox, p, last ? each * 2.5 : each, {kind, notes[i]}, 0.004, last ? each * 2 : each * 0.5, vol);
+        std::string e =
+            Tone(sox, p, last ? each * 2.5 : each, {kind, notes[i]}, 0.004, last ? each * 2 : each * 0.5, vol);
         if (!e.empty()) return e;
         parts.push_back(p);
     }
@@ -203,10 +202,10 @@ std::string Notes(const std::string& sox, const std::string& out, const std::str
 // Twelve two-second bars: a soft chord under a plucked tune. Each bar fades in from and out to
 // silence, so the loop's seam (and every bar line) has no click.
 const char* kChords[4][3] = {{"C4", "E4", "G4"}, {"A3", "C4", "E4"}, {"F3", "A3", "C4"}, {"G3", "B3", "D4"}};
-const char* kTune[12][4] = {
-    {"E5", "G5", "C6", "G5"}, {"A5", "E5", "C5", "E5"}, {"F5", "A5", "C6", "A5"}, {"G5", "D5", "B4", "D5"},
-    {"C5", "E5", "G5", "E5"}, {"C5", "E5", "A5", "E5"}, {"A4", "C5", "F5", "C5"}, {"B4", "D5", "G5", "F5"},
-    {"E5", "D5", "C5", "G4"}, {"A4", "C5", "E5", "C5"}, {"F5", "E5", "D5", "C5"}, {"D5", "B4", "G4", "B4"}};
+const char* kTune[12][4] = {{"E5", "G5", "C6", "G5"}, {"A5", "E5", "C5", "E5"}, {"F5", "A5", "C6", "A5"},
+                            {"G5", "D5", "B4", "D5"}, {"C5", "E5", "G5", "E5"}, {"C5", "E5", "A5", "E5"},
+                            {"A4", "C5", "F5", "C5"}, {"B4", "D5", "G5", "F5"}, {"E5", "D5", "C5", "G4"},
+                            {"A4", "C5", "E5", "C5"}, {"F5", "E5", "D5", "C5"}, {"D5", "B4", "G4", "B4"}};
 
 }  // namespace
 
@@ -218,23 +217,30 @@ std::vector<std::function<std::string()>> SoundTasks(const std::string& sox, con
     t.push_back([=] { return Notes(sox, d + "ColorPick.wav", tmp, {"E5", "A5"}, 0.07, "pluck", 0.7); });
     t.push_back([=] { return Notes(sox, d + "SegmentComplete.wav", tmp, {"G5", "C6"}, 0.09, "pluck", 0.8); });
     t.push_back([=] { return Notes(sox, d + "AreaComplete.wav", tmp, {"C5", "E5", "G5", "C6"}, 0.09, "pluck", 0.8); });
-    t.push_back([=] { return Notes(sox, d + "EndScreen.wav", tmp, {"C5", "E5", "G5", "C6", "E6", "G6"}, 0.12, "pluck", 0.8); });
+    t.push_back([=] {
+        return Notes(sox, d + "EndScreen.wav", tmp, {"C5", "E5", "G5", "C6", "E6", "G6"}, 0.12, "pluck", 0.8);
+    });
     // Loops while the pen draws a line or rubs paint: soft filtered noise, whose seam cannot be heard.
     t.push_back([=] {
-        return Tone(sox, d + "LineDraw.wav", 1.0, {"pinknoise", "highpass", "1800", "lowpass", "5000"}, 0.005, 0.005, 0.12);
+        return Tone(sox, d + "LineDraw.wav", 1.0, {"pinknoise", "highpass", "1800", "lowpass", "5000"}, 0.005, 0.005,
+                    0.12);
     });
     t.push_back([=] {
-        return Tone(sox, d + "Painting.wav", 1.0, {"brownnoise", "highpass", "300", "lowpass", "1800"}, 0.005, 0.005, 0.18);
+        return Tone(sox, d + "Painting.wav", 1.0, {"brownnoise", "highpass", "300", "lowpass", "1800"}, 0.005, 0.005,
+                    0.18);
     });
     for (int bar = 0; bar < 12; ++bar) {
         t.push_back([=] {
             std::string b = tmp + "/bar" + std::to_string(bar);
             const char* const* ch = kChords[bar % 4];
-            std::string e = Tone(sox, b + "_pad.wav", 2.0,
-                                 {"sine", ch[0], "sine", "mix", ch[1], "sine", "mix", ch[2]}, 0.08, 0.4, 0.12);
-            if (e.empty()) e = Notes(sox, b + "_tune.wav", tmp, {kTune[bar][0], kTune[bar][1], kTune[bar][2], kTune[bar][3]}, 0.5, "pluck", 0.35);
+            std::string e = Tone(sox, b + "_pad.wav", 2.0, {"sine", ch[0], "sine", "mix", ch[1], "sine", "mix", ch[2]},
+                                 0.08, 0.4, 0.12);
+            if (e.empty())
+                e = Notes(sox, b + "_tune.wav", tmp, {kTune[bar][0], kTune[bar][1], kTune[bar][2], kTune[bar][3]}, 0.5,
+                          "pluck", 0.35);
             // The tune's last note rings past the bar: cut the bar to exactly two seconds.
-            if (e.empty() && RunProgram({sox, "-R", b + "_tune.wav", b + "_tune2.wav", "trim", "0", "2", "fade", "l", "0", "2", "0.2"}) != 0)
+            if (e.empty() && RunProgram({sox, "-R", b + "_tune.wav", b + "_tune2.wav", "trim", "0", "2", "fade", "l",
+                                         "0", "2", "0.2"}) != 0)
                 e = b + ": sox trim failed";
             if (e.empty()) e = Mix(sox, {b + "_pad.wav", b + "_tune2.wav"}, b + ".wav");
             return e;

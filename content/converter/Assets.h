@@ -8,9 +8,9 @@ namespace cb::conv {
 
 struct PenInfo {
     const char* name;
-    const char* body;    // body colour
-    const char* tip;     // nib colour
-    int style;           // 0 pencil, 1 marker, 2 crayon, 3 brush, 4 fountain pen, 5 felt pen
+    const char* body;  // body colour
+    const char* tip;   // nib colour
+    int style;         // 0 pencil, 1 marker, 2 crayon, 3 brush, 4 fountain pen, 5 felt pen
 };
 const std::vector<PenInfo>& Pens();
 std::string PenSvg(const PenInfo& pen);

@@ -1,11 +1,11 @@
 #include "content/converter/Jobs.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 
 extern char** environ;
@@ -55,8 +55,7 @@ bool ReadFile(const std::string& path, std::string& out) {
     return true;
 }
 
-bool WriteFileIfChanged(const std::string& path, const std::string& text, bool& changed,
-                        std::string& error) {
+bool WriteFileIfChanged(const std::string& path, const std::string& text, bool& changed, std::string& error) {
     std::string old;
     changed = !(ReadFile(path, old) && old == text);
     if (!changed) return true;

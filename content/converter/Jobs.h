@@ -13,8 +13,7 @@ int RunProgram(const std::vector<std::string>& argv);
 void RunParallel(const std::vector<std::function<std::string()>>& tasks, unsigned threads,
                  std::vector<std::string>& errors);
 
-bool WriteFileIfChanged(const std::string& path, const std::string& text, bool& changed,
-                        std::string& error);
+bool WriteFileIfChanged(const std::string& path, const std::string& text, bool& changed, std::string& error);
 bool ReadFile(const std::string& path, std::string& out);
 
 }  // namespace cb::conv

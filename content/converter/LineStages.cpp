@@ -13,7 +13,7 @@ namespace {
 // Tracing follows the pen at about 2 units a second: a segment should take one to six seconds.
 constexpr double kMinSegmentLength = 1.0;  // shorter lines show up as scenery instead
 constexpr double kMaxSegmentLength = 12.0;
-constexpr double kPieceLength = 10.0;      // an overlong line is cut into pieces about this long
+constexpr double kPieceLength = 10.0;  // an overlong line is cut into pieces about this long
 constexpr double kJoinDistance = 0.12;
 constexpr double kMaxPointSpacing = 0.25;
 constexpr double kPi = 3.14159265358979;
@@ -21,9 +21,7 @@ constexpr double kPi = 3.14159265358979;
 bool Traced(const PictureDraft& d) { return d.opt.kind == PictureKind::Main; }
 
 // Only traced pictures need lines cut to a tracing length; elsewhere segments are static art.
-double MaxLength(const PictureDraft& d) {
-    return Traced(d) ? kMaxSegmentLength : std::numeric_limits<double>::max();
-}
+double MaxLength(const PictureDraft& d) { return Traced(d) ? kMaxSegmentLength : std::numeric_limits<double>::max(); }
 
 Region ToRegion(const SvgShape& shape, const Mapping& m) {
     Region r;
@@ -136,12 +134,24 @@ double NearestStart(Pt end, const Stroke& s, size_t& at, bool& reverse) {
     if (s.closed) {
         for (size_t k = 0; k < s.pts.size(); ++k) {
             double dist = Dist(end, s.pts[k]);
-            if (dist < best) { best = dist; at = k; reverse = false; }
+            if (dist < best) {
+                best = dist;
+                at = k;
+                reverse = false;
+            }
         }
     } else {
         double d0 = Dist(end, s.pts.front()), d1 = Dist(end, s.pts.back());
-        if (d0 < best) { best = d0; at = 0; reverse = false; }
-        if (d1 < best) { best = d1; at = 0; reverse = true; }
+        if (d0 < best) {
+            best = d0;
+            at = 0;
+            reverse = false;
+        }
+        if (d1 < best) {
+            best = d1;
+            at = 0;
+            reverse = true;
+        }
     }
     return best;
 }
@@ -153,7 +163,8 @@ bool StrokesAndScenery(const SvgArt& art, PictureDraft& d, std::string& error) {
     if (!ReadLineLayer(art, d, strokes, error)) return false;
     DropOverlaps(strokes);
     JoinStrokes(strokes, kJoinDistance);
-    std::stable_sort(strokes.begin(), strokes.end(), [](const Stroke& a, const Stroke& b) { return a.Length() > b.Length(); });
+    std::stable_sort(strokes.begin(), strokes.end(),
+                     [](const Stroke& a, const Stroke& b) { return a.Length() > b.Length(); });
     // The longest lines are traced, as many as the segment budget holds; the rest is scenery.
     const double maxLength = MaxLength(d);
     std::vector<Stroke> small;
@@ -205,7 +216,12 @@ void TracingOrder(PictureDraft& d) {
             size_t at = 0;
             bool rev = false;
             double dist = NearestStart(end, left[i], at, rev);
-            if (dist < bestD) { bestD = dist; best = i; bestAt = at; reverse = rev; }
+            if (dist < bestD) {
+                bestD = dist;
+                best = i;
+                bestAt = at;
+                reverse = rev;
+            }
         }
         Stroke s = std::move(left[best]);
         left.erase(left.begin() + static_cast<long>(best));
@@ -237,7 +253,10 @@ void TracingOrder(PictureDraft& d) {
             double bestD = std::numeric_limits<double>::max();
             for (size_t i = 0; i < d.pic.segments.size(); ++i) {
                 double dist = PolyDistance(c, d.pic.segments[i].points, d.pic.segments[i].closed);
-                if (dist < bestD) { bestD = dist; best = i; }
+                if (dist < bestD) {
+                    bestD = dist;
+                    best = i;
+                }
             }
             sc.revealKind = PicRevealKind::Segment;
             sc.revealIndex = static_cast<int>(best);

@@ -42,7 +42,8 @@ int Int(const json& o, const char* k, const std::string& where) {
 }
 
 std::string Str(const json& o, const char* k, const std::string& where) {
-    if (!o[k].is_string() || o[k].get<std::string>().empty()) throw Bad{where + ": '" + k + "' must be a non-empty string"};
+    if (!o[k].is_string() || o[k].get<std::string>().empty())
+        throw Bad{where + ": '" + k + "' must be a non-empty string"};
     return o[k].get<std::string>();
 }
 
@@ -71,7 +72,8 @@ void ReadGallery(const json& list, const std::string& file, Manifest& m) {
         const json& e = list[i];
         std::string w = file + ": gallery[" + std::to_string(i) + "]";
         Keys(e, w, {"x", "FireBaseValue", "n", "emoji", "word"}, {"x", "FireBaseValue", "n", "emoji", "word"});
-        GalleryEntry g{Int(e, "x", w), Int(e, "FireBaseValue", w), Int(e, "n", w), Str(e, "emoji", w), Str(e, "word", w)};
+        GalleryEntry g{Int(e, "x", w), Int(e, "FireBaseValue", w), Int(e, "n", w), Str(e, "emoji", w),
+                       Str(e, "word", w)};
         if (g.x < 0 || !xs.insert(g.x).second) throw Bad{w + ": tile index must be unique and >= 0"};
         if (g.n < 1 || !ns.insert(g.n).second) throw Bad{w + ": picture number must be unique and >= 1"};
         m.gallery.push_back(g);
@@ -86,7 +88,8 @@ void ReadSpecial(const json& list, const std::string& file, Manifest& m) {
         std::string w = file + ": special[" + std::to_string(i) + "]";
         Keys(e, w, {"n", "emoji", "word"}, {"n", "emoji", "word"});
         SpecialEntry s{Int(e, "n", w), Str(e, "emoji", w), Str(e, "word", w)};
-        if (s.n < 1 || s.n > kSpecialPictures || !sn.insert(s.n).second) throw Bad{w + ": special number must be 1..7, once each"};
+        if (s.n < 1 || s.n > kSpecialPictures || !sn.insert(s.n).second)
+            throw Bad{w + ": special number must be 1..7, once each"};
         m.special.push_back(s);
     }
     if (sn.size() != kSpecialPictures) throw Bad{file + ": special pictures 1..7 are needed"};
@@ -94,7 +97,8 @@ void ReadSpecial(const json& list, const std::string& file, Manifest& m) {
 
 void CheckArt(const std::string& file, const std::string& openmoji, const Manifest& m) {
     auto exists = [&](const std::string& emoji, const std::string& where) {
-        if (!std::filesystem::exists(SvgPath(openmoji, emoji))) throw Bad{where + ": no OpenMoji art " + SvgPath(openmoji, emoji)};
+        if (!std::filesystem::exists(SvgPath(openmoji, emoji)))
+            throw Bad{where + ": no OpenMoji art " + SvgPath(openmoji, emoji)};
     };
     for (auto& e : m.main) exists(e.emoji, file + ": main id " + std::to_string(e.id));
     for (auto& e : m.gallery) exists(e.emoji, file + ": gallery x " + std::to_string(e.x));

@@ -6,9 +6,19 @@
 
 namespace cb::conv {
 
-struct MainEntry { int id; std::string emoji, word; bool eraser; };
-struct GalleryEntry { int x, fireBase, n; std::string emoji, word; };
-struct SpecialEntry { int n; std::string emoji, word; };
+struct MainEntry {
+    int id;
+    std::string emoji, word;
+    bool eraser;
+};
+struct GalleryEntry {
+    int x, fireBase, n;
+    std::string emoji, word;
+};
+struct SpecialEntry {
+    int n;
+    std::string emoji, word;
+};
 
 struct Manifest {
     std::vector<MainEntry> main;        // ids 0..74 in order

@@ -33,11 +33,13 @@ public:
     explicit Reader(std::string_view d) : d_(d) {}
 
     void SkipSep() {
-        while (i_ < d_.size() && (d_[i_] == ' ' || d_[i_] == ',' || d_[i_] == '\t' ||
-                                  d_[i_] == '\n' || d_[i_] == '\r'))
+        while (i_ < d_.size() && (d_[i_] == ' ' || d_[i_] == ',' || d_[i_] == '\t' || d_[i_] == '\n' || d_[i_] == '\r'))
             ++i_;
     }
-    bool AtEnd() { SkipSep(); return i_ >= d_.size(); }
+    bool AtEnd() {
+        SkipSep();
+        return i_ >= d_.size();
+    }
     bool AtCommand() {
         SkipSep();
         if (i_ >= d_.size()) return false;
@@ -82,8 +84,8 @@ void FlattenCubic(Pt p0, Pt p1, Pt p2, Pt p3, double tol, std::vector<Pt>& out, 
     FlattenCubic(m, bc, c, p3, tol, out, depth + 1);
 }
 
-void FlattenArc(Pt p0, double rx, double ry, double phiDeg, bool large, bool sweep, Pt p1,
-                double tol, std::vector<Pt>& out) {
+void FlattenArc(Pt p0, double rx, double ry, double phiDeg, bool large, bool sweep, Pt p1, double tol,
+                std::vector<Pt>& out) {
     if (Dist(p0, p1) < 1e-12) return;
     rx = std::fabs(rx);
     ry = std::fabs(ry);
@@ -196,7 +198,8 @@ bool ParsePathData(std::string_view d, double tol, std::vector<Polyline>& out, s
                 cur = {cur.x, rel ? cur.y + v[0] : v[0]};
                 poly.pts.push_back(cur);
                 break;
-            case 'C': case 'S': {
+            case 'C':
+            case 'S': {
                 Pt c1, c2, e;
                 if (up == 'C') {
                     if (!nums(6)) return fail("bad cubic");
@@ -216,7 +219,8 @@ bool ParsePathData(std::string_view d, double tol, std::vector<Polyline>& out, s
                 cur = e;
                 break;
             }
-            case 'Q': case 'T': {
+            case 'Q':
+            case 'T': {
                 Pt q, e;
                 if (up == 'Q') {
                     if (!nums(4)) return fail("bad quadratic");
@@ -229,15 +233,14 @@ bool ParsePathData(std::string_view d, double tol, std::vector<Polyline>& out, s
                     e = base + Pt{v[0], v[1]};
                 }
                 begin();
-                FlattenCubic(cur, cur + (q - cur) * (2.0 / 3), e + (q - e) * (2.0 / 3), e, tol,
-                             poly.pts, 0);
+                FlattenCubic(cur, cur + (q - cur) * (2.0 / 3), e + (q - e) * (2.0 / 3), e, tol, poly.pts, 0);
                 lastCtrl = q;
                 cur = e;
                 break;
             }
             case 'A': {
-                if (!r.Number(v[0]) || !r.Number(v[1]) || !r.Number(v[2]) || !r.Flag(v[3]) ||
-                    !r.Flag(v[4]) || !r.Number(v[5]) || !r.Number(v[6]))
+                if (!r.Number(v[0]) || !r.Number(v[1]) || !r.Number(v[2]) || !r.Flag(v[3]) || !r.Flag(v[4]) ||
+                    !r.Number(v[5]) || !r.Number(v[6]))
                     return fail("bad arc");
                 Pt e = base + Pt{v[5], v[6]};
                 begin();
@@ -248,14 +251,12 @@ bool ParsePathData(std::string_view d, double tol, std::vector<Polyline>& out, s
             case 'Z':
                 if (open) {
                     poly.closed = true;
-                    if (poly.pts.size() > 1 && Dist(poly.pts.back(), poly.pts.front()) < 1e-9)
-                        poly.pts.pop_back();
+                    if (poly.pts.size() > 1 && Dist(poly.pts.back(), poly.pts.front()) < 1e-9) poly.pts.pop_back();
                 }
                 flush();
                 cur = start;
                 break;
-            default:
-                return fail(std::string("unknown path command '") + cmd + "'");
+            default: return fail(std::string("unknown path command '") + cmd + "'");
         }
         prev = up;
     }

@@ -9,7 +9,6 @@
 
 namespace cb::conv {
 
-bool ParsePathData(std::string_view d, double tolerance, std::vector<Polyline>& out,
-                   std::string& error);
+bool ParsePathData(std::string_view d, double tolerance, std::vector<Polyline>& out, std::string& error);
 
 }  // namespace cb::conv

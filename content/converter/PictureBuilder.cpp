@@ -4,8 +4,8 @@
 
 namespace cb::conv {
 
-bool BuildPicture(const SvgArt& art, const BuildOptions& opt, PictureTemplate& pic,
-                  BuildStats& stats, std::string& error) {
+bool BuildPicture(const SvgArt& art, const BuildOptions& opt, PictureTemplate& pic, BuildStats& stats,
+                  std::string& error) {
     PictureDraft d;
     d.opt = opt;
     bool ok = Fit(art, d, error) && Clip(art, d, error) && GroupByColour(d, error) && SplitIslands(d, error);

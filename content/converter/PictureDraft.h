@@ -48,13 +48,13 @@ struct ColourGroup {
 struct PictureDraft {
     BuildOptions opt;
     Mapping map;
-    std::vector<ClippedFill> fills;     // document order
-    std::vector<ColourGroup> groups;    // one per colour, in order of first appearance
-    std::vector<ColourGroup> areas;     // largest first, at most opt.maxAreas
-    std::vector<ColourGroup> spots;     // too small to paint; become scenery
-    std::vector<Stroke> traced;         // the lines to trace, longest first, then in tracing order
+    std::vector<ClippedFill> fills;       // document order
+    std::vector<ColourGroup> groups;      // one per colour, in order of first appearance
+    std::vector<ColourGroup> areas;       // largest first, at most opt.maxAreas
+    std::vector<ColourGroup> spots;       // too small to paint; become scenery
+    std::vector<Stroke> traced;           // the lines to trace, longest first, then in tracing order
     std::vector<PicScenery> lineScenery;  // filled line-layer shapes and short strokes
-    int sceneryCount = 0;               // scenery pieces named so far
+    int sceneryCount = 0;                 // scenery pieces named so far
     PictureTemplate pic;
 };
 

@@ -21,7 +21,10 @@ void SimplifyRange(const std::vector<Pt>& in, size_t a, size_t b, double tol, st
     size_t at = a;
     for (size_t i = a + 1; i < b; ++i) {
         double d = DistanceToSegment(in[i], in[a], in[b]);
-        if (d > best) { best = d; at = i; }
+        if (d > best) {
+            best = d;
+            at = i;
+        }
     }
     if (best > tol) {
         keep[at] = true;
@@ -93,8 +96,8 @@ bool RetracesEarlier(Pt q, double at, const std::vector<Pt>& line, const std::ve
                      double tol) {
     for (size_t k = 0; k + 1 < line.size() && arc[k] < at; ++k) {
         Pt a = line[k], b = line[k + 1];
-        if (q.x < std::min(a.x, b.x) - tol || q.x > std::max(a.x, b.x) + tol ||
-            q.y < std::min(a.y, b.y) - tol || q.y > std::max(a.y, b.y) + tol)
+        if (q.x < std::min(a.x, b.x) - tol || q.x > std::max(a.x, b.x) + tol || q.y < std::min(a.y, b.y) - tol ||
+            q.y > std::max(a.y, b.y) + tol)
             continue;
         Pt ab = b - a;
         double l2 = Dot(ab, ab), t = l2 > 0 ? std::clamp(Dot(q - a, ab) / l2, 0.0, 1.0) : 0.0;
@@ -114,7 +117,10 @@ std::vector<std::vector<Pt>> Uncovered(const std::vector<Pt>& d, const std::vect
     std::vector<bool> removed(n, false);
     cut = false;
     for (size_t i = 0; i < n;) {
-        if (!covered[i]) { ++i; continue; }
+        if (!covered[i]) {
+            ++i;
+            continue;
+        }
         size_t j = i;
         while (j + 1 < n && covered[j + 1]) ++j;
         if (arc[j] - arc[i] >= kMinOverlap) {
@@ -128,7 +134,10 @@ std::vector<std::vector<Pt>> Uncovered(const std::vector<Pt>& d, const std::vect
     }
     std::vector<std::vector<Pt>> parts;
     for (size_t i = 0; i < n;) {
-        if (removed[i]) { ++i; continue; }
+        if (removed[i]) {
+            ++i;
+            continue;
+        }
         std::vector<Pt> part;
         while (i < n && !removed[i]) part.push_back(d[i++]);
         if (part.size() >= 2) parts.push_back(std::move(part));
@@ -180,7 +189,8 @@ void DropOverlaps(std::vector<Stroke>& strokes) {
         double at = 0;
         for (size_t i = 0; i < d.size(); ++i) {
             if (i > 0) at += Dist(d[i - 1], d[i]);
-            covered[i] = kept.Near(d[i], tol) || RetracesEarlier(d[i], at, loop, loopArc, s.closed ? loopArc.back() : 0.0, tol);
+            covered[i] =
+                kept.Near(d[i], tol) || RetracesEarlier(d[i], at, loop, loopArc, s.closed ? loopArc.back() : 0.0, tol);
             any = any || covered[i];
             if (!covered[i] && firstFree == d.size()) firstFree = i;
         }
@@ -238,10 +248,12 @@ void JoinStrokes(std::vector<Stroke>& strokes, double joinDistance) {
                 Stroke& b = strokes[j];
                 std::vector<Pt> bp = b.pts;
                 bool ok = true;
-                if (Dist(a.pts.back(), bp.front()) < joinDistance) {}
-                else if (Dist(a.pts.back(), bp.back()) < joinDistance) std::reverse(bp.begin(), bp.end());
-                else if (Dist(a.pts.front(), bp.back()) < joinDistance) { std::reverse(a.pts.begin(), a.pts.end()); std::reverse(bp.begin(), bp.end()); }
-                else if (Dist(a.pts.front(), bp.front()) < joinDistance) std::reverse(a.pts.begin(), a.pts.end());
+                if (Dist(a.pts.back(), bp.front()) < joinDistance) {
+                } else if (Dist(a.pts.back(), bp.back()) < joinDistance) std::reverse(bp.begin(), bp.end());
+                else if (Dist(a.pts.front(), bp.back()) < joinDistance) {
+                    std::reverse(a.pts.begin(), a.pts.end());
+                    std::reverse(bp.begin(), bp.end());
+                } else if (Dist(a.pts.front(), bp.front()) < joinDistance) std::reverse(a.pts.begin(), a.pts.end());
                 else ok = false;
                 if (!ok) continue;
                 // Ends that only nearly meet keep both points: the short bridge hides under the caps.
@@ -278,10 +290,10 @@ std::vector<Stroke> SplitLong(const Stroke& s, double maxLength, double pieceLen
     };
 
     // Each cut is a vertex (a corner near the ideal spot, or a point put there) and a position.
-    std::vector<Pt> q;                // p with the cut points inserted
-    std::vector<size_t> cuts{0};      // indices into q where pieces start
+    std::vector<Pt> q;            // p with the cut points inserted
+    std::vector<size_t> cuts{0};  // indices into q where pieces start
     double step = total / pieces, window = 0.2 * step;
-    size_t next = 0;                  // p's next vertex to copy
+    size_t next = 0;  // p's next vertex to copy
     for (int c = 1; c < pieces; ++c) {
         double ideal = step * c;
         size_t bestAt = 0;
@@ -290,7 +302,10 @@ std::vector<Stroke> SplitLong(const Stroke& s, double maxLength, double pieceLen
             if (arc[i] < ideal - window) continue;
             if (arc[i] > ideal + window) break;
             double t = turn(i);
-            if (t > bestTurn) { bestTurn = t; bestAt = i; }
+            if (t > bestTurn) {
+                bestTurn = t;
+                bestAt = i;
+            }
         }
         if (bestAt > 0) {
             for (; next <= bestAt; ++next) q.push_back(p[next]);

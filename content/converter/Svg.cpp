@@ -187,11 +187,10 @@ private:
                 return true;
             }
             std::ostringstream d;
-            d << "M" << x + rx << "," << y << " H" << x + w - rx << " A" << rx << "," << ry
-              << " 0 0 1 " << x + w << "," << y + ry << " V" << y + h - ry << " A" << rx << ","
-              << ry << " 0 0 1 " << x + w - rx << "," << y + h << " H" << x + rx << " A" << rx
-              << "," << ry << " 0 0 1 " << x << "," << y + h - ry << " V" << y + ry << " A"
-              << rx << "," << ry << " 0 0 1 " << x + rx << "," << y << " Z";
+            d << "M" << x + rx << "," << y << " H" << x + w - rx << " A" << rx << "," << ry << " 0 0 1 " << x + w << ","
+              << y + ry << " V" << y + h - ry << " A" << rx << "," << ry << " 0 0 1 " << x + w - rx << "," << y + h
+              << " H" << x + rx << " A" << rx << "," << ry << " 0 0 1 " << x << "," << y + h - ry << " V" << y + ry
+              << " A" << rx << "," << ry << " 0 0 1 " << x + rx << "," << y << " Z";
             std::string err;
             if (!ParsePathData(d.str(), tol_, out, err)) return Fail(name, err);
             return true;
@@ -222,11 +221,14 @@ private:
 
 bool ParseColorText(const std::string& text, Rgba& out) {
     std::string s = Lower(Trim(text));
-    static const std::map<std::string, Rgba> named = {
-        {"black", {0, 0, 0, 1}}, {"white", {1, 1, 1, 1}}, {"red", {1, 0, 0, 1}},
-        {"green", {0, 128 / 255.0, 0, 1}}, {"blue", {0, 0, 1, 1}}, {"yellow", {1, 1, 0, 1}},
-        {"gray", {128 / 255.0, 128 / 255.0, 128 / 255.0, 1}},
-        {"grey", {128 / 255.0, 128 / 255.0, 128 / 255.0, 1}}};
+    static const std::map<std::string, Rgba> named = {{"black", {0, 0, 0, 1}},
+                                                      {"white", {1, 1, 1, 1}},
+                                                      {"red", {1, 0, 0, 1}},
+                                                      {"green", {0, 128 / 255.0, 0, 1}},
+                                                      {"blue", {0, 0, 1, 1}},
+                                                      {"yellow", {1, 1, 0, 1}},
+                                                      {"gray", {128 / 255.0, 128 / 255.0, 128 / 255.0, 1}},
+                                                      {"grey", {128 / 255.0, 128 / 255.0, 128 / 255.0, 1}}};
     if (auto it = named.find(s); it != named.end()) {
         out = it->second;
         return true;
@@ -276,7 +278,8 @@ bool ParseTransform(const std::string& text, Affine& out) {
         if (!Numbers(text.substr(open + 1, close - open - 1), v)) return false;
         Affine m;
         if (fn == "matrix" && v.size() == 6) m = {v[0], v[1], v[2], v[3], v[4], v[5]};
-        else if (fn == "translate" && (v.size() == 1 || v.size() == 2)) m = {1, 0, 0, 1, v[0], v.size() == 2 ? v[1] : 0};
+        else if (fn == "translate" && (v.size() == 1 || v.size() == 2))
+            m = {1, 0, 0, 1, v[0], v.size() == 2 ? v[1] : 0};
         else if (fn == "scale" && (v.size() == 1 || v.size() == 2)) m = {v[0], 0, 0, v.size() == 2 ? v[1] : v[0], 0, 0};
         else if (fn == "rotate" && (v.size() == 1 || v.size() == 3)) {
             double a = v[0] * kPi / 180, c = std::cos(a), s = std::sin(a);
@@ -312,7 +315,10 @@ bool LoadSvg(const std::string& path, double tol, SvgArt& art, std::string& erro
             error = "bad viewBox '" + std::string(vb.value()) + "'";
             return false;
         }
-        art.viewX = v[0]; art.viewY = v[1]; art.viewW = v[2]; art.viewH = v[3];
+        art.viewX = v[0];
+        art.viewY = v[1];
+        art.viewW = v[2];
+        art.viewH = v[3];
     }
     pugi::xml_node color = svg.find_child_by_attribute("g", "id", "color");
     pugi::xml_node line = svg.find_child_by_attribute("g", "id", "line");

@@ -42,7 +42,7 @@ void CALLBACK OnVertex(void* v, void* data) {
 }
 void CALLBACK OnEnd(void*) {}
 void CALLBACK OnEdgeFlag(GLboolean, void*) {}  // its presence makes GLU emit plain triangles
-void CALLBACK OnCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* data) {
+void CALLBACK OnCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* data) {
     Run* r = static_cast<Run*>(data);
     r->store.push_back({{coords[0], coords[1], coords[2]}});
     *out = &r->store.back();
@@ -55,7 +55,7 @@ bool Tess(const Region& in, Winding rule, Run& run, std::string& error) {
         error = "cannot create a GLU tessellator";
         return false;
     }
-    using Fn = void (CALLBACK*)();
+    using Fn = void(CALLBACK*)();
     gluTessCallback(t, GLU_TESS_BEGIN_DATA, reinterpret_cast<Fn>(OnBegin));
     gluTessCallback(t, GLU_TESS_VERTEX_DATA, reinterpret_cast<Fn>(OnVertex));
     gluTessCallback(t, GLU_TESS_END_DATA, reinterpret_cast<Fn>(OnEnd));
@@ -63,9 +63,9 @@ bool Tess(const Region& in, Winding rule, Run& run, std::string& error) {
     gluTessCallback(t, GLU_TESS_ERROR_DATA, reinterpret_cast<Fn>(OnError));
     if (!run.boundaryOnly) gluTessCallback(t, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Fn>(OnEdgeFlag));
     gluTessProperty(t, GLU_TESS_BOUNDARY_ONLY, run.boundaryOnly ? GL_TRUE : GL_FALSE);
-    GLdouble w = rule == Winding::EvenOdd ? GLU_TESS_WINDING_ODD
-               : rule == Winding::Positive ? GLU_TESS_WINDING_POSITIVE
-                                           : GLU_TESS_WINDING_NONZERO;
+    GLdouble w = rule == Winding::EvenOdd    ? GLU_TESS_WINDING_ODD
+                 : rule == Winding::Positive ? GLU_TESS_WINDING_POSITIVE
+                                             : GLU_TESS_WINDING_NONZERO;
     gluTessProperty(t, GLU_TESS_WINDING_RULE, w);
     gluTessNormal(t, 0, 0, 1);
     gluTessBeginPolygon(t, &run);
@@ -81,8 +81,7 @@ bool Tess(const Region& in, Winding rule, Run& run, std::string& error) {
     gluTessEndPolygon(t);
     gluDeleteTess(t);
     if (run.error) {
-        error = std::string("tessellation failed: ") +
-                reinterpret_cast<const char*>(gluErrorString(run.error));
+        error = std::string("tessellation failed: ") + reinterpret_cast<const char*>(gluErrorString(run.error));
         return false;
     }
     return true;
@@ -127,8 +126,8 @@ bool Difference(const Region& a, const Region& b, Region& out, std::string& erro
     return Boundary(all, Winding::Positive, out, error);
 }
 
-bool Triangulate(const Region& in, Winding rule, std::vector<Pt>& vertices,
-                 std::vector<uint32_t>& indices, std::string& error) {
+bool Triangulate(const Region& in, Winding rule, std::vector<Pt>& vertices, std::vector<uint32_t>& indices,
+                 std::string& error) {
     Run run;
     if (!Tess(in, rule, run, error)) return false;
     vertices.clear();

@@ -18,8 +18,8 @@ enum class Winding { NonZero, EvenOdd, Positive };
 bool Boundary(const Region& in, Winding rule, Region& out, std::string& error);
 bool Union(const Region& a, const Region& b, Region& out, std::string& error);       // both clean
 bool Difference(const Region& a, const Region& b, Region& out, std::string& error);  // both clean
-bool Triangulate(const Region& in, Winding rule, std::vector<Pt>& vertices,
-                 std::vector<uint32_t>& indices, std::string& error);
+bool Triangulate(const Region& in, Winding rule, std::vector<Pt>& vertices, std::vector<uint32_t>& indices,
+                 std::string& error);
 
 double RegionArea(const Region& clean);  // sum of signed ring areas
 double TriangleArea(Pt a, Pt b, Pt c);   // signed, counter-clockwise positive

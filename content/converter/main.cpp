@@ -155,7 +155,8 @@ std::string StatLine(const PicJob& j, const PictureTemplate& pic, const BuildSta
         total += len;
     }
     char line[256];
-    std::snprintf(line, sizeof line, "%-18s %-14s areas %2d segments %2d scenery %2d  length min %5.2f max %5.2f total %6.2f",
+    std::snprintf(line, sizeof line,
+                  "%-18s %-14s areas %2d segments %2d scenery %2d  length min %5.2f max %5.2f total %6.2f",
                   j.resource.c_str(), j.label.c_str(), st.areas, st.segments, st.scenery, shortest, longest, total);
     return line;
 }
@@ -199,7 +200,8 @@ std::vector<SpriteJob> SpriteJobs(const Args& a, const Manifest& man) {
         if (s.empty()) Die(from + ": malformed SVG");
         return s;
     };
-    for (auto& e : man.main) sprites.push_back({variant(art(e.emoji), Variant::Original, e.emoji), "Previews/" + std::to_string(e.id), 256});
+    for (auto& e : man.main)
+        sprites.push_back({variant(art(e.emoji), Variant::Original, e.emoji), "Previews/" + std::to_string(e.id), 256});
     for (auto& e : man.gallery) {
         std::string t = art(e.emoji), n = std::to_string(e.n);
         sprites.push_back({variant(t, Variant::OnCard, e.emoji), "Gallery updated/colored/colored " + n, 256});
@@ -208,7 +210,8 @@ std::vector<SpriteJob> SpriteJobs(const Args& a, const Manifest& man) {
     }
     for (auto& e : man.special) {
         std::string t = art(e.emoji), n = std::to_string(e.n);
-        sprites.push_back({variant(t, Variant::LineOnCard, e.emoji), "Gallery updated/SPECIAL LEVEL/images/0" + n, 384});
+        sprites.push_back(
+            {variant(t, Variant::LineOnCard, e.emoji), "Gallery updated/SPECIAL LEVEL/images/0" + n, 384});
         sprites.push_back({variant(t, Variant::OnCard, e.emoji), "Gallery updated/SPECIAL LEVEL/images/" + n, 384});
         sprites.push_back({variant(t, Variant::Glow, e.emoji), "Gallery updated/SPECIAL LEVEL/images/00" + n, 384});
         sprites.push_back({t, "Realistic/" + n, 1024});
@@ -217,10 +220,10 @@ std::vector<SpriteJob> SpriteJobs(const Args& a, const Manifest& man) {
     for (const char* s : {"Eraser", "Dot", "Brush", "Cross", "Circle", "Spark"})
         sprites.push_back({SpriteSvg(s), std::string("Sprites/") + s, s == std::string("Dot") ? 128 : 256});
     const std::vector<std::pair<std::string, std::string>> icons = {
-        {"settings", "2699"}, {"undo", "21A9"}, {"pen", "270F"}, {"gallery", "1F5BC"}, {"forward", "27A1"},
-        {"back", "2B05"}, {"sound", "1F50A"}, {"music", "1F3B5"}, {"vibration", "1F4F3"}, {"star", "2B50"},
-        {"tick", "2714"}, {"lock", "1F512"}, {"close", "274C"}, {"privacy", "1F6E1"}, {"done", "2705"},
-        {"sound_off", "1F507"}};
+        {"settings", "2699"},   {"undo", "21A9"},     {"pen", "270F"},    {"gallery", "1F5BC"},
+        {"forward", "27A1"},    {"back", "2B05"},     {"sound", "1F50A"}, {"music", "1F3B5"},
+        {"vibration", "1F4F3"}, {"star", "2B50"},     {"tick", "2714"},   {"lock", "1F512"},
+        {"close", "274C"},      {"privacy", "1F6E1"}, {"done", "2705"},   {"sound_off", "1F507"}};
     for (auto& [name, emoji] : icons) {
         if (!fs::exists(SvgPath(a.openmoji, emoji))) Die("icon " + name + ": no OpenMoji art " + emoji);
         sprites.push_back({art(emoji), "Icons/" + name, 128});
@@ -265,23 +268,37 @@ void WriteDataAssets(const Args& a, const Manifest& man) {
     for (auto& e : man.main) words += e.word + "\n";
     WriteText(a, "Categories/TestFolder/Words/words.txt", words);
     json tiles = json::array();
-    for (auto& g : man.gallery) tiles.push_back({{"x", g.x}, {"FireBaseValue", g.fireBase}, {"n", g.n}, {"name", g.word}});
+    for (auto& g : man.gallery)
+        tiles.push_back({{"x", g.x}, {"FireBaseValue", g.fireBase}, {"n", g.n}, {"name", g.word}});
     WriteText(a, "Gallery/tiles.json", tiles.dump(1) + "\n");
     json pens = json::array();
     for (size_t i = 0; i < Pens().size(); ++i)
-        pens.push_back({{"index", i}, {"sprite", "Pens/" + std::to_string(i)}, {"name", Pens()[i].name}, {"tip", {0.14, 0.86}}});
+        pens.push_back(
+            {{"index", i}, {"sprite", "Pens/" + std::to_string(i)}, {"name", Pens()[i].name}, {"tip", {0.14, 0.86}}});
     WriteText(a, "Pens/pens.json", pens.dump(1) + "\n");
     // Sprites drawn in the world at their own size keep their size on screen whatever the
     // picture's scale: fewer texels to a world unit at a smaller scale.
     const double k = BuildOptions{}.worldScale;
     json world = {{"pixelsPerUnit", 100.0 / k}};
-    for (size_t i = 0; i < Pens().size(); ++i) WriteText(a, "Pens/" + std::to_string(i) + ".sprite.json", world.dump() + "\n");
-    for (const char* s : {"Sprites/Cross", "Sprites/Circle"}) WriteText(a, std::string(s) + ".sprite.json", world.dump() + "\n");
+    for (size_t i = 0; i < Pens().size(); ++i)
+        WriteText(a, "Pens/" + std::to_string(i) + ".sprite.json", world.dump() + "\n");
+    for (const char* s : {"Sprites/Cross", "Sprites/Circle"})
+        WriteText(a, std::string(s) + ".sprite.json", world.dump() + "\n");
     // Particles fly in world units: sized for the picture's scale.
-    json burst = {{"sprite", "Sprites/Spark"}, {"count", 16}, {"duration", 1.0}, {"lifetime", {0.5, 0.9}},
-                  {"speed", {1.5 * k, 3.0 * k}}, {"spin", {-360, 360}}, {"size", {0.25 * k, 0.0}}, {"sizeCurve", "linear"},
-                  {"colors", {"#fcea2b", "#ffffff", "#ffa7c0"}}, {"fade", {1.0, 0.0}}, {"gravity", -2.0 * k},
-                  {"shape", "circle"}, {"radius", 0.1 * k}, {"destroyWhenDone", true}};
+    json burst = {{"sprite", "Sprites/Spark"},
+                  {"count", 16},
+                  {"duration", 1.0},
+                  {"lifetime", {0.5, 0.9}},
+                  {"speed", {1.5 * k, 3.0 * k}},
+                  {"spin", {-360, 360}},
+                  {"size", {0.25 * k, 0.0}},
+                  {"sizeCurve", "linear"},
+                  {"colors", {"#fcea2b", "#ffffff", "#ffa7c0"}},
+                  {"fade", {1.0, 0.0}},
+                  {"gravity", -2.0 * k},
+                  {"shape", "circle"},
+                  {"radius", 0.1 * k},
+                  {"destroyWhenDone", true}};
     WriteText(a, "Particles/CompletionParticle.particle", burst.dump(1) + "\n");
     json spray = burst;
     spray["count"] = 30;
@@ -291,7 +308,9 @@ void WriteDataAssets(const Args& a, const Manifest& man) {
     spray["loop"] = true;
     spray["destroyWhenDone"] = false;
     WriteText(a, "Particles/Spray.particle", spray.dump(1) + "\n");
-    json mat = {{"name", "Mat 7"}, {"shader", "unlit-transparent"}, {"blend", "alpha"},
+    json mat = {{"name", "Mat 7"},
+                {"shader", "unlit-transparent"},
+                {"blend", "alpha"},
                 {"properties", {{"_Color", {1.0, 1.0, 1.0, 0.1}}}}};
     WriteText(a, "Materials/Mat 7.mat", mat.dump(1) + "\n");
     if (!a.credits.empty()) {
@@ -316,7 +335,8 @@ int main(int argc, char** argv) {
     Args a = ParseArgs(argc, argv);
     if (!a.probe.empty()) return Probe(a);
     if (a.manifest.empty() || a.openmoji.empty() || a.out.empty())
-        Die("usage: colorbook_convert --manifest FILE --openmoji DIR --out DIR [--art DIR] [--credits FILE] [--rsvg EXE] [--sox EXE] [--stamp FILE] [--stats] [--debug]");
+        Die("usage: colorbook_convert --manifest FILE --openmoji DIR --out DIR [--art DIR] [--credits FILE] [--rsvg "
+            "EXE] [--sox EXE] [--stamp FILE] [--stats] [--debug]");
     const unsigned jobs = a.jobs ? a.jobs : std::max(2u, std::thread::hardware_concurrency());
     Manifest man;
     std::string error;
@@ -327,7 +347,8 @@ int main(int argc, char** argv) {
     std::vector<PicJob> pics = PictureJobs(a, man, LoadPalette(a));
     std::vector<std::string> statLines(pics.size()), errors;
     std::vector<std::function<std::string()>> tasks;
-    for (size_t i = 0; i < pics.size(); ++i) tasks.push_back([&, i] { return BuildTemplate(a, pics[i], statLines[i]); });
+    for (size_t i = 0; i < pics.size(); ++i)
+        tasks.push_back([&, i] { return BuildTemplate(a, pics[i], statLines[i]); });
     RunParallel(tasks, jobs, errors);
     if (a.stats)
         for (auto& l : statLines) std::cout << l << "\n";

@@ -26,7 +26,8 @@ std::string Quoted(std::string_view s) {
 // error naming the file, the place in it and the member.
 class Fields {
 public:
-    Fields(const json& j, std::string where, ContentErrors& errors) : j_(j), where_(std::move(where)), errors_(errors) {}
+    Fields(const json& j, std::string where, ContentErrors& errors)
+        : j_(j), where_(std::move(where)), errors_(errors) {}
 
     bool Int(const char* key, int& out, long long lo, long long hi, bool required) {
         const json* v = Find(key, required);
@@ -136,7 +137,10 @@ bool ParseHexColor(std::string_view s, Rgba& out) {
         int byte = 0;
         for (size_t k = 1 + i * 2; k < 3 + i * 2; ++k) {
             char c = s[k];
-            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            int d = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
             if (d < 0) return false;
             byte = byte * 16 + d;
         }
@@ -236,8 +240,9 @@ bool ReadParticle(std::string_view text, const std::string& file, ParticleSettin
             for (size_t i = 0; i < c->size(); ++i) {
                 Rgba col;
                 if (!(*c)[i].is_string() || !ParseHexColor((*c)[i].get_ref<const std::string&>(), col))
-                    f.Bad("colors", "entry " + std::to_string(i) + " must be \"#rrggbb\" or \"#rrggbbaa\"" +
-                                        ((*c)[i].is_string() ? ", not " + Quoted((*c)[i].get_ref<const std::string&>()) : ""));
+                    f.Bad("colors",
+                          "entry " + std::to_string(i) + " must be \"#rrggbb\" or \"#rrggbbaa\"" +
+                              ((*c)[i].is_string() ? ", not " + Quoted((*c)[i].get_ref<const std::string&>()) : ""));
                 else p.colors.push_back(col);
             }
         }

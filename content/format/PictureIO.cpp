@@ -27,8 +27,7 @@ struct Fail {};
 // A cursor over the text that hands out lines and, for number lists, tokens across lines.
 class Parser {
 public:
-    Parser(std::string_view text, PictureError& err, const std::string& path)
-        : text_(text), err_(err), path_(path) {}
+    Parser(std::string_view text, PictureError& err, const std::string& path) : text_(text), err_(err), path_(path) {}
 
     [[noreturn]] void Error(const std::string& reason) { Error(line_, reason); }
     [[noreturn]] void Error(int line, const std::string& reason) {
@@ -123,8 +122,7 @@ public:
     }
     void Done() {
         if (!Parser::Trim(rest_).empty())
-            p_.Error("unexpected '" + std::string(Parser::Trim(rest_)) + "' after '" +
-                     std::string(key_) + "'");
+            p_.Error("unexpected '" + std::string(Parser::Trim(rest_)) + "' after '" + std::string(key_) + "'");
     }
     float Float() { return ParseFloat(p_, Token(), key_); }
     bool Bool() {
@@ -134,8 +132,15 @@ public:
         p_.Error("'" + std::string(key_) + "' wants 0 or 1, not '" + std::string(t) + "'");
     }
     int Int() { return ParseInt(p_, Token(), key_); }
-    PicVec2 Vec2() { float x = Float(); return {x, Float()}; }
-    PicVec3 Vec3() { float x = Float(); float y = Float(); return {x, y, Float()}; }
+    PicVec2 Vec2() {
+        float x = Float();
+        return {x, Float()};
+    }
+    PicVec3 Vec3() {
+        float x = Float();
+        float y = Float();
+        return {x, y, Float()};
+    }
     PicColor Color() { return ParseColor(p_, Token(), key_); }
     std::string Rest() {
         std::string_view s = Parser::Trim(rest_);
@@ -179,8 +184,7 @@ public:
             return {c[0], c[1], c[2], c[3]};
         }
     bad:
-        p.Error("bad colour '" + std::string(t) + "' for '" + std::string(key) +
-                "' (want #rrggbb or #rrggbbaa)");
+        p.Error("bad colour '" + std::string(t) + "' for '" + std::string(key) + "' (want #rrggbb or #rrggbbaa)");
     }
 
 private:
@@ -287,18 +291,29 @@ void ParseArea(Parser& p, PicArea& area) {
     int start = p.line();
     bool verts = false, tris = false, correct = false, colors = false, mid = false;
     Block(p, "area", [&](std::string_view k, Args& a) {
-        if (k == "vertices") { area.mesh.vertices = ReadPoints(p, a, "vertices"); verts = true; return true; }
-        if (k == "triangles") { area.mesh.indices = ReadTriangles(p, a); tris = true; return true; }
-        if (k == "correct") { area.correct = a.Color(); correct = true; }
-        else if (k == "colors") {
+        if (k == "vertices") {
+            area.mesh.vertices = ReadPoints(p, a, "vertices");
+            verts = true;
+            return true;
+        }
+        if (k == "triangles") {
+            area.mesh.indices = ReadTriangles(p, a);
+            tris = true;
+            return true;
+        }
+        if (k == "correct") {
+            area.correct = a.Color();
+            correct = true;
+        } else if (k == "colors") {
             area.colors.clear();
             while (!a.Empty()) area.colors.push_back(a.Color());
             if (area.colors.empty()) p.Error("'colors' has no colour");
             colors = true;
-        }
-        else if (k == "maxRatio") area.maxRatio = a.Float();
-        else if (k == "MidPoint") { area.MidPoint = a.Vec2(); mid = true; }
-        else if (k == "minSize") area.minSize = a.Int();
+        } else if (k == "maxRatio") area.maxRatio = a.Float();
+        else if (k == "MidPoint") {
+            area.MidPoint = a.Vec2();
+            mid = true;
+        } else if (k == "minSize") area.minSize = a.Int();
         else if (k == "changeCamera") area.changeCamera = a.Bool();
         else if (k == "orthographicSize") area.orthographicSize = a.Float();
         else if (k == "changeCamPos") area.changeCamPos = a.Bool();
@@ -320,7 +335,11 @@ void ParseSegment(Parser& p, PicSegment& s) {
     int start = p.line();
     bool pts = false;
     Block(p, "segment", [&](std::string_view k, Args& a) {
-        if (k == "points") { s.points = ReadPoints(p, a, "points"); pts = true; return true; }
+        if (k == "points") {
+            s.points = ReadPoints(p, a, "points");
+            pts = true;
+            return true;
+        }
         if (k == "closed") s.closed = a.Bool();
         else if (k == "width") s.width = a.Float();
         else if (k == "color") s.color = a.Color();
@@ -342,7 +361,10 @@ void ParseStray(Parser& p, PictureTemplate& pic) {
     int seg = -1;
     PicStray st;
     Block(p, "stray", [&](std::string_view k, Args& a) {
-        if (k == "points") { st.points = ReadPoints(p, a, "points"); return true; }
+        if (k == "points") {
+            st.points = ReadPoints(p, a, "points");
+            return true;
+        }
         if (k == "segment") seg = a.Int();
         else if (k == "width") st.width = a.Float();
         else if (k == "color") st.color = a.Color();
@@ -363,18 +385,31 @@ void ParseScenery(Parser& p, PicScenery& s) {
     int start = p.line();
     bool verts = false, tris = false;
     Block(p, "scenery", [&](std::string_view k, Args& a) {
-        if (k == "vertices") { s.mesh.vertices = ReadPoints(p, a, "vertices"); verts = true; return true; }
-        if (k == "triangles") { s.mesh.indices = ReadTriangles(p, a); tris = true; return true; }
+        if (k == "vertices") {
+            s.mesh.vertices = ReadPoints(p, a, "vertices");
+            verts = true;
+            return true;
+        }
+        if (k == "triangles") {
+            s.mesh.indices = ReadTriangles(p, a);
+            tris = true;
+            return true;
+        }
         if (k == "color") s.color = a.Color();
         else if (k == "reveal") {
             std::string_view what = a.Token();
-            if (what == "start") { s.revealKind = PicRevealKind::Start; s.revealIndex = -1; }
-            else if (what == "segment") { s.revealKind = PicRevealKind::Segment; s.revealIndex = a.Int(); }
-            else if (what == "area") { s.revealKind = PicRevealKind::Area; s.revealIndex = a.Int(); }
-            else p.Error("'reveal' wants start, segment K or area K");
+            if (what == "start") {
+                s.revealKind = PicRevealKind::Start;
+                s.revealIndex = -1;
+            } else if (what == "segment") {
+                s.revealKind = PicRevealKind::Segment;
+                s.revealIndex = a.Int();
+            } else if (what == "area") {
+                s.revealKind = PicRevealKind::Area;
+                s.revealIndex = a.Int();
+            } else p.Error("'reveal' wants start, segment K or area K");
             if (s.revealKind != PicRevealKind::Start && s.revealIndex < 0) p.Error("negative reveal index");
-        }
-        else return false;
+        } else return false;
         a.Done();
         return true;
     });
@@ -422,8 +457,7 @@ void ParseRealistic(Parser& p, PicRealistic& r) {
 
 }  // namespace
 
-bool ParsePicture(std::string_view text, PictureTemplate& out, PictureError& error,
-                  const std::string& path) {
+bool ParsePicture(std::string_view text, PictureTemplate& out, PictureError& error, const std::string& path) {
     out = PictureTemplate{};
     Parser p(text, error, path);
     try {
@@ -507,14 +541,46 @@ public:
         s.append(buf, r.ptr);
     }
     void Key(const char* k) { s += k; }
-    void Line(const char* k, float v) { Key(k); s += ' '; Num(v); s += '\n'; }
-    void Line(const char* k, bool v) { Key(k); s += v ? " 1\n" : " 0\n"; }
-    void Line(const char* k, int v) { Key(k); s += ' '; s += std::to_string(v); s += '\n'; }
-    void Line(const char* k, PicVec2 v) { Key(k); s += ' '; Num(v.x); s += ' '; Num(v.y); s += '\n'; }
-    void Line(const char* k, PicVec3 v) {
-        Key(k); s += ' '; Num(v.x); s += ' '; Num(v.y); s += ' '; Num(v.z); s += '\n';
+    void Line(const char* k, float v) {
+        Key(k);
+        s += ' ';
+        Num(v);
+        s += '\n';
     }
-    void Line(const char* k, const std::string& v) { Key(k); s += ' '; s += v; s += '\n'; }
+    void Line(const char* k, bool v) {
+        Key(k);
+        s += v ? " 1\n" : " 0\n";
+    }
+    void Line(const char* k, int v) {
+        Key(k);
+        s += ' ';
+        s += std::to_string(v);
+        s += '\n';
+    }
+    void Line(const char* k, PicVec2 v) {
+        Key(k);
+        s += ' ';
+        Num(v.x);
+        s += ' ';
+        Num(v.y);
+        s += '\n';
+    }
+    void Line(const char* k, PicVec3 v) {
+        Key(k);
+        s += ' ';
+        Num(v.x);
+        s += ' ';
+        Num(v.y);
+        s += ' ';
+        Num(v.z);
+        s += '\n';
+    }
+    void Line(const char* k, const std::string& v) {
+        Key(k);
+        s += ' ';
+        s += v;
+        s += '\n';
+    }
     void Color(PicColor c) {
         auto b = [](float f) {
             long v = std::lround(f * 255.0f);
@@ -525,20 +591,34 @@ public:
         else std::snprintf(buf, sizeof buf, "#%02x%02x%02x%02x", b(c.r), b(c.g), b(c.b), b(c.a));
         s += buf;
     }
-    void Line(const char* k, PicColor c) { Key(k); s += ' '; Color(c); s += '\n'; }
+    void Line(const char* k, PicColor c) {
+        Key(k);
+        s += ' ';
+        Color(c);
+        s += '\n';
+    }
     void Points(const char* k, const std::vector<PicVec2>& pts) {
-        Key(k); s += ' '; s += std::to_string(pts.size()); s += '\n';
+        Key(k);
+        s += ' ';
+        s += std::to_string(pts.size());
+        s += '\n';
         for (size_t i = 0; i < pts.size(); ++i) {
-            Num(pts[i].x); s += ' '; Num(pts[i].y);
+            Num(pts[i].x);
+            s += ' ';
+            Num(pts[i].y);
             s += (i % 8 == 7 || i + 1 == pts.size()) ? '\n' : ' ';
         }
     }
     void Mesh(const PicMesh& m) {
         Points("vertices", m.vertices);
-        s += "triangles "; s += std::to_string(m.indices.size() / 3); s += '\n';
+        s += "triangles ";
+        s += std::to_string(m.indices.size() / 3);
+        s += '\n';
         for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-            s += std::to_string(m.indices[i]); s += ' ';
-            s += std::to_string(m.indices[i + 1]); s += ' ';
+            s += std::to_string(m.indices[i]);
+            s += ' ';
+            s += std::to_string(m.indices[i + 1]);
+            s += ' ';
             s += std::to_string(m.indices[i + 2]);
             s += ((i / 3) % 8 == 7 || i + 3 >= m.indices.size()) ? '\n' : ' ';
         }
@@ -579,7 +659,10 @@ std::string WritePicture(const PictureTemplate& pic) {
         w.Line("area", a.name);
         w.Line("correct", a.correct);
         w.s += "colors";
-        for (const PicColor& col : a.colors) { w.s += ' '; w.Color(col); }
+        for (const PicColor& col : a.colors) {
+            w.s += ' ';
+            w.Color(col);
+        }
         w.s += '\n';
         w.Line("maxRatio", a.maxRatio);
         w.Line("MidPoint", a.MidPoint);

@@ -9,8 +9,8 @@
 namespace cb {
 
 struct PictureError {
-    std::string path;    // file path, or "<memory>" for text parsing
-    int line = 0;        // 1-based; 0 when the error is not tied to a line
+    std::string path;  // file path, or "<memory>" for text parsing
+    int line = 0;      // 1-based; 0 when the error is not tied to a line
     std::string reason;
     std::string ToString() const;  // "path:line: reason"
 };

@@ -39,10 +39,10 @@ struct PicCharacter {
     bool canScaleInGallery = false;
     bool GalleryCharacter = false;
     bool changeCamera = true;
-    float comOrtho = 5.0f;          // camera size of the finished picture
-    PicVec3 comPos{0, 0, -1};       // declared beside comOrtho; nothing reads it
+    float comOrtho = 5.0f;     // camera size of the finished picture
+    PicVec3 comPos{0, 0, -1};  // declared beside comOrtho; nothing reads it
     bool isEreaserWork = false;
-    bool hasOutlineDrawer = true;   // false: no `DrawOutline`; the segments are static line art
+    bool hasOutlineDrawer = true;          // false: no `DrawOutline`; the segments are static line art
     PicVec3 visibilityMarker{0, 5.1f, 0};  // where the `VisibilityChecker` object sits
 };
 
@@ -61,11 +61,11 @@ struct PicPainter {
 
 // One paint area (`PaintArea`), in painting order. `correct` is also `correctColors[i]`.
 struct PicArea {
-    std::string name;                 // object name, e.g. "Area 0"
+    std::string name;  // object name, e.g. "Area 0"
     PicColor correct;
-    std::vector<PicColor> colors;     // candidate slots; exactly one equals `correct`
-    float maxRatio = 0.7f;            // coverage threshold; 0 = the screen's default
-    PicVec2 MidPoint;                 // inside the area
+    std::vector<PicColor> colors;  // candidate slots; exactly one equals `correct`
+    float maxRatio = 0.7f;         // coverage threshold; 0 = the screen's default
+    PicVec2 MidPoint;              // inside the area
     int minSize = 0;
     bool changeCamera = false;
     float orthographicSize = 5.0f;
@@ -73,7 +73,7 @@ struct PicArea {
     PicVec3 camPos{0, 0, -1};
     bool makeFreeSquare = false;
     float CameraOffSet = 0.75f;
-    float refArea = 0.0f;             // area of the art's shapes (world units squared), for checks
+    float refArea = 0.0f;  // area of the art's shapes (world units squared), for checks
     PicMesh mesh;
 };
 
@@ -86,25 +86,25 @@ struct PicScenery {
     std::string name;
     PicColor color{0, 0, 0, 1};
     PicRevealKind revealKind = PicRevealKind::Start;
-    int revealIndex = -1;             // segment or area index for Segment / Area
+    int revealIndex = -1;  // segment or area index for Segment / Area
     PicMesh mesh;
 };
 
 // The stray line an eraser picture's segment draws past its end (child 1 of the segment).
 struct PicStray {
-    std::vector<PicVec2> points;      // starts at the segment's last control point
+    std::vector<PicVec2> points;  // starts at the segment's last control point
     float width = 0.14f;
     PicColor color{0, 0, 0, 1};
-    PicVec3 target;                   // child 1: where the eraser goes to erase it
-    PicVec3 penEnd;                   // child 2: where the pen ends its stray movement
+    PicVec3 target;  // child 1: where the eraser goes to erase it
+    PicVec3 penEnd;  // child 2: where the pen ends its stray movement
 };
 
 // One outline segment (`OutlinePath`), in tracing order.
 struct PicSegment {
-    std::string name;                 // object name, e.g. "Segment 0"
-    std::vector<PicVec2> points;      // spline control points, world space, on the line
+    std::string name;             // object name, e.g. "Segment 0"
+    std::vector<PicVec2> points;  // spline control points, world space, on the line
     bool closed = false;
-    float width = 0.14f;              // line width in world units
+    float width = 0.14f;  // line width in world units
     PicColor color{0, 0, 0, 1};
     float orthographicSize = 5.0f;
     float preOrthographicSize = 5.0f;
@@ -119,37 +119,37 @@ struct PicSegment {
 // The eraser sprite (`Character.Ereaser`) of eraser pictures.
 struct PicEreaser {
     bool present = false;
-    std::string sprite;               // resource path of the sprite, e.g. "Sprites/Eraser"
+    std::string sprite;  // resource path of the sprite, e.g. "Sprites/Eraser"
     PicVec3 position;
-    float size = 0.8f;                // sprite height in world units
+    float size = 0.8f;  // sprite height in world units
 };
 
 // The realistic-mode objects a special picture keeps under its `Ereaser` object.
 struct PicRealistic {
     bool present = false;
-    std::string coloredSprite;        // the fully coloured picture (sprite resource path)
-    PicVec2 coloredCenter;            // world rectangle the sprite covers
+    std::string coloredSprite;  // the fully coloured picture (sprite resource path)
+    PicVec2 coloredCenter;      // world rectangle the sprite covers
     PicVec2 coloredSize;
     std::string dotName = "dummyTexture";
-    std::string dotSprite;            // mask shape of a dot (sprite resource path)
-    float dotSize = 0.3f;             // dot diameter in world units before it grows
-    std::string toolSprite;           // the drawing tool (sprite resource path)
-    float toolSize = 1.6f;            // tool sprite height in world units
-    PicVec3 toolStart;                // where the tool's parent sits when it is shown
-    PicVec3 toolPos;                  // `pos`: where the tool moves to when it enters
-    PicVec3 nibOffset;                // nib position relative to the tool
+    std::string dotSprite;   // mask shape of a dot (sprite resource path)
+    float dotSize = 0.3f;    // dot diameter in world units before it grows
+    std::string toolSprite;  // the drawing tool (sprite resource path)
+    float toolSize = 1.6f;   // tool sprite height in world units
+    PicVec3 toolStart;       // where the tool's parent sits when it is shown
+    PicVec3 toolPos;         // `pos`: where the tool moves to when it enters
+    PicVec3 nibOffset;       // nib position relative to the tool
     int count = 40;
     float minDistance = 0.1f;
     float maxScale = 1.5f;
     float spreadSpeed = 0.5f;
     float smoothSpeed = 10.0f;
-    std::string particle;             // burst at the end (particle resource path)
-    std::string sprayParticle;        // spray while the finger is down (particle resource path)
+    std::string particle;       // burst at the end (particle resource path)
+    std::string sprayParticle;  // spray while the finger is down (particle resource path)
 };
 
 struct PictureTemplate {
     int version = 1;
-    std::string name;                 // caption word or tile name, informative
+    std::string name;  // caption word or tile name, informative
     PicCharacter character;
     PicPainter painter;
     std::vector<PicArea> areas;

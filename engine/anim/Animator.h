@@ -33,8 +33,7 @@ public:
     float speed = 1;  // multiplies every state's speed; 0 freezes the animation where it is
 
     // The first state added is the default one: where the animator starts each time it is enabled.
-    void AddState(std::string name, float length, bool loop, std::function<void(float)> sample,
-                  float stateSpeed = 1);
+    void AddState(std::string name, float length, bool loop, std::function<void(float)> sample, float stateSpeed = 1);
     void AddTransition(std::string from, std::string to, std::string trigger);
     bool HasState(const std::string& name) const { return Find(name) >= 0; }
 

@@ -7,9 +7,9 @@
 namespace cb {
 
 struct AudioClip {
-    std::string name;    // the resource path
-    std::string file;    // the file on disk
-    float length = 0;    // seconds, when the file says (WAV); 0 when unknown
+    std::string name;  // the resource path
+    std::string file;  // the file on disk
+    float length = 0;  // seconds, when the file says (WAV); 0 when unknown
 
     static std::shared_ptr<AudioClip> FromFile(const std::string& name, const std::string& file);
 };

@@ -56,8 +56,13 @@ void AudioSource::LateUpdate() {
 }
 
 void AudioSource::DumpInto(nlohmann::json& out) const {
-    out["audio"] = {{"clip", clip ? clip->name : ""}, {"playing", isPlaying()}, {"paused", isPaused()}, {"volume", volume}, {"pitch", pitch},
-                    {"loop", loop}, {"enabled", enabled()}};
+    out["audio"] = {{"clip", clip ? clip->name : ""},
+                    {"playing", isPlaying()},
+                    {"paused", isPaused()},
+                    {"volume", volume},
+                    {"pitch", pitch},
+                    {"loop", loop},
+                    {"enabled", enabled()}};
 }
 
 }  // namespace cb

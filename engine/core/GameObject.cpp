@@ -62,7 +62,10 @@ GameObject* GameObject::Find(const std::string& path) const {
         std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const GameObject* next = nullptr;
         for (auto& c : cur->children_)
-            if (c->name == part) { next = c.get(); break; }
+            if (c->name == part) {
+                next = c.get();
+                break;
+            }
         cur = next;
         if (slash == std::string::npos) break;
         start = slash + 1;
@@ -113,13 +116,12 @@ Mat4 GameObject::LocalToWorld() const {
     return m;
 }
 
-void GameObject::SetPosition(Vec3 w) {
-    localPosition = parent_ ? parent_->InverseTransformPoint(w) : w;
-}
+void GameObject::SetPosition(Vec3 w) { localPosition = parent_ ? parent_->InverseTransformPoint(w) : w; }
 
 Vec3 GameObject::lossyScale() const {
     Vec3 s = localScale;
-    for (const GameObject* g = parent_; g; g = g->parent_) s = {s.x * g->localScale.x, s.y * g->localScale.y, s.z * g->localScale.z};
+    for (const GameObject* g = parent_; g; g = g->parent_)
+        s = {s.x * g->localScale.x, s.y * g->localScale.y, s.z * g->localScale.z};
     return s;
 }
 

@@ -5,10 +5,10 @@
 namespace cb {
 
 struct PointerState {
-    bool down = false;      // went down this frame
-    bool up = false;        // went up this frame
-    bool held = false;      // is down now
-    Vec2 position{0, 0};    // screen pixels, origin top-left
+    bool down = false;    // went down this frame
+    bool up = false;      // went up this frame
+    bool held = false;    // is down now
+    Vec2 position{0, 0};  // screen pixels, origin top-left
     int touchCount = 0;
 };
 

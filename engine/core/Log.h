@@ -1,9 +1,9 @@
 #pragma once
 // The game's log: one line per call, to standard error and to log.txt in the data folder.
 // A start-up chore can switch it off for the rest of the run.
+#include <functional>
 #include <string>
 #include <string_view>
-#include <functional>
 
 namespace cb {
 

@@ -17,7 +17,8 @@ uint32_t Below(uint64_t span) {
     if (span <= 1) return 0;
     const uint64_t limit = (uint64_t(1) << 32) - ((uint64_t(1) << 32) % span);
     uint64_t r;
-    do r = Engine()(); while (r >= limit);
+    do r = Engine()();
+    while (r >= limit);
     return uint32_t(r % span);
 }
 }  // namespace

@@ -21,7 +21,10 @@ struct AsyncOperation {
     bool isDone = false;
     float progress = 0;
     bool allowSceneActivation = true;
-    void Finish() { isDone = true; progress = 1; }
+    void Finish() {
+        isDone = true;
+        progress = 1;
+    }
 };
 using AsyncOp = std::shared_ptr<AsyncOperation>;
 
@@ -83,13 +86,17 @@ private:
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) const { h.promise().wait = {WaitKind::NextFrame}; }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+        h.promise().wait = {WaitKind::NextFrame};
+    }
     void await_resume() const noexcept {}
 };
 
 struct EndOfFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) const { h.promise().wait = {WaitKind::EndOfFrame}; }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+        h.promise().wait = {WaitKind::EndOfFrame};
+    }
     void await_resume() const noexcept {}
 };
 

@@ -322,7 +322,9 @@ void World::SwitchScene() {
 
 // ---------------------------------------------------------------- frames
 
-void World::RemoveSystem(WorldSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+void World::RemoveSystem(WorldSystem* s) {
+    systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end());
+}
 
 void World::Step(float unscaledDt) {
     MakeCurrent();

@@ -26,10 +26,10 @@
 namespace cb {
 
 struct TimeState {
-    float deltaTime = 1.0f / 60;          // scaled
+    float deltaTime = 1.0f / 60;  // scaled
     float unscaledDeltaTime = 1.0f / 60;
     float timeScale = 1;
-    double time = 0;                      // scaled seconds since start
+    double time = 0;  // scaled seconds since start
     double unscaledTime = 0;
     double realtimeSinceStartup = 0;
     long long frameCount = 0;
@@ -89,6 +89,7 @@ public:
     public:
         explicit BuildScope(World& w) : w_(w) { ++w_.buildDepth_; }
         ~BuildScope() { w_.EndBuild(); }
+
     private:
         World& w_;
     };

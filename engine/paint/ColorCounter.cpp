@@ -78,8 +78,7 @@ bool ColorCounter::Stale() {
     for (size_t k = 0; k < refs_.size(); ++k) {
         uint32_t c = PackColor(refs_[k]->color);
         const int* q = &refRgba_[k * 4];
-        if (int(c & 255) != q[0] || int((c >> 8) & 255) != q[1] || int((c >> 16) & 255) != q[2] ||
-            int(c >> 24) != q[3])
+        if (int(c & 255) != q[0] || int((c >> 8) & 255) != q[1] || int((c >> 16) & 255) != q[2] || int(c >> 24) != q[3])
             return true;
     }
     return false;

@@ -35,7 +35,7 @@ public:
     // Unset: the paintable texture on the same object.
     void SetTexture(PaintableTexture* texture);
 
-    int Total();                                   // texels in the mask, painted or not
+    int Total();                                    // texels in the mask, painted or not
     int GetCount(const ColorReference* reference);  // 0 for a reference that is not enabled
     float GetRatio(const ColorReference* reference);
 
@@ -63,8 +63,8 @@ private:
     int total_ = 0;
 
     std::vector<ColorReference*> refs_;
-    std::vector<int> refRgba_;     // 4 ints per reference, 0..255
-    std::vector<int> counts_;      // per reference, then one for texels near none or unpainted
+    std::vector<int> refRgba_;  // 4 ints per reference, 0..255
+    std::vector<int> counts_;   // per reference, then one for texels near none or unpainted
     int thresholdSq_ = 0;
     float thresholdUsed_ = -1;
     uint64_t registryVersion_ = 0, textureGeneration_ = 0;

@@ -64,7 +64,8 @@ inline V4u BlendTexel(V4u ov, V4u col, V4u w) {
 }
 
 template <BlendMode Mode, bool Masked, bool Log>
-int Run(const DabTarget& tg, const DabShape& s, const DabProfile& prof, const DabInk& ink, std::vector<TexelChange>* log) {
+int Run(const DabTarget& tg, const DabShape& s, const DabProfile& prof, const DabInk& ink,
+        std::vector<TexelChange>* log) {
     int changed = 0;
     float A = s.m00 * s.m00 + s.m10 * s.m10;
     float B = s.m00 * s.m01 + s.m10 * s.m11;

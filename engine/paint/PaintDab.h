@@ -43,15 +43,15 @@ struct DabTarget {
 };
 
 struct DabShape {
-    Vec2 centre;          // texel coordinates (see UvToTexel)
-    float radius = 0;     // world units
+    Vec2 centre;       // texel coordinates (see UvToTexel)
+    float radius = 0;  // world units
     // World offset of one texel step: world = (m00*dx + m01*dy, m10*dx + m11*dy).
     float m00 = 1, m01 = 0, m10 = 0, m11 = 1;
 };
 
 struct DabInk {
-    uint32_t color = 0xffffffffu;       // packed RGBA8
-    uint32_t channelKeep = 0;           // bits of the texel the dab must leave alone
+    uint32_t color = 0xffffffffu;  // packed RGBA8
+    uint32_t channelKeep = 0;      // bits of the texel the dab must leave alone
     BlendMode blend = BlendMode::AlphaBlend;
 };
 

@@ -35,8 +35,8 @@ UvMap UvMap::FromMesh(const Mesh& mesh) {
     for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
         int i0 = mesh.triangles[t], i1 = mesh.triangles[t + 1], i2 = mesh.triangles[t + 2];
         if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= n || i1 >= n || i2 >= n) continue;
-        float area = std::fabs(Cross(mesh.vertices[i1].xy() - mesh.vertices[i0].xy(),
-                                     mesh.vertices[i2].xy() - mesh.vertices[i0].xy()));
+        float area = std::fabs(
+            Cross(mesh.vertices[i1].xy() - mesh.vertices[i0].xy(), mesh.vertices[i2].xy() - mesh.vertices[i0].xy()));
         if (area > bestArea) bestArea = area, best = int(t);
     }
     if (best < 0 || !(bestArea > 1e-12f)) return box;

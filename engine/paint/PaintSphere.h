@@ -13,7 +13,7 @@ namespace cb {
 
 class PaintSphere : public Component {
 public:
-    float radius = 0.1f;    // world units
+    float radius = 0.1f;  // world units
     Color color = Color::White();
     float opacity = 1;      // 0..1, times the colour's alpha
     float hardness = 0.5f;  // 0: fades from the centre, 1: hard disc

@@ -24,9 +24,9 @@ class ColorCounter;
 
 class PaintableTexture : public Component {
 public:
-    int width = 512, height = 512;   // used when the texture is first made; SetSize changes them
+    int width = 512, height = 512;  // used when the texture is first made; SetSize changes them
     Color clearColor = Color::White();
-    std::shared_ptr<Mesh> mesh;      // unset: the mesh of the MeshRenderer on the same object
+    std::shared_ptr<Mesh> mesh;  // unset: the mesh of the MeshRenderer on the same object
 
     ~PaintableTexture() override;
     void OnEnable() override;
@@ -37,8 +37,8 @@ public:
     // Takes a new mesh (same texture size): new uv map and coverage.
     void SetMesh(std::shared_ptr<Mesh> m);
 
-    const std::shared_ptr<Texture2D>& texture();   // made on first use
-    const std::vector<uint8_t>& coverage();        // width*height bytes, 1 inside the mesh
+    const std::shared_ptr<Texture2D>& texture();  // made on first use
+    const std::vector<uint8_t>& coverage();       // width*height bytes, 1 inside the mesh
     int coveredTexels();
     const UvMap& uvMap();
 

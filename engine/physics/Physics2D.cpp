@@ -75,7 +75,8 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance) {
         if (!best || d <= best.distance) {
             best.collider = c;
             best.distance = d;
-            best.point = len < 1e-12f ? origin : Vec2{origin.x + direction.x / len * d, origin.y + direction.y / len * d};
+            best.point =
+                len < 1e-12f ? origin : Vec2{origin.x + direction.x / len * d, origin.y + direction.y / len * d};
         }
     }
     return best;

@@ -41,7 +41,7 @@ namespace cb {
 struct PlatformConfig {
     int width = 540, height = 960;  // logical pixels (the window's size, or the offscreen frame)
     bool sizeGiven = false;
-    float dpi = 0;                  // 0: the system's (window) or 160 (headless)
+    float dpi = 0;  // 0: the system's (window) or 160 (headless)
     bool headless = false;
     std::string title = "Colorbook";
 };

@@ -102,17 +102,15 @@ OpenResult LoadRows(sqlite3* db, Rows& out, std::string* why) {
             }
             case kFloat:
                 // SQLite keeps NaN as NULL.
-                out[key] = sqlite3_column_type(st, 2) == SQLITE_NULL
-                                    ? std::numeric_limits<float>::quiet_NaN()
-                                    : float(sqlite3_column_double(st, 2));
+                out[key] = sqlite3_column_type(st, 2) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                                                     : float(sqlite3_column_double(st, 2));
                 break;
             case kString: {
                 const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
                 out[key] = std::string(t ? t : "", size_t(sqlite3_column_bytes(st, 2)));
                 break;
             }
-            default:
-                Log::Warning("Stored settings: \"" + key + "\" has an unknown type; key skipped");
+            default: Log::Warning("Stored settings: \"" + key + "\" has an unknown type; key skipped");
         }
         rc = SQLITE_OK;
     }
@@ -168,7 +166,10 @@ OpenResult OpenDb(Store& s, Rows& rows, std::string* why) {
         CloseDb(s);
         return r;
     }
-    struct { sqlite3_stmt** st; const char* sql; } stmts[] = {
+    struct {
+        sqlite3_stmt** st;
+        const char* sql;
+    } stmts[] = {
         {&s.put, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"},
         {&s.del, "DELETE FROM prefs WHERE key = ?1"},
         {&s.begin, "BEGIN IMMEDIATE"},

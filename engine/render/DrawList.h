@@ -28,8 +28,8 @@ struct DrawPaint {
     const Texture2D* texture = nullptr;  // nullptr: flat colour
     uint32_t color = 0xFFFFFFFFu;        // premultiplied tint, or the flat colour
     DrawMask mask = DrawMask::None;
-    bool mipmapped = false;              // halved levels may serve a reduced draw
-    bool bilinear = false;               // smooth when enlarged
+    bool mipmapped = false;  // halved levels may serve a reduced draw
+    bool bilinear = false;   // smooth when enlarged
 };
 
 // p' = (a*x + c*y + tx, b*x + d*y + ty), as the UI's maps.
@@ -53,8 +53,8 @@ struct DrawText {
 struct DrawCmd {
     enum Kind : uint8_t { Triangles, Band, Text };
     Kind kind = Triangles;
-    bool roundEnds = true;    // Band
-    int sortingOrder = 0;     // sort key: order, then farther z first, then emission order
+    bool roundEnds = true;  // Band
+    int sortingOrder = 0;   // sort key: order, then farther z first, then emission order
     float z = 0;
     DrawPaint paint;
     uint32_t first = 0, count = 0;  // vertices (Triangles) or points (Band)

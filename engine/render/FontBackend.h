@@ -16,7 +16,8 @@ public:
     virtual int Ascent(const std::string& fontFile, int pixelSize) = 0;
     virtual int MeasureWidth(const std::string& fontFile, int pixelSize, const std::string& utf8) = 0;
     // One line: white texels whose alpha is the glyph coverage; nullptr when it cannot.
-    virtual std::shared_ptr<Texture2D> RenderLine(const std::string& fontFile, int pixelSize, const std::string& utf8) = 0;
+    virtual std::shared_ptr<Texture2D> RenderLine(const std::string& fontFile, int pixelSize,
+                                                  const std::string& utf8) = 0;
 
     static FontBackend* Current();
     static void SetCurrent(FontBackend* backend);

@@ -72,8 +72,6 @@ void LineMesh::Emit(DrawList& out, const DrawView& view) const {
     for (size_t k = 0; k < pts.size(); ++k) sp[k] = view(M.MultiplyPoint(pts[k]));
 }
 
-void LineMesh::DumpInto(nlohmann::json& out) const {
-    out["clip"] = {clipFrom, clipTo};
-}
+void LineMesh::DumpInto(nlohmann::json& out) const { out["clip"] = {clipFrom, clipTo}; }
 
 }  // namespace cb

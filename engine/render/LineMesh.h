@@ -14,7 +14,7 @@ public:
     float width = 0.08f;       // world units (before the object's scale)
     Color color = Color::Black();
     bool roundEnds = true;
-    bool closed = false;       // joins the last point back to the first
+    bool closed = false;  // joins the last point back to the first
     float clipFrom = 0;
     float clipTo = 1;
 

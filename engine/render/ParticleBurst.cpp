@@ -43,7 +43,8 @@ void ParticleBurst::Play() {
         p.angle = rng.Range(0, 360);
         p.spin = rng.Range(spinMin, spinMax);
         p.life = std::max(0.01f, lifetime * (1 - Clamp01(lifetimeJitter) * rng.Next()));
-        p.color = colors.empty() ? Color::White() : colors[std::min(colors.size() - 1, size_t(rng.Next() * colors.size()))];
+        p.color =
+            colors.empty() ? Color::White() : colors[std::min(colors.size() - 1, size_t(rng.Next() * colors.size()))];
         particles_.push_back(p);
     }
     playing_ = true;
@@ -65,8 +66,9 @@ void ParticleBurst::Update() {
         p.angle += p.spin * dt;
         p.age += dt;
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.life; }),
-                     particles_.end());
+    particles_.erase(
+        std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.life; }),
+        particles_.end());
     if (particles_.empty()) {
         playing_ = false;
         if (destroyWhenDone) world().Destroy(gameObject());

@@ -14,17 +14,17 @@ class ParticleBurst : public Renderer {
 public:
     std::shared_ptr<Sprite> sprite;  // none: round dots
     int count = 24;
-    float lifetime = 1.0f;           // seconds
-    float lifetimeJitter = 0.3f;     // share of lifetime taken off at random
-    float speedMin = 1.5f, speedMax = 4.0f;   // world units per second
-    float spinMin = -360, spinMax = 360;      // degrees per second
-    float startSize = 0.25f, endSize = 0.05f; // world units
-    float gravity = 0;                        // world units per second squared, pulls -y
-    float drag = 1.5f;                        // share of speed lost per second
-    float spreadDegrees = 360;                // cone around directionDegrees
+    float lifetime = 1.0f;                     // seconds
+    float lifetimeJitter = 0.3f;               // share of lifetime taken off at random
+    float speedMin = 1.5f, speedMax = 4.0f;    // world units per second
+    float spinMin = -360, spinMax = 360;       // degrees per second
+    float startSize = 0.25f, endSize = 0.05f;  // world units
+    float gravity = 0;                         // world units per second squared, pulls -y
+    float drag = 1.5f;                         // share of speed lost per second
+    float spreadDegrees = 360;                 // cone around directionDegrees
     float directionDegrees = 90;
-    std::vector<Color> colors{Color::White()}; // each particle picks one
-    float fadeStart = 0.5f;                  // share of life after which alpha falls to 0
+    std::vector<Color> colors{Color::White()};  // each particle picks one
+    float fadeStart = 0.5f;                     // share of life after which alpha falls to 0
     bool playOnAwake = true;
     bool destroyWhenDone = true;
     bool useUnscaledTime = false;
@@ -39,7 +39,7 @@ public:
     void Emit(DrawList& out, const DrawView& view) const override;
 
     struct Particle {
-        Vec3 pos;        // world
+        Vec3 pos;  // world
         Vec3 vel;
         float angle = 0, spin = 0;
         float age = 0, life = 1;

@@ -61,10 +61,11 @@ inline uint32_t Bilerp(const Texture2D& t, int fu, int fv) {
     if (a == b && a == c && a == d) return a;
     uint32_t w00 = (256 - fx) * (256 - fy) >> 8, w10 = fx * (256 - fy) >> 8, w01 = (256 - fx) * fy >> 8;
     uint32_t w11 = 256 - w00 - w10 - w01;
-    uint32_t rb = ((a & 0x00FF00FFu) * w00 + (b & 0x00FF00FFu) * w10 + (c & 0x00FF00FFu) * w01 +
-                   (d & 0x00FF00FFu) * w11) >> 8;
-    uint32_t ag = (((a >> 8) & 0x00FF00FFu) * w00 + ((b >> 8) & 0x00FF00FFu) * w10 +
-                   ((c >> 8) & 0x00FF00FFu) * w01 + ((d >> 8) & 0x00FF00FFu) * w11) >> 8;
+    uint32_t rb =
+        ((a & 0x00FF00FFu) * w00 + (b & 0x00FF00FFu) * w10 + (c & 0x00FF00FFu) * w01 + (d & 0x00FF00FFu) * w11) >> 8;
+    uint32_t ag = (((a >> 8) & 0x00FF00FFu) * w00 + ((b >> 8) & 0x00FF00FFu) * w10 + ((c >> 8) & 0x00FF00FFu) * w01 +
+                   ((d >> 8) & 0x00FF00FFu) * w11) >>
+                  8;
     return (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
 }
 
@@ -89,21 +90,23 @@ namespace {
 // dst's texels inside `rect` as the average of the 2x2 texels of src above each.
 void Halve(const Texture2D& src, Texture2D& dst, TexelRect rect) {
     for (int y = rect.y0; y < rect.y1; ++y) {
-            const uint32_t* r0 = src.pixels.data() + size_t(std::min(2 * y, src.height - 1)) * src.width;
-            const uint32_t* r1 = src.pixels.data() + size_t(std::min(2 * y + 1, src.height - 1)) * src.width;
-            uint32_t* out = dst.pixels.data() + size_t(y) * dst.width;
-            for (int x = rect.x0; x < rect.x1; ++x) {
-                int x0 = std::min(2 * x, src.width - 1), x1 = std::min(2 * x + 1, src.width - 1);
-                uint32_t a = r0[x0], b = r0[x1], c = r1[x0], d = r1[x1];
-                if (a == b && a == c && a == d) {
-                    out[x] = a;
-                    continue;
-                }
-                uint32_t rb = ((a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) + (d & 0x00FF00FFu) + 0x00020002u) >> 2;
-                uint32_t ag = (((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu) + ((c >> 8) & 0x00FF00FFu) +
-                               ((d >> 8) & 0x00FF00FFu) + 0x00020002u) >> 2;
-                out[x] = (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
+        const uint32_t* r0 = src.pixels.data() + size_t(std::min(2 * y, src.height - 1)) * src.width;
+        const uint32_t* r1 = src.pixels.data() + size_t(std::min(2 * y + 1, src.height - 1)) * src.width;
+        uint32_t* out = dst.pixels.data() + size_t(y) * dst.width;
+        for (int x = rect.x0; x < rect.x1; ++x) {
+            int x0 = std::min(2 * x, src.width - 1), x1 = std::min(2 * x + 1, src.width - 1);
+            uint32_t a = r0[x0], b = r0[x1], c = r1[x0], d = r1[x1];
+            if (a == b && a == c && a == d) {
+                out[x] = a;
+                continue;
             }
+            uint32_t rb =
+                ((a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) + (d & 0x00FF00FFu) + 0x00020002u) >> 2;
+            uint32_t ag = (((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu) + ((c >> 8) & 0x00FF00FFu) +
+                           ((d >> 8) & 0x00FF00FFu) + 0x00020002u) >>
+                          2;
+            out[x] = (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
+        }
     }
 }
 }  // namespace
@@ -290,8 +293,8 @@ void Rasterizer::Fill(const TriSetup& t, float uScale, float vScale, float dudx,
 Rasterizer::FillFn Rasterizer::PickFill(const RPaint& p, bool bilinear) {
     bool tinted = p.color != 0xFFFFFFFFu;
     int m = p.mask == RPaint::Inside ? 1 : (p.mask == RPaint::Outside ? 2 : 0);
-#define CB_PICK(M)                                                                              \
-    if (!p.tex) return &Rasterizer::Fill<false, false, false, M>;                              \
+#define CB_PICK(M)                                                                                                  \
+    if (!p.tex) return &Rasterizer::Fill<false, false, false, M>;                                                   \
     if (bilinear) return tinted ? &Rasterizer::Fill<true, true, true, M> : &Rasterizer::Fill<true, true, false, M>; \
     return tinted ? &Rasterizer::Fill<true, false, true, M> : &Rasterizer::Fill<true, false, false, M>;
     if (m == 0) {

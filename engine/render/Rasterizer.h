@@ -34,7 +34,7 @@ struct RPaint {
     MipChain* mips = nullptr;        // when set, tex is its level 0 and smaller levels serve reduced draws
     uint32_t color = 0xFFFFFFFFu;    // premultiplied tint (or the flat colour)
     enum Mask : uint8_t { NoMask, Inside, Outside } mask = NoMask;
-    bool bilinear = false;           // used only when the texture is drawn enlarged
+    bool bilinear = false;  // used only when the texture is drawn enlarged
 };
 
 uint32_t PremultiplyTexel(uint32_t straight);

@@ -29,8 +29,8 @@ void Renderer::OnEnable() {
     if (joined_) return;
     joined_ = &world();
     auto& set = Sets()[joined_];
-    auto at = std::lower_bound(set.begin(), set.end(), serial_,
-                               [](const Renderer* r, uint64_t s) { return r->serial_ < s; });
+    auto at =
+        std::lower_bound(set.begin(), set.end(), serial_, [](const Renderer* r, uint64_t s) { return r->serial_ < s; });
     set.insert(at, this);
 }
 
@@ -41,8 +41,8 @@ void Renderer::Leave() {
     joined_ = nullptr;
     if (it == sets.end()) return;
     auto& set = it->second;
-    auto at = std::lower_bound(set.begin(), set.end(), serial_,
-                               [](const Renderer* r, uint64_t s) { return r->serial_ < s; });
+    auto at =
+        std::lower_bound(set.begin(), set.end(), serial_, [](const Renderer* r, uint64_t s) { return r->serial_ < s; });
     if (at != set.end() && *at == this) set.erase(at);
     if (set.empty()) sets.erase(it);
 }

@@ -69,8 +69,8 @@ public:
 private:
     void Leave();
     bool visible_ = false;
-    uint64_t serial_;                 // creation order across all worlds
-    const World* joined_ = nullptr;   // the world whose set holds this renderer
+    uint64_t serial_;                // creation order across all worlds
+    const World* joined_ = nullptr;  // the world whose set holds this renderer
 };
 
 }  // namespace cb

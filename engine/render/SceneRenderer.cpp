@@ -348,8 +348,7 @@ void SceneRenderer::DrawUi(World& world) {
         if (c.clip.w >= 0)
             raster_->SetClip(int(std::floor(c.clip.x)), int(std::floor(c.clip.y)), int(std::ceil(c.clip.x + c.clip.w)),
                              int(std::ceil(c.clip.y + c.clip.h)));
-        else
-            raster_->ResetClip();
+        else raster_->ResetClip();
         Rasterise(list_, c);
     }
     raster_->ResetClip();

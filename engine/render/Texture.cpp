@@ -21,7 +21,9 @@ bool ReadPngSize(const std::string& file, int& w, int& h) {
     if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;
     static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (!std::equal(sig, sig + 8, b) || !std::equal(b + 12, b + 16, "IHDR")) return false;
-    auto be = [&](int at) { return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3]; };
+    auto be = [&](int at) {
+        return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
+    };
     uint32_t W = be(16), H = be(20);
     if (W == 0 || H == 0 || W > 16384 || H > 16384) return false;
     w = int(W);

@@ -94,8 +94,8 @@ private:
 struct Sprite {
     std::string name;
     std::shared_ptr<Texture2D> texture;
-    Rect rect;                  // in texels of the texture, x/y = top-left corner
-    Vec2 pivot{0.5f, 0.5f};     // share of the rect, (0,0) = bottom-left
+    Rect rect;               // in texels of the texture, x/y = top-left corner
+    Vec2 pivot{0.5f, 0.5f};  // share of the rect, (0,0) = bottom-left
     float pixelsPerUnit = 100;
 
     Vec2 nativeSize() const { return {rect.w, rect.h}; }  // texels

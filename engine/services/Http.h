@@ -24,7 +24,7 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-    int status = 0;     // the HTTP status; 0 when no answer arrived
+    int status = 0;  // the HTTP status; 0 when no answer arrived
     std::string body;
     std::string error;  // why no usable answer arrived (refused, no connection, time-out); empty otherwise
     std::optional<double> retryAfterSeconds;  // from a Retry-After header in seconds

@@ -17,7 +17,8 @@ public:
     // Starts showing. `completed` runs when the countdown reaches its end (the reward is earned),
     // `closed` when the player closes the video, before or after the end. Returns false and calls
     // neither when a video is already showing.
-    virtual bool Present(const AdPresentation& video, std::function<void()> completed, std::function<void()> closed) = 0;
+    virtual bool Present(const AdPresentation& video, std::function<void()> completed,
+                         std::function<void()> closed) = 0;
 };
 
 }  // namespace cb

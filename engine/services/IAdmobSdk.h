@@ -60,7 +60,7 @@ public:
 // The state the diagnostic panel shows.
 struct AdNetworkStatus {
     bool initialized = false;
-    bool loaded = false;   // a video is ready to show
+    bool loaded = false;  // a video is ready to show
     bool loading = false;
     std::string lastError;
 };

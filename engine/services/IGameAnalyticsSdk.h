@@ -40,8 +40,7 @@ public:
     // One to three level strings; no score when `score` is empty.
     virtual void AddProgressionEvent(GAProgressionStatus status, const std::string& progression01,
                                      const std::optional<std::string>& progression02,
-                                     const std::optional<std::string>& progression03,
-                                     std::optional<int> score) = 0;
+                                     const std::optional<std::string>& progression03, std::optional<int> score) = 0;
     virtual void AddDesignEvent(const std::string& eventId, std::optional<float> value) = 0;
     virtual void AddErrorEvent(GAErrorSeverity severity, const std::string& message) = 0;
     // Ad impression tracking: GameAnalytics listens to the second ad SDK's impressions once it

@@ -112,8 +112,8 @@ double Spline::ClampPercent(double percent) const {
 }
 
 size_t Spline::SampleAt(double dist) const {
-    auto it = std::upper_bound(table_.begin(), table_.end(), dist,
-                               [](double d, const Sample& s) { return d < s.dist; });
+    auto it =
+        std::upper_bound(table_.begin(), table_.end(), dist, [](double d, const Sample& s) { return d < s.dist; });
     if (it == table_.begin()) return 0;
     return size_t(it - table_.begin()) - 1;
 }

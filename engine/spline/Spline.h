@@ -51,7 +51,7 @@ private:
         Vec3 pos;
     };
     struct Span {
-        Vec3 p0, p1, p2, p3;  // Catmull-Rom neighbourhood; the curve runs from p1 to p2
+        Vec3 p0, p1, p2, p3;   // Catmull-Rom neighbourhood; the curve runs from p1 to p2
         float t0, t1, t2, t3;  // centripetal knots
     };
 

@@ -18,9 +18,9 @@ enum class SplineWrapMode {
 
 class SplineFollower : public Component {
 public:
-    Ref<Spline> spline;        // unset: the follower does nothing
-    bool follow = true;        // advance every frame by itself
-    float followSpeed = 1;     // world units per second; negative runs backwards
+    Ref<Spline> spline;     // unset: the follower does nothing
+    bool follow = true;     // advance every frame by itself
+    float followSpeed = 1;  // world units per second; negative runs backwards
     SplineWrapMode wrapMode = SplineWrapMode::Clamp;
     // The spline is a flat path: by default the object keeps its own z so its draw order stays.
     bool applyZ = false;

@@ -50,7 +50,8 @@ void SequenceCore::Apply(double pos) {
     // Finish every loop the playhead has left behind before playing into the current one.
     while (cycle < p.loop) {
         bool back = loopType == LoopType::Yoyo && (cycle % 2) == 1;
-        if (back) StepBack(0); else StepForward(duration);
+        if (back) StepBack(0);
+        else StepForward(duration);
         if (killed) return;
         ++cycle;
         if (loopType == LoopType::Yoyo) {
@@ -60,7 +61,8 @@ void SequenceCore::Apply(double pos) {
             cursor = 0;
         }
     }
-    if (p.local >= cursor) StepForward(p.local); else StepBack(p.local);
+    if (p.local >= cursor) StepForward(p.local);
+    else StepBack(p.local);
     cursor = p.local;
 }
 

@@ -72,7 +72,10 @@ bool Tween::IsActive() const {
 }
 
 Tween& Tween::SetEase(Ease ease) {
-    if (auto c = Lock()) { c->ease = ease; c->curve = nullptr; }
+    if (auto c = Lock()) {
+        c->ease = ease;
+        c->curve = nullptr;
+    }
     return *this;
 }
 

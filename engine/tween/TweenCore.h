@@ -39,19 +39,19 @@ struct TweenCore {
     // Progress.
     bool killed = false;
     bool complete = false;
-    bool started = false;    // start values taken
+    bool started = false;  // start values taken
     bool delayDone = false;
-    bool nested = false;     // owned by a sequence, no longer by the manager
+    bool nested = false;  // owned by a sequence, no longer by the manager
     double delayElapsed = 0;
-    double position = 0;     // time played since the delay, over all loops
+    double position = 0;  // time played since the delay, over all loops
 
     bool Alive() const { return !killed && !complete; }
     double FullDuration() const;
     float Eased(float t) const { return curve ? curve(t) : EaseValue(ease, t); }
 
     struct Playhead {
-        int64_t loop;   // which loop the position falls in
-        double local;   // time inside that loop, already turned around on yoyo's way back
+        int64_t loop;  // which loop the position falls in
+        double local;  // time inside that loop, already turned around on yoyo's way back
     };
     Playhead Locate(double pos) const;
 
@@ -91,15 +91,18 @@ private:
     T Value(int64_t loop, float t) const {
         if constexpr (std::is_same_v<T, int>) {
             int64_t a = from, b = to;
-            if (loopType == LoopType::Incremental) { a += (b - from) * loop; b += (b - from) * loop; }
+            if (loopType == LoopType::Incremental) {
+                a += (b - from) * loop;
+                b += (b - from) * loop;
+            }
             int64_t v = a + std::llround(double(b - a) * t);
             return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
         } else if constexpr (std::is_same_v<T, Color>) {
             Color a = from, b = to;
             if (loopType == LoopType::Incremental) {
                 float k = float(loop);
-                a = {from.r + (to.r - from.r) * k, from.g + (to.g - from.g) * k,
-                     from.b + (to.b - from.b) * k, from.a + (to.a - from.a) * k};
+                a = {from.r + (to.r - from.r) * k, from.g + (to.g - from.g) * k, from.b + (to.b - from.b) * k,
+                     from.a + (to.a - from.a) * k};
                 b = {a.r + (to.r - from.r), a.g + (to.g - from.g), a.b + (to.b - from.b), a.a + (to.a - from.a)};
             }
             return Lerp(a, b, t);

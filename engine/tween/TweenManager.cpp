@@ -39,9 +39,7 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
     pending_.clear();
 }
 
-void TweenManager::Sweep() {
-    active_.erase(std::remove_if(active_.begin(), active_.end(), Gone), active_.end());
-}
+void TweenManager::Sweep() { active_.erase(std::remove_if(active_.begin(), active_.end(), Gone), active_.end()); }
 
 Tween TweenManager::Add(std::shared_ptr<detail::TweenCore> core) {
     Tween handle{core};
@@ -73,8 +71,8 @@ Tween TweenManager::FromTo(Setter<T> set, T from, T end, float duration, const v
     return Add(std::move(t));
 }
 
-#define CB_TWEEN_TYPE(T)                                                                       \
-    template Tween TweenManager::To<T>(Getter<T>, Setter<T>, T, float, const void*);          \
+#define CB_TWEEN_TYPE(T)                                                             \
+    template Tween TweenManager::To<T>(Getter<T>, Setter<T>, T, float, const void*); \
     template Tween TweenManager::FromTo<T>(Setter<T>, T, T, float, const void*);
 CB_TWEEN_TYPE(float)
 CB_TWEEN_TYPE(int)
@@ -104,7 +102,10 @@ int TweenManager::Kill(const void* target) {
     int n = 0;
     for (auto* list : {&active_, &pending_})
         for (auto& c : *list)
-            if (!Gone(c) && c->Targets(target)) { c->killed = true; ++n; }
+            if (!Gone(c) && c->Targets(target)) {
+                c->killed = true;
+                ++n;
+            }
     if (!updating_) Sweep();
     return n;
 }
@@ -113,7 +114,10 @@ int TweenManager::KillAll() {
     int n = 0;
     for (auto* list : {&active_, &pending_})
         for (auto& c : *list)
-            if (!Gone(c)) { c->killed = true; ++n; }
+            if (!Gone(c)) {
+                c->killed = true;
+                ++n;
+            }
     if (!updating_) Sweep();
     return n;
 }

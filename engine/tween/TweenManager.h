@@ -21,7 +21,7 @@ namespace cb {
 
 template <class T>
 concept TweenValue = std::is_same_v<T, float> || std::is_same_v<T, int> || std::is_same_v<T, Vec2> ||
-                     std::is_same_v<T, Vec3> || std::is_same_v<T, Color>;
+    std::is_same_v<T, Vec3> || std::is_same_v<T, Color>;
 
 class TweenManager {
 public:

@@ -8,9 +8,9 @@ namespace cb {
 class GameObject;
 
 struct PointerEventData {
-    Vec2 position;         // screen pixels, top-left origin
+    Vec2 position;  // screen pixels, top-left origin
     Vec2 pressPosition;
-    Vec2 delta;            // since the last event, screen pixels
+    Vec2 delta;                          // since the last event, screen pixels
     GameObject* pointerEnter = nullptr;  // topmost raycast target under the pointer (may be null)
     GameObject* pointerPress = nullptr;  // the object that took the down event
     GameObject* pointerDrag = nullptr;

@@ -38,7 +38,8 @@ std::vector<UiDrawItem> CollectUiDrawOrder(World& world) {
         if (p && p->GetComponentInParent<Canvas>()) continue;  // nested: drawn with its root
         roots.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<UiDrawItem> out;
     for (Canvas* c : roots) Visit(c->gameObject(), c, {0, 0, -1, -1}, true, out);
     return out;

@@ -13,7 +13,7 @@ class Canvas;
 struct UiDrawItem {
     Graphic* graphic;
     Canvas* canvas;
-    Rect clip;      // screen pixels, top-left origin; w < 0: no clip
+    Rect clip;  // screen pixels, top-left origin; w < 0: no clip
     bool blocksRaycasts;
 };
 

@@ -23,8 +23,10 @@ AdjustAdRevenue AdjustCustomEvent::MaxRecord(const MaxAdInfo& d) {
     r.adRevenueNetwork = d.NetworkName;
     r.adRevenueUnit = d.AdFormat + "_" + d.AdUnitIdentifier + "_" + d.NetworkName;
     // Built by the JSON library, so a quote in a network's name cannot break the text.
-    nlohmann::ordered_json details = {
-        {"adapter", d.NetworkName}, {"ad_format", d.AdFormat}, {"placement", d.Placement}, {"ad_unit_id", d.AdUnitIdentifier}};
+    nlohmann::ordered_json details = {{"adapter", d.NetworkName},
+                                      {"ad_format", d.AdFormat},
+                                      {"placement", d.Placement},
+                                      {"ad_unit_id", d.AdUnitIdentifier}};
     r.addCallbackParameter("adapter_details", details.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     return r;
 }

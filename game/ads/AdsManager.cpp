@@ -71,7 +71,9 @@ void AdsManager::SetNoticeAlpha(float a) {
         if (g != videoNotAvaiable.get()) g->color.a = a / 0.785f;
 }
 
-bool AdsManager::NoticeShowing() const { return videoNotAvaiable && videoNotAvaiable->gameObject()->activeInHierarchy(); }
+bool AdsManager::NoticeShowing() const {
+    return videoNotAvaiable && videoNotAvaiable->gameObject()->activeInHierarchy();
+}
 
 Routine AdsManager::FadeNoticeAlpha(float from, float to, float seconds) {
     for (double t0 = Time::time(), t = 0; t < seconds; t = Time::time() - t0) {

@@ -44,15 +44,13 @@ bool AppmetricaAnalytics::isValidPlacementName(AdFormat format) {
     }
 }
 
-double AppmetricaAnalytics::AdmobRevenue(const AdValue& value) {
-    return double(float(value.Value) / 1000000.0f);
-}
+double AppmetricaAnalytics::AdmobRevenue(const AdValue& value) { return double(float(value.Value) / 1000000.0f); }
 
 std::string AppmetricaAnalytics::RecordText(const AppMetricaAdRevenue& r) {
     std::ostringstream out;
     out << "AdRevenue{adRevenue=" << r.AdRevenue << ", currency=" << r.Currency << ", adType=" << cb::ToString(r.AdType)
-        << ", adNetwork=" << r.AdNetwork << ", adPlacementName=" << (r.AdPlacementName.empty() ? "null" : r.AdPlacementName)
-        << "}";
+        << ", adNetwork=" << r.AdNetwork
+        << ", adPlacementName=" << (r.AdPlacementName.empty() ? "null" : r.AdPlacementName) << "}";
     return out.str();
 }
 
@@ -74,7 +72,8 @@ void AppmetricaAnalytics::ReportRevenue_Admob(const AdValue* admobAd, AdFormat f
     }
 }
 
-void AppmetricaAnalytics::ReportRevenue_Applovin(const MaxAdInfo* maxAd, AdFormat format, const std::string& PlacementName) {
+void AppmetricaAnalytics::ReportRevenue_Applovin(const MaxAdInfo* maxAd, AdFormat format,
+                                                 const std::string& PlacementName) {
     if (!maxAd) return;
     AppMetricaAdRevenue record;
     record.AdRevenue = maxAd->Revenue;

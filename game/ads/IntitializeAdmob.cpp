@@ -6,9 +6,9 @@
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/services/AdServices.h"
-#include "game/ads/AdsManager.h"
-#include "game/ads/AdjustCustomEvent.h"
 #include "engine/services/AnalyticsServices.h"
+#include "game/ads/AdjustCustomEvent.h"
+#include "game/ads/AdsManager.h"
 #include "game/services/AppmetricaAnalytics.h"
 #include "game/services/GameSettings.h"
 #include "game/services/InitializeFirebase_CB.h"
@@ -61,7 +61,11 @@ void IntitializeAdmob::CallAds() {
         // Decided now, once: a switch that turns true later in the run loads nothing until the
         // next start.
         if (!AdsStopped() && AdsManager::canShowAdmobRewarded)
-            me->Invoke([self] { if (self) self->RequestRewardedVideo(); }, 10.0f);
+            me->Invoke(
+                [self] {
+                    if (self) self->RequestRewardedVideo();
+                },
+                10.0f);
     });
 }
 
@@ -120,7 +124,11 @@ void IntitializeAdmob::RegisterEventHandlers(IRewardedAd& ad) {
         ThreadDispatcher::Enqueue([self] {
             Log::Info("Rewarded ad full screen content closed.");
             if (IntitializeAdmob* me = self.get())
-                me->StartCoroutine(me->ExecuteWithDelay([self] { if (self) self->RequestRewardedVideo(); }, 2.0f));
+                me->StartCoroutine(me->ExecuteWithDelay(
+                    [self] {
+                        if (self) self->RequestRewardedVideo();
+                    },
+                    2.0f));
         });
     };
     e.OnAdFullScreenContentFailed = [self](const AdError& error) {
@@ -137,7 +145,11 @@ void IntitializeAdmob::OnShowFailed() {
     ++rewardedVideoFailedCount;
     Log::Info("Rewarded Video Default Failed ");
     Ref<IntitializeAdmob> self = this;
-    StartCoroutine(ExecuteWithDelay([self] { if (self) self->RequestRewardedVideo(); }, 5.0f));
+    StartCoroutine(ExecuteWithDelay(
+        [self] {
+            if (self) self->RequestRewardedVideo();
+        },
+        5.0f));
 }
 
 Routine IntitializeAdmob::ExecuteWithDelay(std::function<void()> action, float delay) {

@@ -6,9 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/services/AdServices.h"
-#include "game/ads/AdsManager.h"
-#include "game/ads/AdjustCustomEvent.h"
 #include "engine/services/AnalyticsServices.h"
+#include "game/ads/AdjustCustomEvent.h"
+#include "game/ads/AdsManager.h"
 #include "game/services/AppmetricaAnalytics.h"
 #include "game/services/GameSettings.h"
 #include "game/services/InitializeFirebase_CB.h"
@@ -53,7 +53,11 @@ Routine Max_Ad_Manager::AfterInitialized() {
     co_await Seconds{7.0f};
     co_await Seconds{0.1f};
     Ref<Max_Ad_Manager> self = this;
-    Invoke([self] { if (self) self->InitializeRewardedAds(); }, 10.0f);
+    Invoke(
+        [self] {
+            if (self) self->InitializeRewardedAds();
+        },
+        10.0f);
 }
 
 void Max_Ad_Manager::InitializeRewardedAds() {
@@ -114,7 +118,11 @@ void Max_Ad_Manager::InitializeRewardedAds() {
 void Max_Ad_Manager::OnLoadFailed() {
     ++retryRewardedAttempt;
     Ref<Max_Ad_Manager> self = this;
-    Invoke([self] { if (self) self->LoadRewardedAd(); }, RetryDelay(retryRewardedAttempt));
+    Invoke(
+        [self] {
+            if (self) self->LoadRewardedAd();
+        },
+        RetryDelay(retryRewardedAttempt));
 }
 
 void Max_Ad_Manager::LoadRewardedAd() {

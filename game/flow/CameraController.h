@@ -12,12 +12,12 @@ namespace cb {
 
 class CameraController : public Component {
 public:
-    Ref<GameObject> undo;             // the undo button; its button component is enabled after the zoom
-    std::vector<Ref<Camera>> cameras; // resized by the zoom
-    float _zoomValue = 2;             // the size the zoom applies (its absolute value)
-    float speed = 2;                  // size units per second
-    bool isOneTime = false;           // the zoom is over
-    bool FirstDone = false;           // the undo button has been scheduled
+    Ref<GameObject> undo;              // the undo button; its button component is enabled after the zoom
+    std::vector<Ref<Camera>> cameras;  // resized by the zoom
+    float _zoomValue = 2;              // the size the zoom applies (its absolute value)
+    float speed = 2;                   // size units per second
+    bool isOneTime = false;            // the zoom is over
+    bool FirstDone = false;            // the undo button has been scheduled
 
     void Start() override;
     void Update() override;

@@ -17,7 +17,7 @@ public:
     Ref<DrawOutline> outlines;       // unset on pictures without an outline phase
     Ref<PaintColors> paintAreas;     // the area painter on child 0
     Ref<VisibilityChecker> _visibilityCheckers;
-    bool GalleryCharacter = false;   // played in the gallery scene: starts in the colouring phase
+    bool GalleryCharacter = false;  // played in the gallery scene: starts in the colouring phase
     bool changeCamera = true;
     float comOrtho = 5;
     Vec3 comPos{0, 0, -1};

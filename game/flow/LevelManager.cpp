@@ -19,9 +19,9 @@
 #include "game/outline/DrawOutline.h"
 #include "game/paint/PaintColors.h"
 #include "game/pens/PenControl.h"
-#include "game/vocab/StoredKeys.h"
-#include "game/vocab/Names.h"
 #include "game/vocab/Events.h"
+#include "game/vocab/Names.h"
+#include "game/vocab/StoredKeys.h"
 
 namespace cb {
 namespace {
@@ -138,8 +138,8 @@ Routine LevelManager::LoadCharacter(int characterID) {
     }
 
     // The authoring editor's test switch (testing, loadCharacterTest) has no editor to run in here.
-    std::string path = InGalleryScene() ? names::GalleryPicture(keys::GalleryCharacterIndex.Get())
-                                        : names::MainPicture(characterID);
+    std::string path =
+        InGalleryScene() ? names::GalleryPicture(keys::GalleryCharacterIndex.Get()) : names::MainPicture(characterID);
     characterRequest = Resources::LoadAsync<Prefab>(path);
     co_await characterRequest->op;
     if (!PlaceCharacter(path)) co_return;
@@ -233,7 +233,8 @@ void LevelManager::SpecialLevelCheck(int c) {
 
 void LevelManager::SetCharacterImg(int characterID) {
     if (selectedCharacterImg) {
-        const std::vector<std::shared_ptr<Sprite>>* table = characterImgs.empty() ? nullptr : &characterImgs[0].charImage;
+        const std::vector<std::shared_ptr<Sprite>>* table =
+            characterImgs.empty() ? nullptr : &characterImgs[0].charImage;
         if (table && characterID >= 0 && characterID < int(table->size())) {
             selectedCharacterImg->sprite = (*table)[characterID];
             selectedCharacterImg->SetNativeSize();

@@ -14,7 +14,7 @@ public:
 
     std::vector<std::vector<Ref<GameObject>>> groupedObjects;  // oldest first
     std::vector<Ref<GameObject>> currentGroup;                 // being collected
-    float timer = 0;  // seconds since the last addition
+    float timer = 0;                                           // seconds since the last addition
     bool timerRunning = false;
     float groupTimeWindow = 0.5f;
     int currentStep = 0;

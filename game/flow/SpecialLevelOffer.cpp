@@ -8,9 +8,9 @@
 #include "game/flow/Character.h"
 #include "game/flow/LevelManager.h"
 #include "game/ui/UIManager.h"
-#include "game/vocab/StoredKeys.h"
-#include "game/vocab/Names.h"
 #include "game/vocab/Events.h"
+#include "game/vocab/Names.h"
+#include "game/vocab/StoredKeys.h"
 
 namespace cb {
 namespace {

@@ -34,7 +34,8 @@ std::string FPSDisplay::Format(const std::string& format, float a, float b) {
             size_t dot = pattern.find('.');
             int decimals = 0;
             if (dot != std::string::npos)
-                for (size_t k = dot + 1; k < pattern.size() && (pattern[k] == '0' || pattern[k] == '#'); ++k) ++decimals;
+                for (size_t k = dot + 1; k < pattern.size() && (pattern[k] == '0' || pattern[k] == '#'); ++k)
+                    ++decimals;
             std::snprintf(buf, sizeof buf, "%.*f", decimals, double(v));
         }
         out += buf;

@@ -22,7 +22,7 @@ public:
 
     TextAnchor fpsAnchor = TextAnchor::UpperLeft;
     Color color{1, 0, 0, 1};
-    int fontSize = 3;  // in fiftieths of the screen height
+    int fontSize = 3;     // in fiftieths of the screen height
     float deltaTime = 0;  // smoothed, seconds
     bool SetCustomFrames = false;
     int frameRate = 60;

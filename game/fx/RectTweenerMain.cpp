@@ -56,8 +56,7 @@ void RectTweenerMain::OnEnable() {
             if (rotateMode == RotateMode::Fast)
                 end = {Shortest(initialVector.x, end.x), Shortest(initialVector.y, end.y),
                        Shortest(initialVector.z, end.z)};
-            else if (rotateMode == RotateMode::LocalAxisAdd)
-                end = initialVector + targetVector;
+            else if (rotateMode == RotateMode::LocalAxisAdd) end = initialVector + targetVector;
             tween = Tweens().To<Vec3>([self] { return self ? self->localEulerAngles : Vec3{}; },
                                       [self](Vec3 v) {
                                           if (self) self->localEulerAngles = v;
@@ -74,8 +73,7 @@ void RectTweenerMain::OnEnable() {
                                       targetVector, duration, TweenTarget());
             break;
         }
-        default:
-            return;
+        default: return;
     }
     tween.SetDelay(delay).SetEase(easeType).SetLoops(loop ? -1 : 1, loopType);
     Ref<RectTweenerMain> me = this;

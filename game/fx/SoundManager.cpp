@@ -84,17 +84,13 @@ void SoundManager::DisableSfx() { SwitchEffects(false); }
 void SoundManager::EnableSfx() { SwitchEffects(true); }
 
 void SoundManager::SetBGM() {
-    if (keys::BGMValue.Get() == 1)
-        DisableBgm();
-    else
-        EnableBgm();
+    if (keys::BGMValue.Get() == 1) DisableBgm();
+    else EnableBgm();
 }
 
 void SoundManager::SetSFX() {
-    if (keys::SFXValue.Get() == 1)
-        DisableSfx();
-    else
-        EnableSfx();
+    if (keys::SFXValue.Get() == 1) DisableSfx();
+    else EnableSfx();
 }
 
 void SoundManager::OnEnable() {

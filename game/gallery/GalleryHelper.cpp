@@ -6,12 +6,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
-#include "game/vocab/Names.h"
-#include "game/vocab/StoredKeys.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/LevelManager.h"
 #include "game/ui/UIManager.h"
+#include "game/vocab/Names.h"
+#include "game/vocab/StoredKeys.h"
 
 namespace cb {
 namespace {

@@ -25,8 +25,8 @@ public:
     Ref<GameObject> ClickBlock;  // covers the gallery once a picture starts loading
     Ref<Image> FilledImage;      // the progress bar
     Ref<Text> percentage;
-    int x = 0;                   // tile index
-    int FireBaseValue = 0;       // analytics number
+    int x = 0;              // tile index
+    int FireBaseValue = 0;  // analytics number
     Ref<Image> borderImage;
     Ref<GameObject> getButton;
     std::shared_ptr<Sprite> myImage;

@@ -325,9 +325,9 @@ Routine DrawOutline::WaitForErase() {
         }
         if (GameObject* target = next->GetChild(1); target && eraser) {
             Vec3 t = target->position();
-            TweenLocalPosition(eraser, eraser->parent() ? eraser->parent()->InverseTransformPoint({t.x, t.y, -2})
-                                                        : Vec3{t.x, t.y, -2},
-                               0.5f, kDefaultEase);
+            TweenLocalPosition(
+                eraser, eraser->parent() ? eraser->parent()->InverseTransformPoint({t.x, t.y, -2}) : Vec3{t.x, t.y, -2},
+                0.5f, kDefaultEase);
         }
         co_await Seconds{0.2f};
         EraseAnimation();

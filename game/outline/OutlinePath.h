@@ -19,11 +19,11 @@ namespace cb {
 
 class OutlinePath : public Component {
 public:
-    Ref<Spline> sComputer;              // the path; control points in world space
-    Ref<PaintableTexture> paintable;    // kept for the templates; nothing reads it
-    Ref<LineMesh> splineMesh;           // the line along the path; its clip range shows the traced part
-    Ref<GameObject> Dots;               // dotted guide while the segment is current (may be unset)
-    Ref<GameObject> Emoji;              // decoration shown when the segment is left (may be unset)
+    Ref<Spline> sComputer;            // the path; control points in world space
+    Ref<PaintableTexture> paintable;  // kept for the templates; nothing reads it
+    Ref<LineMesh> splineMesh;         // the line along the path; its clip range shows the traced part
+    Ref<GameObject> Dots;             // dotted guide while the segment is current (may be unset)
+    Ref<GameObject> Emoji;            // decoration shown when the segment is left (may be unset)
     float orthographicSize = 5;
     float preOrthographicSize = 5;
     Vec3 camPos{0, 0, -1};

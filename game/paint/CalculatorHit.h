@@ -54,8 +54,8 @@ public:
     int dynamicLength = 0;  // slots ever written, at most Length
     Vec3 OldHit{0, 0, 0};
     std::vector<PaintPoint> Points;
-    Vec3 m_Rotation{0, 0, 0};  // Euler angles passed with every hit; the round brush has no facing
-    float divider = 0.5f;      // where the painting routine pauses for a frame
+    Vec3 m_Rotation{0, 0, 0};                // Euler angles passed with every hit; the round brush has no facing
+    float divider = 0.5f;                    // where the painting routine pauses for a frame
     static inline float timerOffset = 0.5f;  // a point's life in seconds
 
     static Tuning TuningFor(int memoryMb, int processorMhz, int cores);

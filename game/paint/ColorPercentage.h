@@ -16,7 +16,7 @@ public:
 
     float Ratio();  // 0..1
     int Total();
-    int Solid();    // texels in the colour painted since the last UpdateSolid()
+    int Solid();  // texels in the colour painted since the last UpdateSolid()
     void UpdateSolid();
 
 private:

@@ -36,8 +36,8 @@ public:
     std::shared_ptr<Prefab> particle;
     std::vector<std::function<void()>> onComplete;   // what finishing the area reveals
     std::vector<std::function<void()>> OnObjEnable;  // every time the object is enabled
-    float maxRatio = 0;  // 0: the gameplay screen's default threshold
-    int minSize = 0;     // texture side for weak low-class processors; 0 means 128
+    float maxRatio = 0;                              // 0: the gameplay screen's default threshold
+    int minSize = 0;                                 // texture side for weak low-class processors; 0 means 128
     bool changeCamera = false;
     float orthographicSize = 5;
     bool changeCamPos = false;

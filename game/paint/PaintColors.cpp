@@ -24,9 +24,7 @@ namespace cb {
 
 namespace {
 
-PenControl* LevelPen() {
-    return LevelManager::Instance ? LevelManager::Instance->PenController.get() : nullptr;
-}
+PenControl* LevelPen() { return LevelManager::Instance ? LevelManager::Instance->PenController.get() : nullptr; }
 
 Character* CurrentPicture() {
     return LevelManager::Instance ? LevelManager::Instance->currentCharacter.get() : nullptr;
@@ -43,7 +41,8 @@ PaintArea* PaintColors::AreaAt(int i) const {
 PaintArea* PaintColors::SelectedArea() {
     PaintArea* area = AreaAt(index);
     if (area) {
-        if (gameObject()->activeInHierarchy() && LevelManager::Instance) LevelManager::Instance->maxRatio = area->maxRatio;
+        if (gameObject()->activeInHierarchy() && LevelManager::Instance)
+            LevelManager::Instance->maxRatio = area->maxRatio;
         return area;
     }
     return PaintAreas.empty() ? nullptr : PaintAreas[0].get();

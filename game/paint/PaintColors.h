@@ -22,9 +22,9 @@ class PaintColors : public DrawingBase {
 public:
     static inline PaintColors* instance = nullptr;
 
-    Ref<GameObject> pen;          // the pen object, moved while painting
-    Ref<GameObject> AudioObj;     // painting sound, active while the player rubs
-    Ref<GameObject> AudioOffObj;  // the line sound; handed over, unused here
+    Ref<GameObject> pen;                     // the pen object, moved while painting
+    Ref<GameObject> AudioObj;                // painting sound, active while the player rubs
+    Ref<GameObject> AudioOffObj;             // the line sound; handed over, unused here
     std::vector<Ref<PaintArea>> PaintAreas;  // painting order
     float orthographicSize = 5;
     Vec3 camPos{0, 0, -1};

@@ -32,7 +32,7 @@ struct UiTarget {
     std::string path;         // object path, as the scene dump names it
     Vec2 screenCenter{0, 0};  // pixels, top-left origin
     bool interactable = false;
-    Color color;              // the image's colour (what a palette button offers)
+    Color color;  // the image's colour (what a palette button offers)
 };
 
 struct PaintPhaseState {
@@ -85,26 +85,26 @@ public:
 
 private:
     struct Cell {
-        Vec3 world;        // the cell's point inside the area
+        Vec3 world;  // the cell's point inside the area
         bool usable = false;
         bool target = false;
         bool visited = false;
     };
     int CellAt(Vec3 world) const;  // the nearest usable cell, -1 when none
     void MarkVisited(Vec3 pen);
-    bool Plan(Vec3 pen);           // a path to the nearest target not visited; false: none left
+    bool Plan(Vec3 pen);             // a path to the nearest target not visited; false: none left
     Vec3 Step(Vec3 pen, int depth);  // the pen's wanted displacement this frame
 
     GameObject* area_ = nullptr;
-    Vec3 lo_{};                    // local corner of the grid
-    float cx_ = 0, cy_ = 0;        // local cell size
+    Vec3 lo_{};              // local corner of the grid
+    float cx_ = 0, cy_ = 0;  // local cell size
     int cols_ = 0, rows_ = 0;
-    float cell_ = 0.06f;           // world cell size
+    float cell_ = 0.06f;  // world cell size
     std::vector<Cell> cells_;
     std::vector<int> targets_;
-    std::vector<int> path_;        // cells to walk through, next first
+    std::vector<int> path_;  // cells to walk through, next first
     size_t along_ = 0;
-    int flickTo_ = -1;             // a target across a gap, swiped at straight
+    int flickTo_ = -1;  // a target across a gap, swiped at straight
     int flickFrames_ = 0;
     float best_ = 1e9f;
     int stalled_ = 0;

@@ -27,14 +27,14 @@ public:
     Ref<CalculatorHit> SmoothPaint;
     Ref<DrawingBase> OutlineDrawer;
     Ref<DrawingBase> AreaPainter;
-    Ref<cb::PaintSphere> PaintSphere;        // the brush the colouring paints with
-    Ref<SpriteRenderer> PenBodyColor;        // kept for the scenes; nothing reads it
+    Ref<cb::PaintSphere> PaintSphere;  // the brush the colouring paints with
+    Ref<SpriteRenderer> PenBodyColor;  // kept for the scenes; nothing reads it
     Ref<PaintColors> ColorPainter;
     Ref<GameObject> LineSfx;
     Ref<GameObject> ColorSfx;
     std::vector<cb::PenBodyColor> penBodyColors;  // body parts that take the paint colour
-    std::vector<Ref<GameObject>> Pens;  // one sprite object per pen, in the pen panel's order
-    std::vector<Vec2> nibs;             // each pen sprite's tip (PenNib), by index
+    std::vector<Ref<GameObject>> Pens;            // one sprite object per pen, in the pen panel's order
+    std::vector<Vec2> nibs;                       // each pen sprite's tip (PenNib), by index
     Ref<DrawingBase> CurrentDrawing;
 
     void OnEnable() override;

@@ -16,8 +16,8 @@ namespace cb {
 
 class PenManager : public Component {
 public:
-    std::vector<Ref<Pen>> pens;                // the panel's pen buttons, in pen-index order
-    std::vector<Ref<GameObject>> penObjects;   // the pens in play, same order
+    std::vector<Ref<Pen>> pens;               // the panel's pen buttons, in pen-index order
+    std::vector<Ref<GameObject>> penObjects;  // the pens in play, same order
 
     void OnEnable() override;
 

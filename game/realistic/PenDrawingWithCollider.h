@@ -27,15 +27,15 @@ public:
     static inline const Vec3 kSlideTo{50, -1.16f, 0};
     static constexpr float kSlideSeconds = 1.5f;
 
-    Ref<GameObject> coloredSprite;  // its sprite renderer shows only inside the dots until the end
-    Ref<GameObject> MaskParent;     // parent of every dot
+    Ref<GameObject> coloredSprite;            // its sprite renderer shows only inside the dots until the end
+    Ref<GameObject> MaskParent;               // parent of every dot
     std::shared_ptr<Prefab> drawingTemplate;  // the dot: sprite mask and collider, named "dummyTexture"
-    Ref<GameObject> particals;      // the burst at the end; none: no burst
-    Ref<GameObject> myParent;       // destroyed once the tool has slid away
-    Ref<GameObject> SprayParticle;  // shown while the finger is down
-    Ref<GameObject> nipPosition;    // where dots are stamped
+    Ref<GameObject> particals;                // the burst at the end; none: no burst
+    Ref<GameObject> myParent;                 // destroyed once the tool has slid away
+    Ref<GameObject> SprayParticle;            // shown while the finger is down
+    Ref<GameObject> nipPosition;              // where dots are stamped
     float minDistance = 0.1f;
-    float checkRadius = 0.05f;      // not read
+    float checkRadius = 0.05f;  // not read
     float maxScale = 1.5f;
     float spreadSpeed = 0.5f;
     int totalMask = 0;

@@ -147,8 +147,8 @@ const std::vector<float>& BlotGrid(int variant) {
         g.resize(size_t(kBlotGrid) * kBlotGrid);
         for (int y = 0; y < kBlotGrid; ++y)
             for (int x = 0; x < kBlotGrid; ++x)
-                g[size_t(y) * kBlotGrid + x] = BlotField(variant, (float(x) + 0.5f) / kBlotGrid * 2 - 1,
-                                                         (float(y) + 0.5f) / kBlotGrid * 2 - 1);
+                g[size_t(y) * kBlotGrid + x] =
+                    BlotField(variant, (float(x) + 0.5f) / kBlotGrid * 2 - 1, (float(y) + 0.5f) / kBlotGrid * 2 - 1);
     }
     return g;
 }
@@ -194,8 +194,8 @@ std::shared_ptr<Texture2D> Blot(int variant) {
     return tex;
 }
 
-std::shared_ptr<Texture2D> DeepenedPatch(const WashSource& src, int variant, Vec2 centre, float diameter,
-                                         float degrees, bool rim, int size) {
+std::shared_ptr<Texture2D> DeepenedPatch(const WashSource& src, int variant, Vec2 centre, float diameter, float degrees,
+                                         bool rim, int size) {
     if (!src.wash || src.wash->width <= 0 || src.size.x <= 0 || src.size.y <= 0) return nullptr;
     const Texture2D& wash = *src.wash;
     auto tex = std::make_shared<Texture2D>(size, size);

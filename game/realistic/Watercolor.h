@@ -47,8 +47,8 @@ struct WashSource {
 
 // The deeper wash under a dot `diameter` wide at `centre`, turned by `degrees`, seen through
 // the wet blot (`rim` false) or its dried rim (`rim` true). Null without a wash.
-std::shared_ptr<Texture2D> DeepenedPatch(const WashSource& src, int variant, Vec2 centre, float diameter,
-                                         float degrees, bool rim, int size = 64);
+std::shared_ptr<Texture2D> DeepenedPatch(const WashSource& src, int variant, Vec2 centre, float diameter, float degrees,
+                                         bool rim, int size = 64);
 
 }  // namespace watercolor
 
@@ -61,13 +61,13 @@ public:
     Ref<SpriteRenderer> rim;  // pigment at the edge, shows as it dries
     std::shared_ptr<watercolor::WashSource> source;
     int variant = 0;
-    float diameter = 0.45f;   // world units across the blot once grown
+    float diameter = 0.45f;  // world units across the blot once grown
     float spreadSeconds = 0.8f;
     float drySeconds = 1.6f;
     float wetAlpha = 0.85f;
     float rimAlpha = 0.9f;
 
-    void Start() override;   // cuts its patches from the wash
+    void Start() override;  // cuts its patches from the wash
     void Update() override;
 
 private:

@@ -33,7 +33,8 @@ void AppmetricaAnalytics::ReportCustomEvent(AnalyticsType type, const std::vecto
     if (IsNullOrEmpty(data)) return;
     try {
         Log::Info(std::string("App Metrica LogEvent: ") + ToString(type) + ", " + GetJsonFromParams(data));
-        if (IAppMetricaSdk* sdk = AnalyticsServices::GetAppMetrica()) sdk->ReportEvent(ToString(type), GetJsonFromParams(data));
+        if (IAppMetricaSdk* sdk = AnalyticsServices::GetAppMetrica())
+            sdk->ReportEvent(ToString(type), GetJsonFromParams(data));
     } catch (const std::exception& e) {
         Log::Error(std::string("App Metrica Custom event: ") + e.what());
     }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/services/IAdmobSdk.h"
-#include "engine/services/IMaxSdk.h"
 #include "engine/services/IAppMetricaSdk.h"
+#include "engine/services/IMaxSdk.h"
 
 namespace cb {
 

@@ -19,9 +19,9 @@ bool IsPlainWordCharacter(char c) {
 }  // namespace
 
 GameAnalyticsHandler::GameAnalyticsHandler()
-    : reservedKeywords{"event_category", "event_action", "event_label", "event_value", "transaction_id",
-                       "affiliation",    "value",        "currency",    "tax",         "shipping",
-                       "coupon",         "item_name",    "item_id",     "item_brand",  "item_category",
+    : reservedKeywords{"event_category", "event_action",   "event_label",  "event_value", "transaction_id",
+                       "affiliation",    "value",          "currency",     "tax",         "shipping",
+                       "coupon",         "item_name",      "item_id",      "item_brand",  "item_category",
                        "item_variant",   "item_list_name", "item_list_id", "index"} {}
 
 void GameAnalyticsHandler::Awake() {

@@ -67,7 +67,9 @@ bool GameSettings::LoadFromText(const std::string& text, const std::string& orig
             if (it.key() == m.first) sw = &m;
         if (sw) {
             if (it->is_boolean()) s.*(sw->second) = it->get<bool>();
-            else Log::Warning("Settings: \"" + it.key() + "\" in " + origin + " is not true or false; the default stays");
+            else
+                Log::Warning("Settings: \"" + it.key() + "\" in " + origin +
+                             " is not true or false; the default stays");
             continue;
         }
         const Member* found = nullptr;

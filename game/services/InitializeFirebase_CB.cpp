@@ -2,18 +2,18 @@
 
 #include "game/ads/AdsManager.h"
 
+#include <locale.h>
 #include <wctype.h>
 #include <chrono>
-#include <locale.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ThreadPool.h"
 #include "engine/core/World.h"
-#include "engine/services/RemoteConfig.h"
-#include "game/services/UserTimeChecker.h"
 #include "engine/services/AnalyticsServices.h"
+#include "engine/services/RemoteConfig.h"
 #include "game/services/ThreadDispatcher.h"
+#include "game/services/UserTimeChecker.h"
 #include "game/vocab/Names.h"
 #include "game/vocab/StoredKeys.h"
 
@@ -231,10 +231,8 @@ void InitializeFirebase_CB::LogFirebaseEvent(const std::string& CustomEvent) {
     // If the pool is already shutting down, check here: the event still goes through the queue.
     if (!ThreadPool::Shared().Submit([name = CustomEvent] { HandleLoggingInBackground(name); }))
         HandleLoggingInBackground(CustomEvent);
-    if (IsValidEventName(CustomEvent))
-        Log::Info("Firebase LogEvent " + CustomEvent);
-    else
-        Log::Error("Firebase Event Error: " + CustomEvent);
+    if (IsValidEventName(CustomEvent)) Log::Info("Firebase LogEvent " + CustomEvent);
+    else Log::Error("Firebase Event Error: " + CustomEvent);
 }
 
 void InitializeFirebase_CB::HandleLoggingInBackground(const std::string& customEventObject) {

@@ -35,15 +35,38 @@ public:
     static inline InitializeFirebase_CB* _Instance = nullptr;
 
     // Names Firebase keeps for itself, compared without regard to letter case.
-    static constexpr std::array<std::string_view, 32> ReservedEventNames = {
-        "ad_activeview", "ad_click", "ad_exposure", "ad_impression", "ad_query", "ad_reward",
-        "adunit_exposure", "app_background", "app_clear_data", "app_exception", "app_remove",
-        "app_store_refund", "app_store_subscription_cancel", "app_store_subscription_convert",
-        "app_store_subscription_renew", "app_update", "app_upgrade", "dynamic_link_app_open",
-        "dynamic_link_app_update", "dynamic_link_first_open", "error", "first_open", "first_visit",
-        "in_app_purchase", "notification_dismiss", "notification_foreground", "notification_open",
-        "notification_receive", "os_update", "session_start", "session_start_with_rollout",
-        "user_engagement"};
+    static constexpr std::array<std::string_view, 32> ReservedEventNames = {"ad_activeview",
+                                                                            "ad_click",
+                                                                            "ad_exposure",
+                                                                            "ad_impression",
+                                                                            "ad_query",
+                                                                            "ad_reward",
+                                                                            "adunit_exposure",
+                                                                            "app_background",
+                                                                            "app_clear_data",
+                                                                            "app_exception",
+                                                                            "app_remove",
+                                                                            "app_store_refund",
+                                                                            "app_store_subscription_cancel",
+                                                                            "app_store_subscription_convert",
+                                                                            "app_store_subscription_renew",
+                                                                            "app_update",
+                                                                            "app_upgrade",
+                                                                            "dynamic_link_app_open",
+                                                                            "dynamic_link_app_update",
+                                                                            "dynamic_link_first_open",
+                                                                            "error",
+                                                                            "first_open",
+                                                                            "first_visit",
+                                                                            "in_app_purchase",
+                                                                            "notification_dismiss",
+                                                                            "notification_foreground",
+                                                                            "notification_open",
+                                                                            "notification_receive",
+                                                                            "os_update",
+                                                                            "session_start",
+                                                                            "session_start_with_rollout",
+                                                                            "user_engagement"};
 
     // The remote switches, false until set; the first three are mirrored in the stored settings.
     static inline bool AdPlacementTest = false;

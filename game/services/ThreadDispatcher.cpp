@@ -65,8 +65,7 @@ void ThreadDispatcher::OnDisable() {
 }
 
 void ThreadDispatcher::HookInto(World& world) {
-    g_hooks.erase(std::remove_if(g_hooks.begin(), g_hooks.end(), [](auto& h) { return h.expired(); }),
-                  g_hooks.end());
+    g_hooks.erase(std::remove_if(g_hooks.begin(), g_hooks.end(), [](auto& h) { return h.expired(); }), g_hooks.end());
     for (auto& weak : g_hooks)
         if (auto hook = weak.lock(); hook && hook->world == &world) return;
     auto hook = std::make_shared<DrainHook>(DrainHook{&world});
@@ -76,9 +75,8 @@ void ThreadDispatcher::HookInto(World& world) {
 
 void ThreadDispatcher::DrainFor(World& world) {
     if (adEventsQueueEmpty.load(std::memory_order_seq_cst)) return;
-    bool live = std::any_of(g_live.begin(), g_live.end(), [&](ThreadDispatcher* d) {
-        return &d->world() == &world && d->isActiveAndEnabled();
-    });
+    bool live = std::any_of(g_live.begin(), g_live.end(),
+                            [&](ThreadDispatcher* d) { return &d->world() == &world && d->isActiveAndEnabled(); });
     if (live) Drain();
 }
 

@@ -109,14 +109,16 @@ void UserTimeChecker::Start() {
         std::string stored = keys::FirstOpenTime.Get();
         auto first = Parse(stored);
         if (!first) {
-            Log::Warning("UserTimeChecker: the stored first-open time \"" + stored + "\" cannot be read; kept as it is");
+            Log::Warning("UserTimeChecker: the stored first-open time \"" + stored +
+                         "\" cannot be read; kept as it is");
             return;
         }
         double hours = std::chrono::duration<double, std::ratio<3600>>(now - *first).count();
         char h[32];
         std::snprintf(h, sizeof h, "%.1f", hours);
         Log::Info(std::string("Time since first open: ") + h + " hours");
-        Log::Info(hours >= 24 ? "More than 24 hours since the first open." : "Less than 24 hours since the first open.");
+        Log::Info(hours >= 24 ? "More than 24 hours since the first open."
+                              : "Less than 24 hours since the first open.");
         return;
     }
     std::string text = Format(now);

@@ -55,11 +55,14 @@ void CompletionPanel::MoveRawImgToCenter() {
                              target, 0.5f, rect.get())
                    .SetEase(Ease::Linear));
     seq.Join(Tweens()
-                 .To<Vec3>([obj] { return obj ? obj->localScale : Vec3{1, 1, 1}; },
-                           [obj](Vec3 s) {
-                               if (obj) obj->localScale = s;
-                           },
-                           Vec3{scale, scale, scale}, 0.5f, obj.get())
+                 .To<Vec3>(
+                     [obj] {
+                         return obj ? obj->localScale : Vec3{1, 1, 1};
+                     },
+                     [obj](Vec3 s) {
+                         if (obj) obj->localScale = s;
+                     },
+                     Vec3{scale, scale, scale}, 0.5f, obj.get())
                  .SetEase(Ease::Linear));
 }
 

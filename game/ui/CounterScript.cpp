@@ -19,7 +19,9 @@ std::string CounterScript::FormatNumber(int value) {
     const int64_t tenths = std::llround(double(thousands) * 10.0);
     char buf[32];
     if (tenths % 10 == 0) std::snprintf(buf, sizeof buf, "%lldk", static_cast<long long>(tenths / 10));
-    else std::snprintf(buf, sizeof buf, "%lld.%lldk", static_cast<long long>(tenths / 10), static_cast<long long>(tenths % 10));
+    else
+        std::snprintf(buf, sizeof buf, "%lld.%lldk", static_cast<long long>(tenths / 10),
+                      static_cast<long long>(tenths % 10));
     return buf;
 }
 

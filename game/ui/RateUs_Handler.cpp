@@ -28,11 +28,14 @@ Routine RateUs_Handler::StarActive(int n) {
             Ref<GameObject> star = Star[size_t(i)];
             star->SetActive(true);
             Tweens()
-                .To<Vec3>([star] { return star ? star->localScale : Vec3{1, 1, 1}; },
-                          [star](Vec3 s) {
-                              if (star) star->localScale = s;
-                          },
-                          Vec3{1, 1, 1}, 0.2f, star.get())
+                .To<Vec3>(
+                    [star] {
+                        return star ? star->localScale : Vec3{1, 1, 1};
+                    },
+                    [star](Vec3 s) {
+                        if (star) star->localScale = s;
+                    },
+                    Vec3{1, 1, 1}, 0.2f, star.get())
                 .SetEase(Ease::OutBounce);
         }
         co_await Seconds{0.15f};

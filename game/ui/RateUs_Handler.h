@@ -12,7 +12,7 @@ namespace cb {
 
 class RateUs_Handler : public Component {
 public:
-    Ref<GameObject> myParent;         // the panel's root; hiding it closes the panel
+    Ref<GameObject> myParent;           // the panel's root; hiding it closes the panel
     std::vector<Ref<GameObject>> Star;  // the five stars, first star first
 
     // Star button i calls RateStar(i), i = 1 to 5.

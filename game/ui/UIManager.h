@@ -17,9 +17,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
-#include "engine/ui/Button.h"
 #include "engine/render/Camera.h"  // completion and end screens
 #include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -43,12 +43,12 @@ public:
     Ref<ColorReference> coverageColor;   // kept equal to the picked colour
     Ref<ColorPercentage> percentageCalculator;
     Color selectedColor = Color::White();
-    float percent = 0.7f;  // done threshold for areas without one
-    bool oneTime = false;  // the first area is done: openings close it and move on
+    float percent = 0.7f;               // done threshold for areas without one
+    bool oneTime = false;               // the first area is done: openings close it and move on
     std::vector<int> availableNumbers;  // colour slots not yet handed to a button
     int maxUniqueValues = 3;
-    bool canPress = true;   // the done button's guard against a second press
-    bool canUndo = false;   // the undo lock
+    bool canPress = true;  // the done button's guard against a second press
+    bool canUndo = false;  // the undo lock
 
     void Awake() override;
     void OnDestroy() override;
@@ -82,16 +82,16 @@ public:
     // events at 1.5 s; rating prompt (when due) at 2.0 s; accuracy bar 2.0 s to 3.0 s; swing of
     // the finished picture 2.5 s to 6.1 s. A gallery picture reaches its screen at 0.5 s.
     Ref<Camera> CompleteCamera;
-    Ref<Image> fillBar;         // the accuracy, 0 to 1
+    Ref<Image> fillBar;  // the accuracy, 0 to 1
     Ref<Text> accuracyText;
     std::vector<int> penIndexes;  // entry k: the pen-list index of the k-th pen the bar grants
-    Ref<Button> myButton;       // the forward button, locked by the countdown after a skip
+    Ref<Button> myButton;         // the forward button, locked by the countdown after a skip
     Ref<Text> timerText;
     float timerDuration = 60;
     float timeRemaining = 0;
     Ref<Image> sfxImage, bgmImage, vibrationImage;  // "off" overlays: fill 1 while off
     Ref<GameObject> placeForColoredImage;
-    Ref<Image> WhiteImage;      // covers the screen while the next scene loads
+    Ref<Image> WhiteImage;  // covers the screen while the next scene loads
     Ref<GameObject> rateUs;
     Ref<GameObject> retryButton;
     Ref<GameObject> EreaserPanel;

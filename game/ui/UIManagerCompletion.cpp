@@ -46,7 +46,6 @@ PaintColors* Painter() { return LevelManager::Instance ? LevelManager::Instance-
 PenControl* PenOf() { return LevelManager::Instance ? LevelManager::Instance->PenController.get() : nullptr; }
 SoundManager* Sound() { return Singletons<SoundManager>::instance(); }
 
-
 void SetActive(const Ref<GameObject>& g, bool on) {
     if (g) g->SetActive(on);
 }
@@ -372,8 +371,7 @@ void UIManager::NewPenScreen() {
     StoreRemainingTime();
     if (InScene(kGalleryScene)) {
         Character* picture = Picture();
-        if (picture && picture->canScaleInGallery)
-            keys::GalleryCompleted(keys::GalleryCharacterIndex.Get()).Set(1);
+        if (picture && picture->canScaleInGallery) keys::GalleryCompleted(keys::GalleryCharacterIndex.Get()).Set(1);
         Tweens().KillAll();
         SceneManager::LoadSceneAsync(kGameplayScene);
         return;
@@ -391,10 +389,8 @@ void UIManager::SetPrefebs() {
     if (keys::LastFilled.Get() < 1.0f) return;
     keys::PenSelectionIndication.Set(1);
     const int k = keys::OpenedPenIndex.Get();
-    if (k >= 0 && k < int(penIndexes.size()))
-        keys::PlayerOpenedPenFromBar(penIndexes[size_t(k)]).Set(1);
-    else
-        Log::Error("Pen bar: no earnable pen " + N(k));
+    if (k >= 0 && k < int(penIndexes.size())) keys::PlayerOpenedPenFromBar(penIndexes[size_t(k)]).Set(1);
+    else Log::Error("Pen bar: no earnable pen " + N(k));
     keys::OpenedPenIndex.Add(1);
     if (keys::PenIndex.Get() == 0) keys::PenIndex.Set(1);
     keys::PenIndex.Add(1);
@@ -406,7 +402,8 @@ void UIManager::SetPrefebs() {
 void UIManager::SetGalleryRetry(int x) {
     LevelManager* lm = LevelManager::Instance;
     if (coloredGalleryImage && lm) {
-        if (x >= 0 && x < int(lm->completeGalleryImages.size())) coloredGalleryImage->sprite = lm->completeGalleryImages[size_t(x)];
+        if (x >= 0 && x < int(lm->completeGalleryImages.size()))
+            coloredGalleryImage->sprite = lm->completeGalleryImages[size_t(x)];
         else Log::Error("Gallery: no finished image for picture " + N(x + 1));
     }
     if (lm) SetActive(lm->gallerySelectionPanel, false);

@@ -10,8 +10,8 @@
 #include "game/outline/DrawOutline.h"
 #include "game/pens/PenManager.h"
 #include "game/ui/UIManager.h"
-#include "game/vocab/StoredKeys.h"
 #include "game/vocab/Events.h"
+#include "game/vocab/StoredKeys.h"
 
 namespace cb {
 namespace {
@@ -87,8 +87,8 @@ int UIManager::PenAt(int i, const char* what) const {
     }
     if (i >= 0 && i < n) return penIndexes[size_t(i)];
     const int at = i < 0 ? 0 : n - 1;
-    Log::Warning(std::string("Pens: stored ") + what + " points at earnable pen " + N(i) + " of " + N(n) +
-                 "; using " + N(at));
+    Log::Warning(std::string("Pens: stored ") + what + " points at earnable pen " + N(i) + " of " + N(n) + "; using " +
+                 N(at));
     return penIndexes[size_t(at)];
 }
 

@@ -37,7 +37,8 @@ void SendDirect(const std::string& name) {
 }
 
 void SendDirect(const std::string& name, const std::string& parameter, const std::string& value) {
-    if (IFirebaseAnalyticsSdk* sdk = AnalyticsServices::GetFirebase()) sdk->LogEventWithParameter(name, parameter, value);
+    if (IFirebaseAnalyticsSdk* sdk = AnalyticsServices::GetFirebase())
+        sdk->LogEventWithParameter(name, parameter, value);
 }
 
 }  // namespace cb::events

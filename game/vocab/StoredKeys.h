@@ -38,11 +38,7 @@ public:
         else PlayerPrefs::SetString(name_, value);
     }
     // Adds to an int key (absent: 0) and returns the sum, stopping at the ends of the int range.
-    int Add(int delta) const
-        requires std::is_same_v<T, int>
-    {
-        return PlayerPrefs::AddInt(name_, delta);
-    }
+    int Add(int delta) const requires std::is_same_v<T, int> { return PlayerPrefs::AddInt(name_, delta); }
     bool Has() const { return PlayerPrefs::HasKey(name_); }
     void Delete() const { PlayerPrefs::DeleteKey(name_); }
 

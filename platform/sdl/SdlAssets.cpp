@@ -22,8 +22,8 @@ std::shared_ptr<Texture2D> FromSurface(SDL_Surface* s) {
     auto t = std::make_shared<Texture2D>(rgba->w, rgba->h);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(t->pixels.data() + size_t(y) * rgba->w, static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch,
-                    size_t(rgba->w) * 4);
+        std::memcpy(t->pixels.data() + size_t(y) * rgba->w,
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch, size_t(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     t->MarkChanged();
@@ -47,8 +47,8 @@ bool EncodePng(const Texture2D& tex, const std::string& file, std::string& error
         error = "empty image";
         return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(tex.pixels.data()), tex.width, tex.height, 32,
-                                                        tex.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(tex.pixels.data()), tex.width, tex.height,
+                                                        32, tex.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
         error = SDL_GetError();
         return false;
@@ -121,7 +121,8 @@ void InstallSdlAssetBackends() {
     static bool done = false;
     if (done) return;
     done = true;
-    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::Error(std::string("PNG support unavailable: ") + IMG_GetError());
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+        Log::Error(std::string("PNG support unavailable: ") + IMG_GetError());
     ImageCodec::Install(&Decode, &EncodePng);
     if (TTF_Init() != 0) {
         Log::Error(std::string("Text rendering unavailable: ") + TTF_GetError());

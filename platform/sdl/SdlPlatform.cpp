@@ -53,8 +53,8 @@ public:
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
             return false;
         }
-        window_ = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cfg.width, cfg.height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window_ = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cfg.width,
+                                   cfg.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
             error = std::string("cannot open a window: ") + SDL_GetError();
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -94,7 +94,8 @@ public:
         if (f.width > 0 && f.height > 0) {
             if (!texture_ || texW_ != f.width || texH_ != f.height) {
                 if (texture_) SDL_DestroyTexture(texture_);
-                texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, f.width, f.height);
+                texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, f.width,
+                                             f.height);
                 texW_ = f.width;
                 texH_ = f.height;
             }
@@ -119,7 +120,8 @@ public:
     }
 
     AudioDevice& Audio() override {
-        return AudioDevice::Current() == &audio_ ? static_cast<AudioDevice&>(audio_) : static_cast<AudioDevice&>(silent_);
+        return AudioDevice::Current() == &audio_ ? static_cast<AudioDevice&>(audio_)
+                                                 : static_cast<AudioDevice&>(silent_);
     }
 
 protected:

@@ -39,7 +39,8 @@ void AnalyticsJournals::Uninstall() {
     if (!g_installed) return;
     // Only take out what is still ours: a test may have installed a fake meanwhile.
     if (AnalyticsServices::GetFirebase() == &g_installed->firebase) AnalyticsServices::SetFirebase(nullptr);
-    if (AnalyticsServices::GetGameAnalytics() == &g_installed->gameAnalytics) AnalyticsServices::SetGameAnalytics(nullptr);
+    if (AnalyticsServices::GetGameAnalytics() == &g_installed->gameAnalytics)
+        AnalyticsServices::SetGameAnalytics(nullptr);
     if (AnalyticsServices::GetAppMetrica() == &g_installed->appMetrica) AnalyticsServices::SetAppMetrica(nullptr);
     if (AdServices::GetAdjust() == &g_installed->adjust) AdServices::SetAdjust(nullptr);
     g_installed.reset();

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <thread>
 
-#include "engine/services/Services.h"
 #include "engine/core/Log.h"
+#include "engine/services/Services.h"
 
 extern char** environ;
 
@@ -70,8 +70,7 @@ bool BrowserOpenerDesktop::SpawnDetached(const std::vector<std::string>& argv) {
     // The opener hands the address to the browser and exits; reap it so it leaves no zombie.
     std::thread([pid] {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }).detach();
     return true;
 }

@@ -113,8 +113,9 @@ HttpResponse CurlHttpClient::Perform(const HttpRequest& request, const std::atom
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, Millis(request.timeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                     Millis(request.connectTimeoutSeconds > 0 ? request.connectTimeoutSeconds : request.timeoutSeconds));
+    curl_easy_setopt(
+        curl, CURLOPT_CONNECTTIMEOUT_MS,
+        Millis(request.connectTimeoutSeconds > 0 ? request.connectTimeoutSeconds : request.timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "colorbook");
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
@@ -136,8 +137,9 @@ HttpResponse CurlHttpClient::Perform(const HttpRequest& request, const std::atom
     } else if (rc != CURLE_OK) {
         // curl's message names the failure (time-out, refused, unknown host); it never carries
         // the address's query.
-        r.error = rc == CURLE_OPERATION_TIMEDOUT ? "timed out" : rc == CURLE_ABORTED_BY_CALLBACK ? "cancelled"
-                                                  : (errbuf[0] ? std::string(errbuf) : curl_easy_strerror(rc));
+        r.error = rc == CURLE_OPERATION_TIMEDOUT    ? "timed out"
+                  : rc == CURLE_ABORTED_BY_CALLBACK ? "cancelled"
+                                                    : (errbuf[0] ? std::string(errbuf) : curl_easy_strerror(rc));
         r.body.clear();
     } else {
         r.status = int(status);

@@ -11,10 +11,10 @@ void FirebaseJournal::LogEventWithParameter(const std::string& name, const std::
     journal_.Append("firebase", name, params);
 }
 
-void FirebaseJournal::LogEventWithParameters(const std::string& name, const std::vector<FirebaseParameter>& parameters) {
+void FirebaseJournal::LogEventWithParameters(const std::string& name,
+                                             const std::vector<FirebaseParameter>& parameters) {
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
-    for (const FirebaseParameter& p : parameters)
-        std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
+    for (const FirebaseParameter& p : parameters) std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
     journal_.Append("firebase", name, params);
 }
 

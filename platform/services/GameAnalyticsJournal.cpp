@@ -44,7 +44,9 @@ void GameAnalyticsJournal::AddErrorEvent(GAErrorSeverity severity, const std::st
     journal_.Append("gameanalytics", Lower(ToString(severity)), {{"message", message}});
 }
 
-void GameAnalyticsJournal::SubscribeMaxImpressions() { journal_.Append("gameanalytics", "SubscribeMaxImpressions", nullptr); }
+void GameAnalyticsJournal::SubscribeMaxImpressions() {
+    journal_.Append("gameanalytics", "SubscribeMaxImpressions", nullptr);
+}
 
 void GameAnalyticsJournal::SubscribeAdMobImpressions(const std::string& adUnitId) {
     journal_.Append("gameanalytics", "SubscribeAdMobImpressions", {{"adUnitId", adUnitId}});

@@ -9,7 +9,8 @@ namespace {
 
 struct Installed {
     Installed(const SimAdsConfig& c, uint32_t seed)
-        : admob(clock, c.admob, seed * 2654435761u + 1, c.reachable), max(clock, c.max, seed * 2654435761u + 2, c.reachable),
+        : admob(clock, c.admob, seed * 2654435761u + 1, c.reachable),
+          max(clock, c.max, seed * 2654435761u + 2, c.reachable),
           reachable(c.reachable) {}
     AdClock clock;
     SimAdmobNetwork admob;

@@ -61,7 +61,8 @@ namespace {
 
 class SimRewardedAd : public IRewardedAd, public std::enable_shared_from_this<SimRewardedAd> {
 public:
-    SimRewardedAd(std::weak_ptr<SimAdmobNetwork::Core> core, double expiresAt) : core_(std::move(core)), expiresAt_(expiresAt) {}
+    SimRewardedAd(std::weak_ptr<SimAdmobNetwork::Core> core, double expiresAt)
+        : core_(std::move(core)), expiresAt_(expiresAt) {}
 
     bool CanShowAd() const override { return WhyNot().empty(); }
     // Empty when the video can be shown.
@@ -99,7 +100,8 @@ private:
 
 }  // namespace
 
-void SimAdmobNetwork::Core::Show(const std::shared_ptr<SimRewardedAd>& ad, std::function<void(const AdReward&)> onReward) {
+void SimAdmobNetwork::Core::Show(const std::shared_ptr<SimRewardedAd>& ad,
+                                 std::function<void(const AdReward&)> onReward) {
     auto fail = [this, ad](std::string why) {
         SetError(why);
         scheduler->After(0.2, [this, ad, why] {

@@ -121,7 +121,8 @@ SimAdsConfig SimAdsConfig::FromText(const std::string& text, const std::string& 
 }
 
 SimAdsConfig SimAdsConfig::Load(const std::string& dataDir, const std::string& file) {
-    std::filesystem::path path = file.empty() ? std::filesystem::path(dataDir) / kFileName : std::filesystem::path(file);
+    std::filesystem::path path =
+        file.empty() ? std::filesystem::path(dataDir) / kFileName : std::filesystem::path(file);
     std::error_code ec;
     if (file.empty() && !std::filesystem::exists(path, ec)) return {};
     std::ifstream in(path, std::ios::binary);

@@ -29,7 +29,7 @@ struct SimAdmobConfig {
     double noAnswerRate = 0.0;  // a load answered with neither a video nor an error
     double showFailureRate = 0.0;
     double videoLength = 6.0;
-    double expiry = 3600;       // seconds a loaded video stays showable
+    double expiry = 3600;  // seconds a loaded video stays showable
     int64_t valueMicros = 1500;
     std::string currency = "EUR";
     std::string network = "AdMob";

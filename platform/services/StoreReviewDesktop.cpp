@@ -7,8 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/services/Services.h"
 #include "engine/core/Log.h"
+#include "engine/services/Services.h"
 
 namespace cb {
 

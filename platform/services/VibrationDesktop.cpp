@@ -1,7 +1,7 @@
 #include "platform/services/VibrationDesktop.h"
 
-#include "engine/services/Services.h"
 #include "engine/core/Log.h"
+#include "engine/services/Services.h"
 
 namespace cb {
 

@@ -83,8 +83,8 @@ TEST(AdsEndToEnd, TheSkipButtonsVideoPlaysAndReportsItsRevenue) {
         Write(d / "settings.json", R"({"canShowAdmobRewarded": true})");
         Write(d / "mine.json", c.adsJson);
         RunResult r = Exec("--headless --size 270x480 --bot wait:21,tap:Canvas/ForwardButton,watch --ads " +
-                           (d / "mine.json") + " --data-dir " + d.path.string() + " --dump-at 1320:" + (d / "mid.json") +
-                           " --dump-at exit:" + (d / "end.json"));
+                           (d / "mine.json") + " --data-dir " + d.path.string() +
+                           " --dump-at 1320:" + (d / "mid.json") + " --dump-at exit:" + (d / "end.json"));
         auto ev = Events(d);
         if (!c.showEvent) {
             EXPECT_EQ(r.rc, 1);

@@ -116,7 +116,9 @@ TEST_F(SimNetworks, AdmobVideoExpiresAndPlaysOnlyOnce) {
         RewardedAdEvents e;
         e.OnAdFullScreenContentOpened = [&] { events.push_back("opened"); };
         e.OnAdImpressionRecorded = [&] { events.push_back("impression"); };
-        e.OnAdPaid = [&](const AdValue& v) { events.push_back("paid " + std::to_string(v.Value) + " " + v.CurrencyCode); };
+        e.OnAdPaid = [&](const AdValue& v) {
+            events.push_back("paid " + std::to_string(v.Value) + " " + v.CurrencyCode);
+        };
         e.OnAdFullScreenContentClosed = [&] { events.push_back("closed"); };
         e.OnAdFullScreenContentFailed = [&](const AdError& err) { events.push_back("failed: " + err.message); };
         ad.SetEvents(e);
@@ -302,7 +304,8 @@ TEST_F(AdsConfigFile, ReadsEveryMemberAndKeepsDefaultsForWhatIsWrong) {
                   "showFailureRate": "high", "loadDelay": -1},
         "max": {"revenue": 0.5, "network": "M", "videoLength": 700, "colour": 1},
         "reachable": false
-    })", "ads.json");
+    })",
+                                            "ads.json");
     EXPECT_EQ(c.admob.initDelay, 2);
     EXPECT_EQ(c.admob.fillRate, 0.25);
     EXPECT_EQ(c.admob.valueMicros, 900);

@@ -74,7 +74,8 @@ TEST_F(VideoOverlay, CoversTheGameTakesItsPressesAndPausesTheMusicUntilClosed) {
     EXPECT_EQ(overlay()->countdown->text, "REWARD EARNED");
     EXPECT_EQ(rewarded, 1) << "earned at the end of the countdown";
 
-    Rect close = world.Find("AdsManager/AdsCanvas/RewardedVideo/CloseButton")->GetComponent<RectTransform>()->ScreenRect();
+    Rect close =
+        world.Find("AdsManager/AdsCanvas/RewardedVideo/CloseButton")->GetComponent<RectTransform>()->ScreenRect();
     Tap({close.x + close.w / 2, close.y + close.h / 2});
     EXPECT_FALSE(overlay()->showing());
     EXPECT_FALSE(music->isPaused());

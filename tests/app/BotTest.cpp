@@ -2,7 +2,6 @@
 // tests, so they run small (270x480) and each on its own.
 #include <gtest/gtest.h>
 
-
 #include "engine/render/Texture.h"
 #include "platform/sdl/SdlAssets.h"
 #include "tests/app/RunBinary.h"

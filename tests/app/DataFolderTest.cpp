@@ -1,7 +1,7 @@
 // The command line and the data folder as a player or a script meets them: one game per folder,
 // odd stored values, bytes that are not UTF-8, and every failure saying so with a non-zero exit.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,10 +10,10 @@
 #include <climits>
 #include <thread>
 
+#include "app/App.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "app/App.h"
 #include "tests/app/RunBinary.h"
 #include "tests/prefs/FaultVfs.h"
 
@@ -111,12 +111,14 @@ TEST(DataFolder, StoredBytesThatAreNotUtf8AreReplacedInEveryDump) {
     TempDir content;
     fs::path shipped = COLORBOOK_CONTENT_DIR;
     for (auto& e : fs::directory_iterator(shipped))
-        if (e.path().filename() != "Categories") fs::create_directory_symlink(e.path(), content.path / e.path().filename());
+        if (e.path().filename() != "Categories")
+            fs::create_directory_symlink(e.path(), content.path / e.path().filename());
     fs::create_directories(content.path / "Categories/TestFolder/Words");
-    for (const char* c : {"0", "1", "2"}) fs::create_directory_symlink(shipped / "Categories" / c, content.path / "Categories" / c);
+    for (const char* c : {"0", "1", "2"})
+        fs::create_directory_symlink(shipped / "Categories" / c, content.path / "Categories" / c);
     std::ofstream(content / "Categories/TestFolder/Words/words.txt") << "Eg\xffg\nDrop\n";
-    RunResult run = ExecAll("--headless --frames 5 --content " + content.path.string() + Dir(d) + " --dump-at exit:" +
-                            (d / "scene.json"));
+    RunResult run = ExecAll("--headless --frames 5 --content " + content.path.string() + Dir(d) +
+                            " --dump-at exit:" + (d / "scene.json"));
     ASSERT_EQ(run.rc, 0) << run.out;
     EXPECT_EQ(TextOf(d / "scene.json", "Canvas/Caption"), "Draw Eg\xef\xbf\xbdg");
 }

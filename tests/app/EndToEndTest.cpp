@@ -74,8 +74,8 @@ TEST(EndToEnd, ContentCheckPassesAndCounts) {
 
 TEST(EndToEnd, ScreenshotsHaveTheAskedSize) {
     TempDir d;
-    ASSERT_EQ(Exec("--headless --frames 3 --size 1080x1920 --data-dir " + d.path.string() + " --screenshot-at 3:" +
-                   (d / "s.png"))
+    ASSERT_EQ(Exec("--headless --frames 3 --size 1080x1920 --data-dir " + d.path.string() +
+                   " --screenshot-at 3:" + (d / "s.png"))
                   .rc,
               0);
     std::ifstream png(d / "s.png", std::ios::binary);

@@ -12,8 +12,8 @@ using namespace e2e;
 namespace {
 
 std::string Play(const TempDir& d, const std::string& plan, const std::string& extra = "") {
-    return "--headless --no-draw --size 270x480 --frames 40000 --bot " + plan + " --data-dir " + d.path.string() +
-           " " + extra;
+    return "--headless --no-draw --size 270x480 --frames 40000 --bot " + plan + " --data-dir " + d.path.string() + " " +
+           extra;
 }
 
 // Positions of the first firebase event of each name, in journal order (-1: absent).
@@ -36,14 +36,14 @@ std::vector<long> Order(const std::vector<nlohmann::json>& ev, const std::vector
 TEST(ExtrasEndToEnd, FourPicturesThenTheSpecialLevelAndItsRealisticRevealEndOnTheRealisticEndScreen) {
     TempDir d;
     RunResult r = Exec(Play(d, "picture,picture,picture,picture,special,realistic",
-                           "--screenshot-at exit:" + (d / "end.png") + " --dump-at exit:" + (d / "end.json")));
+                            "--screenshot-at exit:" + (d / "end.png") + " --dump-at exit:" + (d / "end.json")));
     ASSERT_EQ(r.rc, 0) << LogOf(d);
     auto prefs = Prefs(d);
     EXPECT_EQ(prefs["SpecialLevel"], 1);
     EXPECT_EQ(prefs["SpecialLevelEnter"], 1);
     auto ev = Events(d);
-    const std::vector<std::string> names{"SL_1_PanelShow", "SL_1_ColorIt_Tap", "SL_1_Start", "SL_1_Glow_ColorIt_Tap",
-                                         "SL_1_Glow_Start", "SL_1_Glow_Complete"};
+    const std::vector<std::string> names{"SL_1_PanelShow",        "SL_1_ColorIt_Tap", "SL_1_Start",
+                                         "SL_1_Glow_ColorIt_Tap", "SL_1_Glow_Start",  "SL_1_Glow_Complete"};
     for (const std::string& n : names) EXPECT_EQ(Count(ev, "firebase", n), 1) << n;
     std::vector<long> at = Order(ev, names);
     for (size_t i = 1; i < at.size(); ++i) EXPECT_LT(at[i - 1], at[i]) << names[i - 1] << " before " << names[i];
@@ -91,8 +91,9 @@ TEST(ExtrasEndToEnd, WithoutAVideoTheForwardButtonShowsTheNoticeAndStoresNothing
         ads << R"({"admob": {"fillRate": 0}, "max": {"fillRate": 0}})";
     }
     ASSERT_EQ(Exec(Play(idle, "wait:25,wait:1.1")).rc, 0);
-    ASSERT_EQ(Exec(Play(pressed, "wait:25,tap:Canvas/ForwardButton,wait:0.6", "--dump-at exit:" + (pressed / "end.json"))).rc,
-              0);
+    ASSERT_EQ(
+        Exec(Play(pressed, "wait:25,tap:Canvas/ForwardButton,wait:0.6", "--dump-at exit:" + (pressed / "end.json"))).rc,
+        0);
     float alpha = -1;
     std::ifstream dump(pressed / "end.json");
     for (auto& o : nlohmann::json::parse(dump))

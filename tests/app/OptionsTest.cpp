@@ -6,9 +6,10 @@
 using namespace cb;
 
 TEST(Options, ParsesTheDocumentedLine) {
-    auto r = ParseOptions({"--headless", "--frames", "30", "--dt", "0.02", "--seed", "7", "--scene", "Gameplay",
-                           "--size", "1080x1920", "--dpi", "320", "--data-dir", "/tmp/x", "--screenshot-at",
-                           "5:a.png", "--dump-at", "exit:d.json", "--bot", "trace,paint"});
+    auto r =
+        ParseOptions({"--headless", "--frames",        "30",      "--dt",      "0.02",        "--seed", "7",
+                      "--scene",    "Gameplay",        "--size",  "1080x1920", "--dpi",       "320",    "--data-dir",
+                      "/tmp/x",     "--screenshot-at", "5:a.png", "--dump-at", "exit:d.json", "--bot",  "trace,paint"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -39,14 +40,32 @@ TEST(Options, SubcommandsAndBadLines) {
     EXPECT_EQ(playtest.options.sample, (std::vector<std::string>{"main:3", "special:1"}));
     EXPECT_EQ(ParseOptions({"--picture", "gallery:4"}).options.picture, "gallery:4");
 
-    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
-             {"--frames"}, {"--frames", "-3"}, {"--frames", "x"}, {"--size", "540"}, {"--size", "0x0"},
-             {"--dt", "0"}, {"--screenshot-at", "a.png"}, {"--dump-at", "x:y"}, {"--nope"}, {"prefs"},
-             {"prefs", "get"}, {"content"}, {"play"}, {"--picture", "main"}, {"--picture", "other:1"},
-             {"--picture", "main:-1"}, {"playtest", "--jobs", "0"}, {"playtest", "--only", "all"},
-             {"playtest", "--pictures", "main:1,"}, {"playtest", "now"}, {"--frames", "0"},
-             // A flag that wants a value does not take the next flag for it.
-             {"--data-dir", "--headless"}, {"--bot", "--fps"}, {"--input", "--frames", "5"}}) {
+    for (std::vector<std::string> bad :
+         std::vector<std::vector<std::string>>{{"--frames"},
+                                               {"--frames", "-3"},
+                                               {"--frames", "x"},
+                                               {"--size", "540"},
+                                               {"--size", "0x0"},
+                                               {"--dt", "0"},
+                                               {"--screenshot-at", "a.png"},
+                                               {"--dump-at", "x:y"},
+                                               {"--nope"},
+                                               {"prefs"},
+                                               {"prefs", "get"},
+                                               {"content"},
+                                               {"play"},
+                                               {"--picture", "main"},
+                                               {"--picture", "other:1"},
+                                               {"--picture", "main:-1"},
+                                               {"playtest", "--jobs", "0"},
+                                               {"playtest", "--only", "all"},
+                                               {"playtest", "--pictures", "main:1,"},
+                                               {"playtest", "now"},
+                                               {"--frames", "0"},
+                                               // A flag that wants a value does not take the next flag for it.
+                                               {"--data-dir", "--headless"},
+                                               {"--bot", "--fps"},
+                                               {"--input", "--frames", "5"}}) {
         EXPECT_NE(ParseOptions(bad).error, "") << bad[0];
     }
 }
@@ -65,8 +84,10 @@ TEST(Options, NegativeNumbersAreValuesNotOptions) {
 
 TEST(BotPlan, StepsExpandAndBadStepsAreNamed) {
     std::string err;
-    auto plan = ParseBotPlan("picture,paint-wrong:2,gallery:3:all,tap:Canvas/SettingsButton,wait:0.5,"
-                             "scribble,area-limit:20", err);
+    auto plan = ParseBotPlan(
+        "picture,paint-wrong:2,gallery:3:all,tap:Canvas/SettingsButton,wait:0.5,"
+        "scribble,area-limit:20",
+        err);
     ASSERT_TRUE(plan) << err;
     ASSERT_EQ(plan->size(), 9u);
     EXPECT_TRUE((*plan)[7].scribble);
@@ -81,7 +102,8 @@ TEST(BotPlan, StepsExpandAndBadStepsAreNamed) {
     EXPECT_EQ((*plan)[5].path, "Canvas/SettingsButton");
     EXPECT_FLOAT_EQ((*plan)[6].seconds, 0.5f);
 
-    for (const char* bad : {"", "trace,", "fly", "paint-wrong:x", "gallery:3", "gallery:a:2", "tap:", "wait:-1", "scribble:2", "area-limit:0"}) {
+    for (const char* bad : {"", "trace,", "fly", "paint-wrong:x", "gallery:3", "gallery:a:2", "tap:", "wait:-1",
+                            "scribble:2", "area-limit:0"}) {
         EXPECT_FALSE(ParseBotPlan(bad, err)) << bad;
         EXPECT_NE(err.find("bad bot step"), std::string::npos);
     }

@@ -4,8 +4,8 @@
 
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
-#include "game/pens/PenControl.h"
 #include "game/fx/SoundManager.h"
+#include "game/pens/PenControl.h"
 #include "tests/complete/CompletionFixture.h"
 
 using namespace cb;

@@ -80,7 +80,8 @@ TEST_F(PenBarTest, FivePicturesGrantTheFirstPenAndAdvanceFivePictures) {
         SCOPED_TRACE("picture " + std::to_string(i));
         EXPECT_EQ(PlayerPrefs::GetInt("CHARACTER_ID"), i);
         ShowScreen();
-        const std::string button = i < 4 ? "Canvas/CompleteScreen/NextButton" : "Canvas/CompleteScreen/GetPenPanel/NoThanksButton";
+        const std::string button =
+            i < 4 ? "Canvas/CompleteScreen/NextButton" : "Canvas/CompleteScreen/GetPenPanel/NoThanksButton";
         Press(button);
         EXPECT_FALSE(ButtonAt(button)->IsInteractable()) << "the buttons lock once pressed";
         Step(4);
@@ -156,7 +157,8 @@ TEST_F(PenBarTest, MarkerRidesTheFillAndStopsAtItsEnd) {
     m->targetImage = dot;
     m->minPosition = {-100, 10};
     m->maxPosition = {100, 30};
-    for (auto [fill, x, y] : {std::tuple{0.25f, -50.0f, 15.0f}, std::tuple{1.7f, 100.0f, 30.0f}, std::tuple{-1.0f, -100.0f, 10.0f}}) {
+    for (auto [fill, x, y] :
+         {std::tuple{0.25f, -50.0f, 15.0f}, std::tuple{1.7f, 100.0f, 30.0f}, std::tuple{-1.0f, -100.0f, 10.0f}}) {
         src->fillAmount = fill;
         Step();
         EXPECT_FLOAT_EQ(dot->anchoredPosition.x, x) << fill;

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
 #include <fstream>
 #include <sstream>
 
@@ -46,7 +46,8 @@ TEST(ContentCheck, BrokenFixtureReportsEachFault) {
     // Segments 1 and 2 make the player trace a line twice: out and straight back, a loop that
     // goes round two times. Segment 3 only crosses itself once, a figure of eight.
     p.segments.resize(4);
-    p.segments[1].points = {{0, 0}, {0.2f, 0}, {0.4f, 0}, {0.6f, 0}, {0.8f, 0}, {0.6f, 0}, {0.4f, 0}, {0.2f, 0}, {0, 0}};
+    p.segments[1].points = {{0, 0},    {0.2f, 0}, {0.4f, 0}, {0.6f, 0}, {0.8f, 0},
+                            {0.6f, 0}, {0.4f, 0}, {0.2f, 0}, {0, 0}};
     for (int lap = 0; lap < 2; ++lap)
         for (int k = 0; k < 24; ++k)
             p.segments[2].points.push_back({std::cos(k * 3.14159265f / 12), std::sin(k * 3.14159265f / 12)});
@@ -82,7 +83,8 @@ TEST(ContentCheck, BrokenFixtureReportsEachFault) {
              pic0 + ": area 0: triangles cover 0.5 of the shapes' 1 units²",
              pic0 + ": area 0 has a degenerate triangle (#1)",
              pic0 + ": segment 0 has fewer than two control points",
-             pic0 + ": area 1: a pen from its middle point reaches 0.500 of its texels, under its threshold 0.70 + 0.10",
+             pic0 +
+                 ": area 1: a pen from its middle point reaches 0.500 of its texels, under its threshold 0.70 + 0.10",
              pic0 + ": segment 1 retraces its own line (around control point 2, 0.40 units along)",
              pic0 + ": segments 5 and 6 trace the same line",
              pic0 + ": segment 2 is 12.53 units long around a box of perimeter 8.00: it goes round more than once",
@@ -99,7 +101,8 @@ TEST(ContentCheck, BrokenFixtureReportsEachFault) {
     // The summary comes last and counts what passed.
     std::string last = s.substr(s.rfind("content check:"));
     EXPECT_NE(last.find("main pictures 0, gallery tiles 0, special pictures 0, eraser pictures 0, sprites 0, sounds 0"),
-              std::string::npos) << last;
+              std::string::npos)
+        << last;
     fs::remove_all(dir);
 }
 
@@ -114,7 +117,8 @@ TEST(ContentCheck, GeneratedContentPasses) {
     int rc = RunContentCheck(COLORBOOK_CONTENT_DIR, out);
     EXPECT_EQ(rc, 0) << out.str().substr(0, 4000);
     EXPECT_NE(out.str().find("main pictures 75, gallery tiles 24, special pictures 7, eraser pictures 3"),
-              std::string::npos) << out.str().substr(0, 4000);
+              std::string::npos)
+        << out.str().substr(0, 4000);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ TEST(ContentJson, GalleryTilesSkipEachBadTileAndNameIt) {
     } cases[] = {
         {R"([{"n": 1, "x": 0, "FireBaseValue": 1, "name": "Egg"}])", 1, ""},
         {R"([{"n": 1, "x": 0, "FireBaseValue": null}])", 0, "t.json: tile 0: \"FireBaseValue\" must be a whole number"},
-        {R"([{"n": 1, "x": "0", "FireBaseValue": 1}])", 0, "t.json: tile 0: \"x\" must be a whole number from 0 to 999"},
+        {R"([{"n": 1, "x": "0", "FireBaseValue": 1}])", 0,
+         "t.json: tile 0: \"x\" must be a whole number from 0 to 999"},
         {R"([{"n": 1, "FireBaseValue": 1}, {"n": 2, "x": 1, "FireBaseValue": 2}])", 1, "tile 0: \"x\" is missing"},
         {R"([{"n": 1, "x": 1e300, "FireBaseValue": 1}])", 0, "\"x\" must be a whole number"},
         {R"([{"n": 18446744073709551615, "x": 0, "FireBaseValue": 1}])", 0, "\"n\" must be a whole number"},
@@ -153,7 +154,8 @@ TEST(ContentJson, TheGameSurvivesWhatTheCheckRejects) {
             if (e.path().filename() != top) fs::create_directory_symlink(e.path(), content.path / e.path().filename());
         fs::create_directories(content.path / top);
         for (auto& e : fs::directory_iterator(shipped / top))
-            if (e.path().filename() != swapped.filename()) fs::create_symlink(e.path(), content.path / top / e.path().filename());
+            if (e.path().filename() != swapped.filename())
+                fs::create_symlink(e.path(), content.path / top / e.path().filename());
         std::ofstream(content.path / swapped) << c.text;
 
         e2e::RunResult check = e2e::Exec("content check --content " + content.path.string());
@@ -161,8 +163,8 @@ TEST(ContentJson, TheGameSurvivesWhatTheCheckRejects) {
         EXPECT_NE(check.out.find((content.path / swapped).string() + ": "), std::string::npos) << check.out;
         EXPECT_NE(check.out.find(c.says), std::string::npos) << check.out;
 
-        e2e::RunResult run =
-            e2e::Exec("--headless --frames 30 --content " + content.path.string() + " --data-dir " + data.path.string());
+        e2e::RunResult run = e2e::Exec("--headless --frames 30 --content " + content.path.string() + " --data-dir " +
+                                       data.path.string());
         EXPECT_EQ(run.rc, 0);
         if (!c.readAtStart) continue;
         std::ifstream log(data / "log.txt");

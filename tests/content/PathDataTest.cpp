@@ -11,8 +11,8 @@ struct PathCase {
     const char* d;
     size_t subpaths;
     bool firstClosed;
-    double endX, endY;   // last point of the last subpath
-    double length;       // total length of all subpaths; < 0 skips
+    double endX, endY;  // last point of the last subpath
+    double length;      // total length of all subpaths; < 0 skips
 };
 
 double TotalLength(const std::vector<Polyline>& ps) {
@@ -27,17 +27,17 @@ TEST(PathData, ReadsEveryCommandAbsoluteAndRelative) {
         {"M0 0 L10 0", 1, false, 10, 0, 10},
         {"m1,1 l2,0 l0,2", 1, false, 3, 3, 4},
         {"M0 0 H5 V5 h-5 z", 1, true, 0, 5, 20},
-        {"M0 0 10 0 10 10", 1, false, 10, 10, 20},            // extra pairs after M are lines
-        {"m0 0 10 0 0 10", 1, false, 10, 10, 20},             // ... relative ones too
-        {"M0,0L1e1,0", 1, false, 10, 0, 10},                  // exponent
-        {"M0-1L-3-1", 1, false, -3, -1, 3},                   // signs as separators
-        {"M0 0 C0 0 10 0 10 0", 1, false, 10, 0, 10},         // flat cubic
+        {"M0 0 10 0 10 10", 1, false, 10, 10, 20},     // extra pairs after M are lines
+        {"m0 0 10 0 0 10", 1, false, 10, 10, 20},      // ... relative ones too
+        {"M0,0L1e1,0", 1, false, 10, 0, 10},           // exponent
+        {"M0-1L-3-1", 1, false, -3, -1, 3},            // signs as separators
+        {"M0 0 C0 0 10 0 10 0", 1, false, 10, 0, 10},  // flat cubic
         {"M0 0 c0 5 10 5 10 0 s10 -5 10 0", 1, false, 20, 0, -1},
         {"M0 0 Q5 0 10 0 T20 0", 1, false, 20, 0, 20},
         {"M0 0 q5 5 10 0 t10 0", 1, false, 20, 0, -1},
         {"M10 0 A10 10 0 0 1 -10 0", 1, false, -10, 0, kPi * 10},  // half circle
         {"M10 0 a10 10 0 1 1 -20 0", 1, false, -10, 0, kPi * 10},
-        {"M0 0 a1 1 0 00 2 0", 1, false, 2, 0, kPi},                 // packed arc flags
+        {"M0 0 a1 1 0 00 2 0", 1, false, 2, 0, kPi},  // packed arc flags
         {"M0 0 L1 0 M5 5 L6 5", 2, false, 6, 5, 2},
         {"M0 0 L4 0 L4 3 Z M10 10 l1 0", 2, true, 11, 10, 13},
     };

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
 #include <fstream>
 
 namespace cb::conv {
@@ -101,8 +101,8 @@ TEST(PictureBuilder, LinesDrawnTwiceAreTracedOnce) {
     const Case cases[] = {
         {"the same path twice", path(circle) + path(circle), 1, 40 * kPi},
         {"a reversed copy", path(circle) + path("M16 36a20 20 0 1 1 40 0a20 20 0 1 1 -40 0"), 1, 40 * kPi},
-        {"a copy off by a fraction of the width", path(circle) + path("M16.3 36.2a20 20 0 1 0 40 0a20 20 0 1 0 -40 0"), 1,
-         40 * kPi},
+        {"a copy off by a fraction of the width", path(circle) + path("M16.3 36.2a20 20 0 1 0 40 0a20 20 0 1 0 -40 0"),
+         1, 40 * kPi},
         {"half of it again", path("M16 36a20 20 0 1 0 40 0") + path(circle), 1, 40 * kPi},
         // The polyline's bottom runs along the rectangle's top: only its two legs are left.
         {"an edge shared by a rectangle and a polyline",
@@ -111,13 +111,17 @@ TEST(PictureBuilder, LinesDrawnTwiceAreTracedOnce) {
          3, 100 + 40},
         // Down one side and straight back up it before going round.
         {"a polygon that doubles back on itself",
-         "<polygon fill=\"none\" stroke=\"#000\" stroke-width=\"2\" points=\"30,30 30,50 30,10 50,10 50,30\"/>", 1, 100},
+         "<polygon fill=\"none\" stroke=\"#000\" stroke-width=\"2\" points=\"30,30 30,50 30,10 50,10 50,30\"/>", 1,
+         100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string file = WriteTemp("cb_twice_", "<svg viewBox=\"0 0 72 72\" xmlns=\"http://www.w3.org/2000/svg\">"
-                                                  "<g id=\"color\"><rect x=\"6\" y=\"6\" width=\"60\" height=\"60\" fill=\"#92D3F5\"/></g>"
-                                                  "<g id=\"line\">" + c.lines + "</g></svg>");
+        std::string file =
+            WriteTemp("cb_twice_",
+                      "<svg viewBox=\"0 0 72 72\" xmlns=\"http://www.w3.org/2000/svg\">"
+                      "<g id=\"color\"><rect x=\"6\" y=\"6\" width=\"60\" height=\"60\" fill=\"#92D3F5\"/></g>"
+                      "<g id=\"line\">" +
+                          c.lines + "</g></svg>");
         SvgArt art;
         std::string err;
         ASSERT_TRUE(LoadSvg(file, 0.05, art, err)) << err;
@@ -176,7 +180,10 @@ TEST(PictureBuilder, LongLinesAreCutAtCorners) {
 }
 
 TEST(PictureBuilder, MalformedArtFailsWithReason) {
-    struct Case { const char* svg; const char* reason; };
+    struct Case {
+        const char* svg;
+        const char* reason;
+    };
     const Case cases[] = {
         {"<svg><g id=\"color\">", "malformed XML"},
         {"<svg viewBox=\"0 0 72 72\"><g id=\"line\"/></svg>", "no <g id=\"color\"> layer"},

@@ -136,7 +136,11 @@ TEST(PictureFormat, HandWrittenFileWithCommentsAndDefaults) {
 TEST(PictureFormat, MalformedInputNamesLineAndReason) {
     const std::string head = "colorbook-picture 1\ncharacter\nend\npainter\nend\n";
     const std::string area = "area A\ncorrect #ffffff\ncolors #ffffff\nMidPoint 0 0\n";
-    struct Case { std::string text; int line; const char* reason; };
+    struct Case {
+        std::string text;
+        int line;
+        const char* reason;
+    };
     const Case cases[] = {
         {"", 0, "empty file"},
         {"hello\n", 1, "not a picture template"},

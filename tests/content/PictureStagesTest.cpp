@@ -65,7 +65,10 @@ TEST(PictureStages, FitCentresTheArtAndSetsTheFlagsByKind) {
     EXPECT_NEAR(corner.x, -2.5, 1e-12);
     EXPECT_NEAR(corner.y, 2.5, 1e-12);  // y up
 
-    struct Case { PictureKind kind; bool eraser, gallery, scales, outline, erasing; };
+    struct Case {
+        PictureKind kind;
+        bool eraser, gallery, scales, outline, erasing;
+    };
     const Case cases[] = {
         {PictureKind::Main, false, false, false, true, false},
         {PictureKind::Main, true, false, false, true, true},
@@ -96,8 +99,8 @@ TEST(PictureStages, ClipCutsEachShapeByTheShapesDrawnOverIt) {
     std::string err;
     ASSERT_TRUE(Clip(art, d, err)) << err;
     ASSERT_EQ(d.fills.size(), 3u);
-    const double u = 1.0 / 144;  // one SVG unit² in world units²
-    EXPECT_NEAR(RegionArea(d.fills[2].visible), 24 * 24 * u, 1e-9);            // on top: whole
+    const double u = 1.0 / 144;                                                  // one SVG unit² in world units²
+    EXPECT_NEAR(RegionArea(d.fills[2].visible), 24 * 24 * u, 1e-9);              // on top: whole
     EXPECT_NEAR(RegionArea(d.fills[1].visible), (24 * 24 - 12 * 12) * u, 1e-9);  // the red covers a corner
     EXPECT_NEAR(RegionArea(d.fills[0].visible), (3600 - 2 * 576 + 144) * u, 1e-9);
 }
@@ -121,7 +124,11 @@ TEST(PictureStages, GroupByColourSortsAreasAndSpots) {
 
     // With room for two areas the yellow stays one area whose pen roams its rectangle; with room
     // for one the smaller colour becomes a spot.
-    struct Case { int budget; size_t areas, spots; bool yellowWhole; };
+    struct Case {
+        int budget;
+        size_t areas, spots;
+        bool yellowWhole;
+    };
     for (const Case& c : {Case{2, 2, 1, true}, Case{1, 1, 2, false}}) {
         PictureDraft capped = FittedDraft(art);
         capped.opt.maxAreas = c.budget;
@@ -264,7 +271,8 @@ TEST(PictureStages, TracingOrderGoesToTheNearestLooseEndAndCutsLongLines) {
     PictureDraft d;
     d.opt.kind = PictureKind::Main;
     // The longest line first; the next one starts where it is nearest to the first one's end.
-    d.traced = {{{{-2.5, -2}, {2.5, -2}}, false, 0.14}, {{{-2, 0}, {2, 0}}, false, 0.14}, {{{0, 2}, {2.1, 0.5}}, false, 0.14}};
+    d.traced = {
+        {{{-2.5, -2}, {2.5, -2}}, false, 0.14}, {{{-2, 0}, {2, 0}}, false, 0.14}, {{{0, 2}, {2.1, 0.5}}, false, 0.14}};
     d.lineScenery.push_back({});
     d.lineScenery.back().mesh = {{{-2.4f, -1.9f}, {-2.3f, -1.9f}, {-2.3f, -1.8f}}, {0, 1, 2}};
     TracingOrder(d);

@@ -27,8 +27,8 @@ TEST(Reach, APenReachesItsOwnIslandAndWhatItsBrushTouches) {
     };
     const Case cases[] = {
         {"one square", Rects({{0, 0, 1, 1}}, {0.5f, 0.5f}), false, 1.0},
-        {"a U: round the hole through the neck", Rects({{0, 0, 3, 0.2f}, {0, 0.2f, 0.2f, 2}, {2.8f, 0.2f, 3, 2}}, {0.1f, 1.5f}),
-         false, 1.0},
+        {"a U: round the hole through the neck",
+         Rects({{0, 0, 3, 0.2f}, {0, 0.2f, 0.2f, 2}, {2.8f, 0.2f, 3, 2}}, {0.1f, 1.5f}), false, 1.0},
         {"two islands far apart, from the bigger", Rects({{0, 0, 2, 1}, {3, 0, 4, 1}}, {1, 0.5f}), false, 2.0 / 3},
         {"two islands far apart, from the smaller", Rects({{0, 0, 2, 1}, {3, 0, 4, 1}}, {3.5f, 0.5f}), false, 1.0 / 3},
         {"the pen roams the rectangle", Rects({{0, 0, 2, 1}, {3, 0, 4, 1}}, {3.5f, 0.5f}), true, 1.0},

@@ -20,7 +20,11 @@ double MeshArea(const std::vector<Pt>& v, const std::vector<uint32_t>& idx) {
 TEST(Tessellate, SquareWithHoleUnderBothFillRules) {
     Ring outer = Square(0, 0, 10), hole = Square(2, 2, 6);
     Ring holeReversed(hole.rbegin(), hole.rend());
-    struct Case { Region region; Winding rule; double area; };
+    struct Case {
+        Region region;
+        Winding rule;
+        double area;
+    };
     const Case cases[] = {
         {{outer, hole}, Winding::EvenOdd, 64},          // same direction: even-odd still cuts it
         {{outer, holeReversed}, Winding::NonZero, 64},  // opposite direction: non-zero cuts it

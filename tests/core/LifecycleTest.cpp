@@ -47,9 +47,9 @@ TEST_F(Fixture, LifecycleRunsInFrameOrder) {
     EXPECT_NE(world.Find("g"), nullptr);  // destroyed only at the end of the frame
     Step();
     EXPECT_EQ(world.Find("g"), nullptr);
-    std::vector<std::string> want{"x.Awake",     "x.OnEnable", "x.Start",      "x.Update",  "x.LateUpdate",
-                                  "x.OnDisable", "x.OnEnable", "x.Update",     "x.LateUpdate", "x.OnDisable",
-                                  "x.OnDestroy"};
+    std::vector<std::string> want{"x.Awake",      "x.OnEnable",  "x.Start",    "x.Update",
+                                  "x.LateUpdate", "x.OnDisable", "x.OnEnable", "x.Update",
+                                  "x.LateUpdate", "x.OnDisable", "x.OnDestroy"};
     EXPECT_EQ(g_calls, want);
 }
 

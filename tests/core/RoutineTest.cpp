@@ -64,8 +64,14 @@ TEST_F(RoutineFixture, TimeScaleSlowsSecondsButNotRealtime) {
     world.time.timeScale = 0.5f;
     bool scaled = false, real = false;
     struct Waiter : Component {};
-    auto r1 = [&]() -> Routine { co_await Seconds{0.3f}; scaled = true; };
-    auto r2 = [&]() -> Routine { co_await Realtime{0.3f}; real = true; };
+    auto r1 = [&]() -> Routine {
+        co_await Seconds{0.3f};
+        scaled = true;
+    };
+    auto r2 = [&]() -> Routine {
+        co_await Realtime{0.3f};
+        real = true;
+    };
     host->StartCoroutine(r1());
     host->StartCoroutine(r2());
     Step(3);

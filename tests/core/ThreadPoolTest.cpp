@@ -21,7 +21,10 @@ TEST(ThreadPool, RunsEveryTaskOnWorkersAndSurvivesAThrowingOne) {
     pool.Submit([] { throw std::runtime_error("bad task"); });
     for (int i = 0; i < 200; ++i)
         pool.Submit([&] {
-            { std::lock_guard<std::mutex> lock(m); threads.insert(std::this_thread::get_id()); }
+            {
+                std::lock_guard<std::mutex> lock(m);
+                threads.insert(std::this_thread::get_id());
+            }
             ++done;
         });
     pool.WaitIdle();

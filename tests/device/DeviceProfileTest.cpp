@@ -38,22 +38,22 @@ TEST(ProcessorType, ClassifiesBoardAndHardwareNames) {
         const char* board;
         ProcessorType want;
     } cases[] = {
-        {"", "KONA", ProcessorType::SnapdragonHigh},     // table lookup is lower-cased
-        {"", "trinket", ProcessorType::SnapdragonLow},   // 720: the top of the low range
+        {"", "KONA", ProcessorType::SnapdragonHigh},    // table lookup is lower-cased
+        {"", "trinket", ProcessorType::SnapdragonLow},  // 720: the top of the low range
         {"", "bengal", ProcessorType::SnapdragonLow},
-        {"", "atoll", ProcessorType::SnapdragonHigh},    // 730
-        {"", "msm", ProcessorType::SnapdragonHigh},      // model 0
+        {"", "atoll", ProcessorType::SnapdragonHigh},  // 730
+        {"", "msm", ProcessorType::SnapdragonHigh},    // model 0
         {"", "sdm660", ProcessorType::SnapdragonLow},
         {"", "sdm721", ProcessorType::SnapdragonHigh},
         {"", "msm8953", ProcessorType::SnapdragonHigh},
         {"", "sm6150", ProcessorType::SnapdragonHigh},
         {"", "msm1", ProcessorType::SnapdragonLow},
-        {"qcom", "", ProcessorType::SnapdragonHigh},     // no number at all
+        {"qcom", "", ProcessorType::SnapdragonHigh},  // no number at all
         {"mt6765", "", ProcessorType::MediaTek},
         {"", "mt6833", ProcessorType::MediaTek},
         {"exynos9810", "", ProcessorType::Exynos},
         {"kirin970", "", ProcessorType::Kirin},
-        {"", "SM8250", ProcessorType::Unknown},          // substring tests are case-sensitive
+        {"", "SM8250", ProcessorType::Unknown},  // substring tests are case-sensitive
         {"unisoc", "ums512", ProcessorType::Unknown},
     };
     for (const Case& c : cases) {
@@ -166,9 +166,9 @@ TEST_F(DeviceWorld, MultiResHelperPicksTheValuesOfTheClass) {
     g->localPosition = {1, 2, 3};
     g->localScale = {4, 5, 6};
     auto* m = g->AddComponent<NewMultiResHelper>();
-    m->posX = 9;            // iphone6 values: ignored
+    m->posX = 9;  // iphone6 values: ignored
     m->pos14X = 7;
-    m->scale14Y = 0.5f;     // pos14Y and scale14X are 0: keep
+    m->scale14Y = 0.5f;  // pos14Y and scale14X are 0: keep
     Step();
     EXPECT_EQ(g->localPosition, (Vec3{7, 2, 3}));
     EXPECT_EQ(g->localScale, (Vec3{4, 0.5f, 1}));

@@ -3,24 +3,24 @@
 // data folder for the stored settings, and a world stepped at a fixed frame time.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
-#include <unistd.h>
 
 #include "engine/core/Log.h"
-#include "engine/core/ThreadPool.h"
 #include "engine/core/Resources.h"
+#include "engine/core/ThreadPool.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/services/AnalyticsServices.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LevelTextDelegates.h"
-#include "engine/services/AnalyticsServices.h"
 #include "game/services/GameAnalyticsHandler.h"
 #include "game/services/InitializeFirebase_CB.h"
 #include "game/services/ThreadDispatcher.h"
@@ -31,7 +31,9 @@ namespace cb::testing {
 // A small main-sequence picture: two areas, two segments, a piece of scenery per segment.
 inline std::string MainPicture(const std::string& name) {
     return "colorbook-picture 1\n"
-           "name " + name + "\n"
+           "name " +
+           name +
+           "\n"
            "character\n"
            "comOrtho 5\n"
            "end\n"

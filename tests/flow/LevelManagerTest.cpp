@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "engine/core/Random.h"
+#include "engine/spline/SplineFollower.h"
 #include "game/flow/Character.h"
 #include "game/flow/LevelNumber.h"
 #include "game/fx/SpriteFadeAndScale.h"
@@ -8,7 +9,6 @@
 #include "game/paint/PaintColors.h"
 #include "game/pens/PenAnimation.h"
 #include "game/pens/PenControl.h"
-#include "engine/spline/SplineFollower.h"
 #include "scenes/PrefabLoaders.h"
 #include "tests/flow/FlowFixture.h"
 
@@ -28,7 +28,8 @@ TEST_F(LevelManagerTest, FirstStartStoresProgressAndSendsTheStartEventsOnce) {
     EXPECT_EQ(PlayerPrefs::GetInt("CHARACTER_ID", -1), 0);
     EXPECT_EQ(PlayerPrefs::GetInt("SET_LEVEL_NUM"), 1);
     EXPECT_EQ(PlayerPrefs::GetInt("MainLevel"), 1);
-    std::vector<Event> want{{"gameanalytics", "Start Start_Level_1"}, {"appmetrica", R"(GameData {"Level_1":"Start"})"},
+    std::vector<Event> want{{"gameanalytics", "Start Start_Level_1"},
+                            {"appmetrica", R"(GameData {"Level_1":"Start"})"},
                             {"firebase", "Level_1_Start"}};
     EXPECT_EQ(Events(), Sorted(want));
 
@@ -191,7 +192,8 @@ TEST_F(LevelManagerTest, GalleryStartEventsAreSentOncePerPicture) {
     PlayerPrefs::SetInt("SET_LEVEL_NUM", 4);
     Run("GalleryCharacters");
     std::vector<Event> first{{"appmetrica", R"(GameData {"Level_12_Gallery":"Start"})"},
-                             {"firebase", "Gallery_G12_Select"}, {"firebase", "Gallery_G12_Start"}};
+                             {"firebase", "Gallery_G12_Select"},
+                             {"firebase", "Gallery_G12_Start"}};
     EXPECT_EQ(Events(), Sorted(first));
     EXPECT_EQ(PlayerPrefs::GetInt("GalleryLevel12"), 1);
     EXPECT_EQ(PlayerPrefs::GetInt("MainLevel"), 0) << "the main level is not started from the gallery";
@@ -207,7 +209,7 @@ TEST_F(LevelManagerTest, GalleryStartEventsAreSentOncePerPicture) {
 TEST_F(LevelManagerTest, SpecialPictureLoadsFromItsOwnFolderAndGoesBackWithItsEvent) {
     Write("Categories/2/1.pic", GalleryPicture(3, false));
     LevelManager::isSpecialUnlock = true;  // "SpecialLevel" absent: special picture 1
-    PlayerPrefs::SetInt("MainLevel", 1);    // going back starts no main level
+    PlayerPrefs::SetInt("MainLevel", 1);   // going back starts no main level
     Run("GalleryCharacters");
     EXPECT_FALSE(LevelManager::isSpecialUnlock);
     ASSERT_TRUE(lm()->currentCharacter);
@@ -305,9 +307,9 @@ TEST_F(LevelManagerTest, PanelsOpenAndCloseWithTheirEvents) {
     EXPECT_TRUE(PlayerPrefs::HasKey("GallerySelectedPos"));
     EXPECT_EQ(PlayerPrefs::GetFloat("GallerySelectedPos", -1), 0);
 
-    std::vector<Event> want{{"firebase", "Setting_Tap"},        {"firebase", "Setting_Cross_Tap"},
-                            {"firebase", "Pencil_Tap"},         {"firebase", "Pencil_Back_Tap"},
-                            {"firebase", "Gallery_Btn_Click"},  {"firebase", "Gallery_Tutorial_Btn_Click"},
+    std::vector<Event> want{{"firebase", "Setting_Tap"},       {"firebase", "Setting_Cross_Tap"},
+                            {"firebase", "Pencil_Tap"},        {"firebase", "Pencil_Back_Tap"},
+                            {"firebase", "Gallery_Btn_Click"}, {"firebase", "Gallery_Tutorial_Btn_Click"},
                             {"firebase", "Gallery_Back_Tap"}};
     EXPECT_EQ(Events(), Sorted(want));
 

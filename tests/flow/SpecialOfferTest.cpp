@@ -44,8 +44,8 @@ TEST_F(SpecialOfferTest, EveryFourthPictureUpTo28OffersItsNumberOnceAndTheNumber
         int specialAfter;
     };
     const Case cases[] = {
-        {0, -1, false, 0}, {1, -1, false, 0}, {4, -1, true, 1}, {4, 1, false, 1}, {6, 1, false, 1},
-        {8, 1, true, 2},   {12, 2, true, 3},  {16, 3, true, 4}, {20, 4, true, 5}, {24, 5, true, 6},
+        {0, -1, false, 0}, {1, -1, false, 0}, {4, -1, true, 1},  {4, 1, false, 1}, {6, 1, false, 1},
+        {8, 1, true, 2},   {12, 2, true, 3},  {16, 3, true, 4},  {20, 4, true, 5}, {24, 5, true, 6},
         {28, 6, true, 7},  {30, 7, false, 7}, {32, 7, false, 7}, {4, 7, true, 1},  {13, 1, false, 1},
     };
     for (const Case& c : cases) {

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 2: cb::ReadWords(text); break;
         case 3: {
             cb::ParticleSettings p;
-            if (cb::ReadParticle(text, "p.particle", p, errors) && (p.count < 1 || p.count > p.kMaxCount)) __builtin_trap();
+            if (cb::ReadParticle(text, "p.particle", p, errors) && (p.count < 1 || p.count > p.kMaxCount))
+                __builtin_trap();
             break;
         }
         default: {

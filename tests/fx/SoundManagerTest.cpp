@@ -55,7 +55,8 @@ struct SoundFixture : ::testing::Test {
 
 TEST_F(SoundFixture, FirstLaunchSwitchesEverythingOnAndPlaysTheMusic) {
     SoundManager* sm = SceneManagerWithClips();
-    for (const char* key : {"SFXValue", "BGMValue", "VibrationValue"}) EXPECT_EQ(PlayerPrefs::GetInt(key, -1), 1) << key;
+    for (const char* key : {"SFXValue", "BGMValue", "VibrationValue"})
+        EXPECT_EQ(PlayerPrefs::GetInt(key, -1), 1) << key;
 
     sm->PlayBGMusic();
     ASSERT_EQ(audio.played.size(), 1u);

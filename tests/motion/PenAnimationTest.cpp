@@ -6,13 +6,13 @@
 #include "engine/core/ThreadPool.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/services/AnalyticsServices.h"
 #include "engine/spline/SplineFollower.h"
 #include "game/flow/Character.h"
 #include "game/flow/LevelManager.h"
-#include "game/paint/PaintColors.h"
 #include "game/input/SwipePad.h"
+#include "game/paint/PaintColors.h"
 #include "game/pens/PenAnimation.h"
-#include "engine/services/AnalyticsServices.h"
 #include "game/services/InitializeFirebase_CB.h"
 #include "game/services/ThreadDispatcher.h"
 
@@ -128,10 +128,10 @@ TEST_F(PenFixture, OnlyALiftAfterAFullPressTilts) {
     Build();
     Step();
     const Case cases[] = {
-        {4, 0},    // half a press: no tilt
-        {8, 10},   // a full press: tilted
-        {3, 10},   // half a press again: stays as it was
-        {12, 0},   // full again: back upright
+        {4, 0},   // half a press: no tilt
+        {8, 10},  // a full press: tilted
+        {3, 10},  // half a press again: stays as it was
+        {12, 0},  // full again: back upright
         {8, 10},
     };
     for (const Case& c : cases) {

@@ -2,13 +2,13 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
 #include "game/flow/CameraController.h"
 #include "game/flow/ObjectGroupingManager.h"
 #include "game/flow/OtherObjects.h"
 #include "game/flow/VisibilityChecker.h"
 #include "game/paint/PaintColors.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/ui/Button.h"
 #include "tests/outline/OutlineFixture.h"
 
 using namespace cb;
@@ -153,7 +153,7 @@ TEST_F(OutlineTracingTest, UndoOnAnUntouchedSegmentStepsBackToThePreviousOne) {
     Play();
     Seconds(3.5f);  // the first segment has recorded its framing
     TraceSegment();
-    Lift(1);        // the Eye's group is committed
+    Lift(1);  // the Eye's group is committed
     ASSERT_TRUE(scenery("Eye")->activeSelf());
     segment(0)->preOrthographicSize = 4.2f;
     outline()->PaintNextOutline1();
@@ -388,8 +388,8 @@ TEST_F(EraserTest, PenSpeedSwitchSetsTheStrayLineSpeeds) {
 
 TEST_F(EraserTest, TheEraseSequenceErasesEachStrayLineThenEnds) {
     PlayEraser();
-    TraceSegment();       // no stray line
-    TraceHolding(0.4f);   // stray line drawn part way
+    TraceSegment();      // no stray line
+    TraceHolding(0.4f);  // stray line drawn part way
     TraceHolding(0.4f);
     ASSERT_EQ(outline()->index, 3);
     const float drawn = strayLine(1)->clipTo;
@@ -435,8 +435,7 @@ TEST(OutlinePathEnd, EndingPointScalesTheWholeSum) {
         std::vector<Vec3> points;
         Vec3 expected;
     };
-    for (const Case& c : {Case{{{0, 0, 0}, {1, 0, 0}}, {10, 0, 0}},
-                          Case{{{0, 0, 0}, {0, 2, 0}, {0, 1, 0}}, {0, 0, 0}},
+    for (const Case& c : {Case{{{0, 0, 0}, {1, 0, 0}}, {10, 0, 0}}, Case{{{0, 0, 0}, {0, 2, 0}, {0, 1, 0}}, {0, 0, 0}},
                           Case{{{3, 4, 0}, {1, 1, 0}, {1, 1, 0}}, {5, 5, 0}}}) {
         World w;
         w.MakeCurrent();

@@ -3,18 +3,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <map>
 #include <sys/wait.h>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
 
@@ -63,13 +63,13 @@ TEST(TraceFirstPicture, PressAndLiftTracesTheOutlineAndOpensThePalette) {
         }
     }
     const std::string bin = COLORBOOK_BIN;
-    const std::string common = " --content \"" + std::string(COLORBOOK_CONTENT_DIR) + "\" --data-dir \"" +
-                               (dir / "data").string() + "\"";
+    const std::string common =
+        " --content \"" + std::string(COLORBOOK_CONTENT_DIR) + "\" --data-dir \"" + (dir / "data").string() + "\"";
     int rc = -1;
-    Shell("\"" + bin + "\" --headless --size 270x480 --frames 1600 --input \"" + (dir / "input.txt").string() + "\"" + common +
-            " --screenshot-at 200:\"" + (dir / "tracing.png").string() + "\" --dump-at exit:\"" +
-            (dir / "dump.json").string() + "\"",
-        &rc);
+    Shell("\"" + bin + "\" --headless --size 270x480 --frames 1600 --input \"" + (dir / "input.txt").string() + "\"" +
+              common + " --screenshot-at 200:\"" + (dir / "tracing.png").string() + "\" --dump-at exit:\"" +
+              (dir / "dump.json").string() + "\"",
+          &rc);
     ASSERT_EQ(rc, 0);
 
     std::ifstream events(dir / "data" / "events.jsonl");

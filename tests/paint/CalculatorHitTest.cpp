@@ -22,17 +22,18 @@ TEST(CalculatorHitTuning, TableAtItsBoundaries) {
         int length;
         float spacing, life;
     } cases[] = {
-        {1024, 2000, 1, 10, 0.05f, 0.5f},      // nothing counts: P = 0
-        {512, 500, 2, 10, 0.05f, 0.5f},        // below both floors still P = 0
-        {16384, 30000, 1, 100, 0.02f, 1.0f},   // both scores full: P = 1
-        {65536, 4000, 8, 100, 0.02f, 1.0f},    // clamped above
-        {8704, 16000, 1, 55, 0.035f, 1.0f},    // exactly P = 0.5 takes the strong rule
-        {4096, 2000, 4, 18, 0.0541f, 0.5f},    // memory 0.2, power 0.214: P = 0.207
-        {3072, 2400, 8, 24, 0.0575f, 0.5f},    // memory 0.133, power 0.614: P = 0.374
+        {1024, 2000, 1, 10, 0.05f, 0.5f},     // nothing counts: P = 0
+        {512, 500, 2, 10, 0.05f, 0.5f},       // below both floors still P = 0
+        {16384, 30000, 1, 100, 0.02f, 1.0f},  // both scores full: P = 1
+        {65536, 4000, 8, 100, 0.02f, 1.0f},   // clamped above
+        {8704, 16000, 1, 55, 0.035f, 1.0f},   // exactly P = 0.5 takes the strong rule
+        {4096, 2000, 4, 18, 0.0541f, 0.5f},   // memory 0.2, power 0.214: P = 0.207
+        {3072, 2400, 8, 24, 0.0575f, 0.5f},   // memory 0.133, power 0.614: P = 0.374
     };
     for (const Case& c : cases) {
         CalculatorHit::Tuning t = CalculatorHit::TuningFor(c.memory, c.mhz, c.cores);
-        SCOPED_TRACE(::testing::Message() << c.memory << " MB " << c.mhz << " MHz x" << c.cores << " P " << t.performanceFactor);
+        SCOPED_TRACE(::testing::Message()
+                     << c.memory << " MB " << c.mhz << " MHz x" << c.cores << " P " << t.performanceFactor);
         EXPECT_EQ(t.Length, c.length);
         EXPECT_NEAR(t.MinHitDistance, c.spacing, 1e-3f);
         EXPECT_FLOAT_EQ(t.timerOffset, c.life);
@@ -125,8 +126,8 @@ TEST_F(StrokeFixture, AJumpLaysEvenlySpacedPointsFromTheOldPosition) {
 
 TEST_F(StrokeFixture, TheRingWrapsOntoTheOldestSlot) {
     hit->OldHit = {0, 0, 0};
-    hit->LayPoints({3.5f, 0, 0});  // 7 points
-    hit->Points[0].timer = 0.75f;  // an old point still painting
+    hit->LayPoints({3.5f, 0, 0});     // 7 points
+    hit->Points[0].timer = 0.75f;     // an old point still painting
     hit->LayPoints({3.5f, 2.0f, 0});  // 4 more: slots 7, 8, 9, then 0 again
     EXPECT_EQ(hit->dynamicLength, 10) << "never more than the ring";
     EXPECT_EQ(hit->index, 1);

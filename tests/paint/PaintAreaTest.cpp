@@ -16,15 +16,11 @@ TEST(PaintAreaTextureSize, ByProcessorClassAndFrequency) {
         int mhz, minSize, side;
     } cases[] = {
         {ProcessorType::SnapdragonLow, 2500, 0, 256},  // exactly 2500 counts as high
-        {ProcessorType::SnapdragonLow, 2499, 0, 128},
-        {ProcessorType::SnapdragonLow, 2499, 200, 200},
-        {ProcessorType::MediaTek, 3000, 64, 256},
-        {ProcessorType::MediaTek, 1800, 0, 128},
-        {ProcessorType::Unknown, 2000, 0, 512},
-        {ProcessorType::Unknown, 2500, 0, 1024},
+        {ProcessorType::SnapdragonLow, 2499, 0, 128},   {ProcessorType::SnapdragonLow, 2499, 200, 200},
+        {ProcessorType::MediaTek, 3000, 64, 256},       {ProcessorType::MediaTek, 1800, 0, 128},
+        {ProcessorType::Unknown, 2000, 0, 512},         {ProcessorType::Unknown, 2500, 0, 1024},
         {ProcessorType::SnapdragonHigh, 2499, 64, 512},  // minSize is only for the low classes
-        {ProcessorType::Exynos, 2800, 0, 1024},
-        {ProcessorType::Kirin, 1000, 0, 512},
+        {ProcessorType::Exynos, 2800, 0, 1024},         {ProcessorType::Kirin, 1000, 0, 512},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PaintArea::TextureSideFor(c.type, c.mhz, c.minSize), c.side) << ToString(c.type) << " " << c.mhz;
@@ -42,7 +38,8 @@ TEST_F(PaintAreaFlow, StartSizesTheTextureFromTheDevice) {
     device.device->android = true;
     device.device->board = "trinket";  // SnapdragonLow
     device.device->mhz = 2499;
-    Write("Particles/CompletionParticle.particle", R"({"count": 4, "lifetime": [0.5, 0.6], "speed": [1, 2], "size": [0.2, 0]})");
+    Write("Particles/CompletionParticle.particle",
+          R"({"count": 4, "lifetime": [0.5, 0.6], "speed": [1, 2], "size": [0.2, 0]})");
     Play({TestPictureArea{}});
     FinishOutline();
     Step(2);

@@ -38,14 +38,10 @@ TEST(ClosestPointOnTriangle, EveryVoronoiRegion) {
         Vec3 p, want;
         const char* what;
     } cases[] = {
-        {{-1, -1, 0}, A, "vertex a"},
-        {{6, -1, 0}, B, "vertex b"},
-        {{-1, 6, 0}, C, "vertex c"},
-        {{2, -3, 0}, {2, 0, 0}, "edge ab"},
-        {{-3, 2, 0}, {0, 2, 0}, "edge ac"},
-        {{3, 3, 0}, {2, 2, 0}, "edge bc"},
-        {{1, 1, 0}, {1, 1, 0}, "inside"},
-        {{1, 1, 2}, {1, 1, 0}, "above the face"},
+        {{-1, -1, 0}, A, "vertex a"},         {{6, -1, 0}, B, "vertex b"},
+        {{-1, 6, 0}, C, "vertex c"},          {{2, -3, 0}, {2, 0, 0}, "edge ab"},
+        {{-3, 2, 0}, {0, 2, 0}, "edge ac"},   {{3, 3, 0}, {2, 2, 0}, "edge bc"},
+        {{1, 1, 0}, {1, 1, 0}, "inside"},     {{1, 1, 2}, {1, 1, 0}, "above the face"},
         {{2, 0, 0}, {2, 0, 0}, "on an edge"},
     };
     for (const Case& c : cases) {
@@ -75,7 +71,8 @@ TEST(MeshGeometry, InsideTestAndClosestPointOnTheBorder) {
     Vec3 q = PaintColors::ClosestPointInsideMeshLocal(m, {5, 0.5f, 0});
     EXPECT_NEAR(q.x, 2, 1e-5f);
     EXPECT_NEAR(q.y, 0.5f, 1e-5f);
-    q = PaintColors::ClosestPointInsideMeshLocal(m, {1.6f, 1.4f, 0});  // in the notch, nearer the top of the lower square
+    q = PaintColors::ClosestPointInsideMeshLocal(m,
+                                                 {1.6f, 1.4f, 0});  // in the notch, nearer the top of the lower square
     EXPECT_NEAR(q.x, 1.6f, 1e-5f);
     EXPECT_NEAR(q.y, 1.0f, 1e-5f);
     q = PaintColors::ClosestPointInsideMeshLocal(m, {3, 2.5f, 0});  // past both outer corners
@@ -97,7 +94,7 @@ TEST(MeshGeometry, TiesKeepTheEarlierTriangleAndBadContentIsSkipped) {
 
     Mesh bad = LShape();
     bad.triangles.insert(bad.triangles.begin(), {0, 99, -1});  // out of range: skipped
-    bad.triangles.push_back(2);                               // a dangling index: ignored
+    bad.triangles.push_back(2);                                // a dangling index: ignored
     EXPECT_TRUE(PaintColors::IsPointInsideMeshLocal(bad, {1.5f, 0.5f, 0}));
     q = PaintColors::ClosestPointInsideMeshLocal(bad, {5, 0.5f, 0});
     EXPECT_NEAR(q.x, 2, 1e-5f);

@@ -325,7 +325,7 @@ TEST(PaintDabOnBuffers, MatchesTheTexelByTexelReference) {
         {18.3f, 14.6f, 9.0f, 1, 0, 0, 1, 0.6f, 1.0f, BlendMode::AlphaBlend, 0xff000000u, true},
         {2.0f, 3.5f, 6.5f, 1, 0, 0, 1, 0.0f, 0.5f, BlendMode::AlphaBlend, 0, false},
         {30.7f, 20.2f, 0.9f, 0.1f, 0.02f, -0.03f, 0.12f, 1.0f, 1.0f, BlendMode::AlphaBlend, 0x0000ff00u, true},
-        {18.0f, 14.0f, 40.0f, 1, 0, 0, 1, 0.3f, 0.8f, BlendMode::Replace, 0, true},   // larger than the buffer
+        {18.0f, 14.0f, 40.0f, 1, 0, 0, 1, 0.3f, 0.8f, BlendMode::Replace, 0, true},  // larger than the buffer
         {10.0f, 10.0f, 3.0f, 0.5f, 0.5f, -0.5f, 0.5f, 0.8f, 1.0f, BlendMode::Replace, 0xff0000ffu, false},
     };
     for (const Case& c : cases) {

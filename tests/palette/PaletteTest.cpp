@@ -40,8 +40,7 @@ TEST_F(SlotPool, AsManyButtonsAsSlotsHandsOutEachSlotOnceInRandomOrder) {
         EXPECT_TRUE(ui->availableNumbers.empty());
         for (int b = 0; b < 3; ++b) ++seen[{b, s[size_t(b)]}];
     }
-    for (auto& [key, n] : seen)
-        EXPECT_NEAR(n, openings / 3, 120) << "button " << key.first << " slot " << key.second;
+    for (auto& [key, n] : seen) EXPECT_NEAR(n, openings / 3, 120) << "button " << key.first << " slot " << key.second;
 }
 
 TEST_F(SlotPool, FewerButtonsHandTheLeftoverSlotOutFirst) {
@@ -165,7 +164,8 @@ TEST_F(Palette, TwoQuickDonePressesCompleteTheAreaOnce) {
 }
 
 TEST_F(Palette, LaterPicksResetThePenInsteadOfSwitchingPhases) {
-    Play({TestPictureArea{}, TestPictureArea{"#61b2e4", 0.7f, false, "vertices 3\n-1 -1  0 -1  0 0\ntriangles 1\n0 1 2\n", "-0.3 -0.6"}});
+    Play({TestPictureArea{},
+          TestPictureArea{"#61b2e4", 0.7f, false, "vertices 3\n-1 -1  0 -1  0 0\ntriangles 1\n0 1 2\n", "-0.3 -0.6"}});
     FinishOutlineAndWaitForUndo();
     Pick(kRed);
     Wait(1);

@@ -23,8 +23,8 @@ TEST(PenNib, EveryPenPaintsAndInksAtItsNib) {
         ASSERT_EQ(Exec("prefs set SelectedPenIndex " + std::to_string(pen) + " --data-dir " + d.path.string()).rc, 0);
         // Mid-tracing, then a couple of seconds into the first area (the bot gives up there).
         std::string args = "--headless --no-draw --picture main:" + std::to_string(pen) +
-                           " --bot area-limit:2,trace,paint --data-dir " + d.path.string() + " --dump-at 150:" +
-                           (d / "trace.json") + " --dump-at exit:" + (d / "paint.json");
+                           " --bot area-limit:2,trace,paint --data-dir " + d.path.string() +
+                           " --dump-at 150:" + (d / "trace.json") + " --dump-at exit:" + (d / "paint.json");
         Exec(args);
         for (const char* phase : {"trace.json", "paint.json"}) {
             std::ifstream f(d / phase);

@@ -15,10 +15,10 @@ enum class FaultOp { Open, Read, Write, Truncate, Sync, FileSize, ShmMap, Count 
 
 struct FaultRule {
     FaultOp op;
-    int code;                 // what the call returns, e.g. SQLITE_FULL, SQLITE_IOERR_SHMSIZE
-    int after = 0;            // matching calls let through first
-    bool sticky = true;       // keeps failing once it has started, like a full disk
-    std::string fileSuffix;   // only files whose name ends so ("-wal", "prefs.db"); empty: any
+    int code;                // what the call returns, e.g. SQLITE_FULL, SQLITE_IOERR_SHMSIZE
+    int after = 0;           // matching calls let through first
+    bool sticky = true;      // keeps failing once it has started, like a full disk
+    std::string fileSuffix;  // only files whose name ends so ("-wal", "prefs.db"); empty: any
 };
 
 class FaultVfs {

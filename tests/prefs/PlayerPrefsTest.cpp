@@ -209,8 +209,10 @@ TEST_F(PlayerPrefsTest, AFaultAtStartKeepsTheFileAndItsValues) {
         bool valuesReadable;  // whether the fault leaves the file readable at all
     };
     const std::vector<Case> cases = {
-        {"full disk: no room for the log's index", {{FaultOp::ShmMap, SQLITE_IOERR_SHMSIZE}, {FaultOp::Write, SQLITE_FULL},
-                                                    {FaultOp::Truncate, SQLITE_FULL}}, false, true},
+        {"full disk: no room for the log's index",
+         {{FaultOp::ShmMap, SQLITE_IOERR_SHMSIZE}, {FaultOp::Write, SQLITE_FULL}, {FaultOp::Truncate, SQLITE_FULL}},
+         false,
+         true},
         {"read-only folder", {}, true, true},
         {"no file handles left", {{FaultOp::Open, SQLITE_CANTOPEN}}, false, false},
         {"I/O error reading", {{FaultOp::Read, SQLITE_IOERR_READ}}, false, false},

@@ -108,8 +108,8 @@ TEST_F(RatingTest, FiveStarsRememberTheRatingAndRunTheStoreFlow) {
 TEST_F(RatingTest, AStoreErrorEndsTheFlowQuietly) {
     for (bool failRequest : {true, false}) {
         SCOPED_TRACE(failRequest ? "request fails" : "launch fails");
-        StoreReviewDesktop store(StoreReviewDesktop::Options{std::chrono::milliseconds(10),
-                                                             failRequest ? "quota" : "", failRequest ? "" : "no store"});
+        StoreReviewDesktop store(StoreReviewDesktop::Options{std::chrono::milliseconds(10), failRequest ? "quota" : "",
+                                                             failRequest ? "" : "no store"});
         StoreReview::SetService(&store);
         {
             std::lock_guard<std::mutex> lock(linesMutex);

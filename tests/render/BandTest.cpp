@@ -154,16 +154,17 @@ TEST(OutlineBand, ShippedPicturesLookAsBeforeAtPhoneAndTabletSizes) {
 TEST(OutlineBand, CornersRetracesDotsAndSquareEndsLookAsBefore) {
     std::vector<Vec2> zigzag, retrace, sparse;
     for (int i = 0; i < 40; ++i) zigzag.push_back({20.0f + 4.3f * float(i), i % 2 ? 30.0f : 70.0f});
-    for (int i = 0; i <= 60; ++i) retrace.push_back({40.0f + 2.0f * float(i < 30 ? i : 60 - i), 120.0f + 0.3f * float(i)});
+    for (int i = 0; i <= 60; ++i)
+        retrace.push_back({40.0f + 2.0f * float(i < 30 ? i : 60 - i), 120.0f + 0.3f * float(i)});
     for (int i = 0; i < 12; ++i)
         sparse.push_back({100 + 60 * std::cos(0.9f * float(i)), 100 + 60 * std::sin(0.9f * float(i))});
     std::vector<Band> bands = {
         {zigzag, 3.6f, true, 0xFF000000u},
         {retrace, 5.0f, true, 0xFF101010u},
         {sparse, 2.2f, false, 0xFF303030u},
-        {{{150.3f, 150.7f}}, 6.0f, true, 0x80000080u},                      // a dot
+        {{{150.3f, 150.7f}}, 6.0f, true, 0x80000080u},                                // a dot
         {{{30, 180}, {30, 180}, {30.2f, 180}, {90, 181}}, 4.0f, false, 0xFF0000FFu},  // repeated points
-        {{{10, 190}, {60, 195}}, 0.4f, true, 0xFF00FF00u},                  // thinner than a pixel
+        {{{10, 190}, {60, 195}}, 0.4f, true, 0xFF00FF00u},                            // thinner than a pixel
     };
     long changed = 0;
     EXPECT_LE(LargestDifference(bands, 220, 220, &changed), 2);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <thread>
-#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Letterbox.h"
@@ -22,21 +22,22 @@ namespace fs = std::filesystem;
 TEST(ScriptedInput, ParsesEventsAndReportsBadLinesByNumber) {
     ScriptedInput in;
     std::vector<std::string> errors;
-    in.Parse("# a tap and a drag\n"
-             "10 down 100 200\n"
-             "\n"
-             "12 move 110.5 210\n"
-             "12 up\n"
-             "x down 1 2\n"           // 6: no frame
-             "0 up\n"                 // 7: frames start at 1
-             "13 down 5\n"            // 8: missing Y
-             "14 press 1 2\n"         // 9: unknown
-             "15 up 3 4\n"            // 10: up takes no position
-             "16 move 1 nan\n"        // 11
-             "1e300 up\n"             // 12: beyond any run, and beyond a long long
-             "18 down 1e300 0\n"      // 13: beyond any screen, and beyond a float
-             "17 down 300 400\r\n",
-             errors);
+    in.Parse(
+        "# a tap and a drag\n"
+        "10 down 100 200\n"
+        "\n"
+        "12 move 110.5 210\n"
+        "12 up\n"
+        "x down 1 2\n"       // 6: no frame
+        "0 up\n"             // 7: frames start at 1
+        "13 down 5\n"        // 8: missing Y
+        "14 press 1 2\n"     // 9: unknown
+        "15 up 3 4\n"        // 10: up takes no position
+        "16 move 1 nan\n"    // 11
+        "1e300 up\n"         // 12: beyond any run, and beyond a long long
+        "18 down 1e300 0\n"  // 13: beyond any screen, and beyond a float
+        "17 down 300 400\r\n",
+        errors);
     ASSERT_EQ(in.events().size(), 4u);
     ASSERT_EQ(errors.size(), 8u);
     const char* want[] = {"line 6:", "line 7:", "line 8:", "line 9:", "line 10:", "line 11:", "line 12:", "line 13:"};
@@ -73,7 +74,7 @@ TEST(Letterbox, KeepsTheGameShapeAndMapsPointsBackIntoGamePixels) {
         Letterbox want;
     } cases[] = {
         {540, 960, {0, 0, 540, 960}},
-        {1080, 1920, {0, 0, 1080, 1920}},  // high-density window: full pixel size
+        {1080, 1920, {0, 0, 1080, 1920}},   // high-density window: full pixel size
         {1920, 1080, {656, 0, 607, 1080}},  // landscape: bars left and right
         {540, 1200, {0, 120, 540, 960}},    // tall: bars top and bottom
     };

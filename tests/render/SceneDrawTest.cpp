@@ -77,8 +77,8 @@ TEST_F(SceneFixture, CamerasDrawByDepthEachItsLayers) {
     SpriteRenderer* notSeen = AddSprite("other", white, {10.6f, 0, 0}, 8);
     notSeen->color = Color(0, 1, 0, 1);  // layer 0 at the pen camera's place: nobody draws it
     const Texture2D& f = Draw();
-    EXPECT_TRUE(PixelIs(f, 50, 50, kRed));   // drawn by the later camera over the first
-    EXPECT_TRUE(PixelIs(f, 5, 5, kBlue));    // the first camera's clear shows through
+    EXPECT_TRUE(PixelIs(f, 50, 50, kRed));  // drawn by the later camera over the first
+    EXPECT_TRUE(PixelIs(f, 5, 5, kBlue));   // the first camera's clear shows through
     EXPECT_TRUE(PixelIs(f, 80, 50, kBlue));
     EXPECT_EQ(CountNear(f, kGreen), 0);
     EXPECT_TRUE(seenByPen->isVisible());
@@ -118,9 +118,9 @@ TEST_F(SceneFixture, SpritesShowInsideOrOutsideMasks) {
     auto* mask = mg->AddComponent<SpriteMask>();
     mask->sprite = Sprite::Create(dot, 16);  // half a unit across
     const Texture2D& f = Draw();
-    EXPECT_TRUE(PixelIs(f, 25, 50, kRed));     // mask centre
-    EXPECT_TRUE(PixelIs(f, 75, 50, kBlack));   // elsewhere
-    EXPECT_TRUE(PixelIs(f, 14, 39, kBlack));   // the mask's transparent corner
+    EXPECT_TRUE(PixelIs(f, 25, 50, kRed));    // mask centre
+    EXPECT_TRUE(PixelIs(f, 75, 50, kBlack));  // elsewhere
+    EXPECT_TRUE(PixelIs(f, 14, 39, kBlack));  // the mask's transparent corner
     int inside = CountNear(f, kRed);
     EXPECT_GT(inside, 250);  // the circle of texels, not its square
     EXPECT_LT(inside, 625);
@@ -180,7 +180,7 @@ TEST_F(SceneFixture, LineMeshShowsOnlyItsClipRangeWithRoundEnds) {
     EXPECT_TRUE(PixelIs(f, 50, 50, kRed));
     EXPECT_TRUE(PixelIs(f, 50, 46, kRed));
     EXPECT_TRUE(PixelIs(f, 50, 40, kBlack));
-    EXPECT_TRUE(PixelIs(f, 92, 50, kRed));   // the round end reaches past the last point
+    EXPECT_TRUE(PixelIs(f, 92, 50, kRed));    // the round end reaches past the last point
     EXPECT_TRUE(PixelIs(f, 94, 45, kBlack));  // but not into its corner
     line->roundEnds = false;
     EXPECT_TRUE(PixelIs(Draw(), 92, 50, kBlack));
@@ -246,8 +246,9 @@ TEST_F(SceneFixture, ATextureDrawnMuchSmallerAveragesItsTexelsInPlace) {
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             bool odd = (x + y) % 2;
-            tex->SetPixel(x, y, x < 32 ? (odd ? 0xFFFFFFFFu : PackRGBA(0, 0, 0, 255))
-                                       : (odd ? PackRGBA(255, 0, 0, 255) : PackRGBA(0, 0, 255, 255)));
+            tex->SetPixel(x, y,
+                          x < 32 ? (odd ? 0xFFFFFFFFu : PackRGBA(0, 0, 0, 255))
+                                 : (odd ? PackRGBA(255, 0, 0, 255) : PackRGBA(0, 0, 255, 255)));
         }
     AddSprite("checks", tex, {0, 0, 0}, 200);  // 0.32 units: 16 pixels, 4 texels a pixel each way
     const Texture2D& f = Draw();
@@ -302,7 +303,8 @@ TEST(TextureUpload, AChangedRectangleGivesTheSameLevelsAsAFullReRead) {
         SCOPED_TRACE(soft ? "soft texels" : "opaque");
         Texture2D tex(37, 64, PackRGBA(255, 255, 255, 255));
         for (int y = 0; y < tex.height; ++y)
-            for (int x = 0; x < tex.width; x += 3) tex.SetPixel(x, y, PackRGBA(uint8_t(7 * x), uint8_t(3 * y), 90, 255));
+            for (int x = 0; x < tex.width; x += 3)
+                tex.SetPixel(x, y, PackRGBA(uint8_t(7 * x), uint8_t(3 * y), 90, 255));
         if (soft) tex.SetPixel(1, 1, PackRGBA(200, 10, 10, 100));
         tex.MarkChanged();
         SceneRenderer renderer;

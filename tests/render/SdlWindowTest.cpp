@@ -4,10 +4,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/HeadlessAudio.h"
@@ -145,7 +145,8 @@ TEST_F(Window, MixerChannelsRestartAndStopOnlyThemselvesAtAnyPitch) {
         u16(16);
         f.write("data", 4);
         u32(bytes);
-        for (uint32_t i = 0; i < n; ++i) u16(uint16_t(int16_t(8000 * std::sin(float(i) * 6.2831853f * 440 / float(rate)))));
+        for (uint32_t i = 0; i < n; ++i)
+            u16(uint16_t(int16_t(8000 * std::sin(float(i) * 6.2831853f * 440 / float(rate)))));
     }
     auto clip = AudioClip::FromFile("Sounds/tone", file.string());
     auto source = [&](const char* name, float pitch) {

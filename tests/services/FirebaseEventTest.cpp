@@ -35,7 +35,7 @@ TEST(FirebaseEventName, FollowsTheSendingRules) {
         {"session_start", false},
         {"ERROR", false},
         {"Error", false},
-        {"errors", true},  // reserved names match whole
+        {"errors", true},     // reserved names match whole
         {"ga_level", false},  // reserved prefixes, any case
         {"GA_Level", false},
         {"Google_x", false},
@@ -44,10 +44,10 @@ TEST(FirebaseEventName, FollowsTheSendingRules) {
         {"googlex", true},
         // Beyond ASCII: letters count as letters, other signs do not, broken UTF-8 never passes;
         // the length is counted in characters, not bytes.
-        {"\xC3\x89lan_1", true},           // Élan_1
+        {"\xC3\x89lan_1", true},             // Élan_1
         {"Niveau_\xC3\xA9t\xC3\xA9", true},  // Niveau_été
-        {"\xE2\x82\xACuro", false},         // €uro
-        {"Level\xE2\x82\xAC", false},       // Level€
+        {"\xE2\x82\xACuro", false},          // €uro
+        {"Level\xE2\x82\xAC", false},        // Level€
         {Repeat("\xC3\xA9", 40), true},
         {Repeat("\xC3\xA9", 41), false},
         {"\xC3", false},
@@ -112,7 +112,8 @@ TEST_F(FirebaseEventLog, EventsFromOtherThreadsAllArrive) {
     std::vector<std::thread> callers;
     for (int t = 0; t < 4; ++t)
         callers.emplace_back([this, t] {
-            for (int i = 0; i < 25; ++i) sink->LogFirebaseEvent("Caller_" + std::to_string(t) + "_" + std::to_string(i));
+            for (int i = 0; i < 25; ++i)
+                sink->LogFirebaseEvent("Caller_" + std::to_string(t) + "_" + std::to_string(i));
         });
     for (auto& c : callers) c.join();
     Deliver();

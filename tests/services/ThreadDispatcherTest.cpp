@@ -27,11 +27,13 @@ TEST_F(MainThreadQueue, WorkerActionRunsOnTheMainThreadAfterTheNextFramesPerFram
         long long frame = 0;
         long long probeLateFrame = -1;
     } seen;
-    std::thread worker([&] { ThreadDispatcher::Enqueue([&] {
-        seen.thread = std::this_thread::get_id();
-        seen.frame = world.time.frameCount;
-        seen.probeLateFrame = probe->lateFrame;
-    }); });
+    std::thread worker([&] {
+        ThreadDispatcher::Enqueue([&] {
+            seen.thread = std::this_thread::get_id();
+            seen.frame = world.time.frameCount;
+            seen.probeLateFrame = probe->lateFrame;
+        });
+    });
     worker.join();
     EXPECT_EQ(seen.frame, 0);  // nothing runs between frames
     Step();

@@ -46,22 +46,32 @@ TEST_F(RemoteConfigTest, FetchedValuesApplyByExactText) {
     struct Case {
         const char* body;
         std::map<std::string, int> stored;  // -1: absent
-        bool flags;                          // the three statics
+        bool flags;                         // the three statics
         bool rewarded;
     };
     const Case cases[] = {
         {R"({"Ads_Placement_V2":"1","No_Internet_Test":"1","Drawing_Speed":"1","Ads_Frequency":"1","LED_Reward":"true"})",
-         {{"AdPlacementTest", 1}, {"No_Internet_Test", 1}, {"isPenSpeedAllow", 1}, {"Ads_Frequency", 1}}, true, true},
+         {{"AdPlacementTest", 1}, {"No_Internet_Test", 1}, {"isPenSpeedAllow", 1}, {"Ads_Frequency", 1}},
+         true,
+         true},
         {R"({"Ads_Placement_V2":"0","No_Internet_Test":"0","Drawing_Speed":"0","Ads_Frequency":"0","LED_Reward":"0"})",
-         {{"AdPlacementTest", 0}, {"No_Internet_Test", 0}, {"isPenSpeedAllow", 0}, {"Ads_Frequency", 0}}, false, false},
+         {{"AdPlacementTest", 0}, {"No_Internet_Test", 0}, {"isPenSpeedAllow", 0}, {"Ads_Frequency", 0}},
+         false,
+         false},
         // Anything but the exact texts leaves the switches alone and makes the frequency 2.
         {R"({"Ads_Placement_V2":" 1","No_Internet_Test":"01","Drawing_Speed":"true","Ads_Frequency":"5","LED_Reward":"yes"})",
-         {{"AdPlacementTest", -1}, {"No_Internet_Test", -1}, {"isPenSpeedAllow", -1}, {"Ads_Frequency", 2}}, false, true},
+         {{"AdPlacementTest", -1}, {"No_Internet_Test", -1}, {"isPenSpeedAllow", -1}, {"Ads_Frequency", 2}},
+         false,
+         true},
         {R"({"Ads_Frequency":""})",
-         {{"AdPlacementTest", 0}, {"No_Internet_Test", 0}, {"isPenSpeedAllow", 0}, {"Ads_Frequency", 2}}, false, false},
+         {{"AdPlacementTest", 0}, {"No_Internet_Test", 0}, {"isPenSpeedAllow", 0}, {"Ads_Frequency", 2}},
+         false,
+         false},
         // Nothing from the service: the registered defaults, and no rewarded videos.
-        {R"({})", {{"AdPlacementTest", 0}, {"No_Internet_Test", 0}, {"isPenSpeedAllow", 0}, {"Ads_Frequency", 0}},
-         false, false},
+        {R"({})",
+         {{"AdPlacementTest", 0}, {"No_Internet_Test", 0}, {"isPenSpeedAllow", 0}, {"Ads_Frequency", 0}},
+         false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -96,9 +106,9 @@ TEST_F(RemoteConfigTest, FailedFetchesApplyNothingAndSayWhy) {
         {server.Url("/broken"), "Fetch failed for unknown reason"},
         {server.Url("/garbled"), "Fetch failed for unknown reason"},
         {server.Url("/list"), "Fetch failed for unknown reason"},
-        {"", "Fetch failed for unknown reason"},                              // no address: no network
-        {"http://127.0.0.1:1/config", "Fetch failed for unknown reason"},      // nobody listens
-        {"file:///etc/passwd", "Fetch failed for unknown reason"},             // never fetched
+        {"", "Fetch failed for unknown reason"},                           // no address: no network
+        {"http://127.0.0.1:1/config", "Fetch failed for unknown reason"},  // nobody listens
+        {"file:///etc/passwd", "Fetch failed for unknown reason"},         // never fetched
         {server.Url("/slow"), "Latest Fetch call still pending.", 0.2f},
     };
     for (const Case& c : cases) {

@@ -45,9 +45,7 @@ protected:
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) world.Step(1.0f / 60);
     }
-    bool Logged(const std::string& line) const {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
+    bool Logged(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
     MainThreadDispatcher* AddDispatcher() {
         return world.CreateObject("MainThreadDispatcher")->AddComponent<MainThreadDispatcher>();
     }

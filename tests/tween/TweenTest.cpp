@@ -9,14 +9,17 @@ namespace cb {
 namespace {
 
 TEST(Ease, EndsAndInnerPoints) {
-    struct Case { Ease ease; float t, expected; };
+    struct Case {
+        Ease ease;
+        float t, expected;
+    };
     const Case cases[] = {
-        {Ease::Linear, 0.5f, 0.5f},       {Ease::InQuad, 0.5f, 0.25f},     {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InCubic, 0.5f, 0.125f},   {Ease::OutCubic, 0.5f, 0.875f},
-        {Ease::InOutCubic, 0.5f, 0.5f},   {Ease::InOutCubic, 0.25f, 0.0625f},
-        {Ease::InOutCubic, 0.75f, 0.9375f}, {Ease::OutBounce, 0.5f, 0.765625f},
-        {Ease::OutBounce, 0.2f, 0.3025f}, {Ease::InBounce, 0.5f, 0.234375f}, {Ease::InOutBounce, 0.5f, 0.5f},
-        {Ease::InSine, 0.5f, 0.29289322f}, {Ease::OutSine, 0.5f, 0.70710678f}, {Ease::InOutSine, 0.5f, 0.5f},
+        {Ease::Linear, 0.5f, 0.5f},         {Ease::InQuad, 0.5f, 0.25f},        {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InOutQuad, 0.25f, 0.125f},   {Ease::InCubic, 0.5f, 0.125f},      {Ease::OutCubic, 0.5f, 0.875f},
+        {Ease::InOutCubic, 0.5f, 0.5f},     {Ease::InOutCubic, 0.25f, 0.0625f}, {Ease::InOutCubic, 0.75f, 0.9375f},
+        {Ease::OutBounce, 0.5f, 0.765625f}, {Ease::OutBounce, 0.2f, 0.3025f},   {Ease::InBounce, 0.5f, 0.234375f},
+        {Ease::InOutBounce, 0.5f, 0.5f},    {Ease::InSine, 0.5f, 0.29289322f},  {Ease::OutSine, 0.5f, 0.70710678f},
+        {Ease::InOutSine, 0.5f, 0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.ease));
@@ -87,7 +90,9 @@ TEST_F(TweenFixture, LoopTypesWithCounts) {
             ++frame;
             Step();
             for (auto [f, v] : c.samples)
-                if (f == frame) { EXPECT_NEAR(x, v, 1e-4f) << "frame " << f; }
+                if (f == frame) {
+                    EXPECT_NEAR(x, v, 1e-4f) << "frame " << f;
+                }
         }
         EXPECT_EQ(completedAt, c.count * 4);
         EXPECT_NEAR(x, c.final, 1e-5f);
@@ -114,7 +119,8 @@ TEST_F(TweenFixture, UnscaledTweensAndDelayedCallsIgnoreTimeScale) {
     MoveX(1, 1).SetUpdate(true);
     tweens.To<float>([&] { return y; }, [&](float v) { y = v; }, 1.f, 1.f);
     tweens.DelayedCall(1.f, [&] { ++scaledCalls; });
-    tweens.DelayedCall(1.f, [&] { ++unscaledCalls; }, true);
+    tweens.DelayedCall(
+        1.f, [&] { ++unscaledCalls; }, true);
     for (int i = 0; i < 4; ++i) tweens.Update(0.f, 0.25f);  // paused game
     EXPECT_EQ(x, 1.f);
     EXPECT_EQ(y, 0.f);
@@ -151,8 +157,8 @@ TEST_F(TweenFixture, SequenceAppendJoinIntervalAndCallbackTiming) {
         .Append(MoveX(20, 1));  // reads x when the timeline gets there, not now
     s.OnComplete([&] { calls.push_back(100 + frame); });
     EXPECT_FLOAT_EQ(s.Duration(), 2.5f);
-    const std::pair<float, float> expected[] = {{2.5f, 2}, {5, 4}, {7.5f, 4}, {10, 4}, {10, 4},
-                                                {10, 4},   {12.5f, 4}, {15, 4}, {17.5f, 4}, {20, 4}};
+    const std::pair<float, float> expected[] = {{2.5f, 2}, {5, 4},     {7.5f, 4}, {10, 4},    {10, 4},
+                                                {10, 4},   {12.5f, 4}, {15, 4},   {17.5f, 4}, {20, 4}};
     for (auto [ex, ey] : expected) {
         ++frame;
         Step();
@@ -216,9 +222,9 @@ TEST_F(TweenFixture, CompletionCallbackCanKillAllAndStartNewTweens) {
         tweens.KillAll();
         spawned = MoveX(3, 1);  // made after it: runs, from the next update on
     });
-    tweens.To<float>([&] { return y; }, [&](float v) { y = v; }, 1.f, 0.5f)
-        .SetEase(Ease::Linear)
-        .OnComplete([&] { secondCompleted = true; });
+    tweens.To<float>([&] { return y; }, [&](float v) { y = v; }, 1.f, 0.5f).SetEase(Ease::Linear).OnComplete([&] {
+        secondCompleted = true;
+    });
     Step(2);
     EXPECT_EQ(x, 1.f);
     EXPECT_FLOAT_EQ(y, 0.5f);  // killed before its last step in the same update
@@ -235,7 +241,13 @@ TEST_F(TweenFixture, CompletionCallbackCanKillAllAndStartNewTweens) {
 TEST_F(TweenFixture, TweenKilledFromItsOwnSetterOrFromASequenceCallback) {
     int writes = 0, completed = 0;
     Tween self;
-    self = tweens.To<float>([&] { return x; }, [&](float v) { x = v; if (++writes == 2) self.Kill(); }, 1.f, 1.f)
+    self = tweens
+               .To<float>([&] { return x; },
+                          [&](float v) {
+                              x = v;
+                              if (++writes == 2) self.Kill();
+                          },
+                          1.f, 1.f)
                .OnComplete([&] { ++completed; });
     Sequence s = tweens.NewSequence();
     s.Append(tweens.To<float>([&] { return y; }, [&](float v) { y = v; }, 1.f, 0.25f))

@@ -65,12 +65,12 @@ TEST_F(Routing, ButtonsClickOnReleaseInsideTheSamePressedButton) {
     EXPECT_EQ(clicks, 1);
 
     Frame(true, false, true, {270, 480});
-    Frame(false, false, true, {300, 480});   // moved but still over it
+    Frame(false, false, true, {300, 480});  // moved but still over it
     Frame(false, true, false, {300, 480});
     EXPECT_EQ(clicks, 2);
 
     Frame(true, false, true, {270, 480});
-    Frame(false, true, false, {270, 180});   // released over the other button
+    Frame(false, true, false, {270, 180});  // released over the other button
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(other, 0);
 

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ui/Text.h"
+#include "platform/sdl/SdlAssets.h"
 #include "tests/render/RenderTestUtil.h"
 #include "tests/ui/UiTestUtil.h"
-#include "platform/sdl/SdlAssets.h"
 
 using namespace cb;
 using namespace cb::testing;
@@ -23,8 +23,8 @@ TEST_F(UiFixture, CanvasScalesTheReferenceLayoutToTheScreen) {
     struct Case {
         int w, h;
         float match, scale;
-    } cases[] = {{540, 960, 0.5f, 1}, {1080, 1920, 0.5f, 2}, {1080, 1920, 0, 2}, {1080, 960, 0, 2},
-                 {1080, 960, 1, 1},   {1080, 960, 0.5f, 1.41421356f}};
+    } cases[] = {{540, 960, 0.5f, 1}, {1080, 1920, 0.5f, 2}, {1080, 1920, 0, 2},
+                 {1080, 960, 0, 2},   {1080, 960, 1, 1},     {1080, 960, 0.5f, 1.41421356f}};
     for (auto& c : cases) {
         Screen::Set(c.w, c.h, 160);
         canvas->matchWidthOrHeight = c.match;

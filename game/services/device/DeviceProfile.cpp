@@ -41,7 +41,8 @@ ProcessorType DeviceProfile::GetProcessorType(const IDeviceInfo& device) {
             return SnapdragonClass(model);
         }
     }
-    if (Has(h, "qcom") || Has(p, "msm") || Has(p, "sdm") || Has(p, "sm")) return SnapdragonClass(ExtractSnapdragonModel(p));
+    if (Has(h, "qcom") || Has(p, "msm") || Has(p, "sdm") || Has(p, "sm"))
+        return SnapdragonClass(ExtractSnapdragonModel(p));
     if (Has(h, "mt") || Has(p, "mt")) return ProcessorType::MediaTek;
     if (Has(h, "exynos") || Has(p, "exynos")) return ProcessorType::Exynos;
     if (Has(h, "kirin") || Has(p, "kirin")) return ProcessorType::Kirin;

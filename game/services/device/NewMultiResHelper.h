@@ -10,10 +10,10 @@ class RectTransform;
 
 class NewMultiResHelper : public Component {
 public:
-    float posX = 0, posY = 0, scaleX = 0, scaleY = 0;              // iphone6
-    float posTX = 0, posTY = 0, scaleTX = 0, scaleTY = 0;          // tab
-    float pos14X = 0, pos14Y = 0, scale14X = 0, scale14Y = 0;      // iphonex
-    Ref<RectTransform> myRect;  // taken when created; unset for objects outside the UI
+    float posX = 0, posY = 0, scaleX = 0, scaleY = 0;          // iphone6
+    float posTX = 0, posTY = 0, scaleTX = 0, scaleTY = 0;      // tab
+    float pos14X = 0, pos14Y = 0, scale14X = 0, scale14Y = 0;  // iphonex
+    Ref<RectTransform> myRect;                                 // taken when created; unset for objects outside the UI
 
     void Awake() override;
     void Start() override;

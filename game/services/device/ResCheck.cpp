@@ -13,8 +13,6 @@ void ResCheck::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-ResType ResCheck::Current() {
-    return instance ? instance->resType : DeviceProfile::ScreenClass(DeviceInfo::Current());
-}
+ResType ResCheck::Current() { return instance ? instance->resType : DeviceProfile::ScreenClass(DeviceInfo::Current()); }
 
 }  // namespace cb
