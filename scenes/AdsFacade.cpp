@@ -26,7 +26,7 @@ const Color kInk{0.16f, 0.17f, 0.24f, 1};
 // caption's text is returned.
 template <class T>
 Text* CaptionButton(World& w, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size, const std::string& caption,
-                      int fontSize, T* target, void (T::*onClick)()) {
+                    int fontSize, T* target, void (T::*onClick)()) {
     GameObject* g = UiRect(w, parent, "CloseButton", anchor, pos, size);
     auto* image = g->AddComponent<Image>();
     image->color = kCloseButton;

@@ -27,7 +27,6 @@ constexpr int kPens = 6;
 // What the screen uses for an area whose threshold is 0.
 constexpr double kDefaultThreshold = 0.7;
 
-
 const char* kIcons[] = {"settings",  "undo", "pen",  "gallery", "forward", "back",    "sound", "music",
                         "vibration", "star", "tick", "lock",    "close",   "privacy", "done"};
 const char* kSprites[] = {"Sprites/Eraser", "Sprites/Dot",    "Sprites/Brush",

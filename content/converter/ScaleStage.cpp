@@ -20,7 +20,8 @@ struct Scaler {
         for (PicVec2& v : m.vertices) P(v);
         std::vector<uint32_t> kept;
         for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-            const PicVec2 &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &c = m.vertices[m.indices[i + 2]];
+            const PicVec2 &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                          &c = m.vertices[m.indices[i + 2]];
             double ar = 0.5 * ((double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x));
             if (ar > 1e-7 * s * s) kept.insert(kept.end(), {m.indices[i], m.indices[i + 1], m.indices[i + 2]});
         }

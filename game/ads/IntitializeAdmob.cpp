@@ -11,7 +11,6 @@
 #include "game/ads/AdsManager.h"
 #include "game/services/AppmetricaAnalytics.h"
 #include "game/services/GameSettings.h"
-#include "game/services/InitializeFirebase_CB.h"
 #include "game/services/ThreadDispatcher.h"
 #include "game/vocab/Events.h"
 #include "game/vocab/StoredKeys.h"

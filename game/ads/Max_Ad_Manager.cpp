@@ -11,7 +11,6 @@
 #include "game/ads/AdsManager.h"
 #include "game/services/AppmetricaAnalytics.h"
 #include "game/services/GameSettings.h"
-#include "game/services/InitializeFirebase_CB.h"
 #include "game/services/ThreadDispatcher.h"
 #include "game/vocab/Events.h"
 
@@ -101,11 +100,11 @@ void Max_Ad_Manager::InitializeRewardedAds() {
     cb.OnAdRevenuePaidEvent = [](const std::string& adUnitId, const MaxAdInfo& info) {
         if (IFirebaseAnalyticsSdk* firebase = AnalyticsServices::GetFirebase())
             firebase->LogEventWithParameters(events::kAdImpression, {{"ad_platform", std::string("AppLovin")},
-                                                               {"ad_source", info.NetworkName},
-                                                               {"ad_unit_name", info.AdUnitIdentifier},
-                                                               {"ad_format", info.AdFormat},
-                                                               {"value", info.Revenue},
-                                                               {"currency", std::string("USD")}});
+                                                                     {"ad_source", info.NetworkName},
+                                                                     {"ad_unit_name", info.AdUnitIdentifier},
+                                                                     {"ad_format", info.AdFormat},
+                                                                     {"value", info.Revenue},
+                                                                     {"currency", std::string("USD")}});
         if (AdjustCustomEvent::Instance) AdjustCustomEvent::SendMaxRevEvent(info);
         AppmetricaAnalytics::ReportRevenue_Applovin(&info, AppmetricaAnalytics::AdFormat::Rewarded, adUnitId);
     };

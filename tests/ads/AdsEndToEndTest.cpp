@@ -59,7 +59,8 @@ TEST(AdsEndToEnd, TheSameSeedGivesTheSameAds) {
         TempDir d;
         Write(d / "settings.json", R"({"canShowAdmobRewarded": true})");
         Write(d / "ads.json", R"({"max": {"fillRate": 0.1, "loadDelay": 0}, "admob": {"fillRate": 0.5}})");
-        ASSERT_EQ(Exec("--headless --size 270x480 --seed 5 --frames 6000 --no-draw --data-dir " + d.path.string()).rc, 0);
+        ASSERT_EQ(Exec("--headless --size 270x480 --seed 5 --frames 6000 --no-draw --data-dir " + d.path.string()).rc,
+                  0);
         lines = AdLines(d);
     }
     EXPECT_EQ(runs[0], runs[1]);

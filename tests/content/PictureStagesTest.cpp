@@ -388,7 +388,8 @@ TEST(PictureStages, ScaleToWorldShrinksEveryLengthAndThresholdsFollowTheReach) {
     ReachThresholds(d);
     EXPECT_FLOAT_EQ(d.pic.areas[0].maxRatio, 0.7f);
     PicArea apart = w;
-    apart.mesh = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {3, 0}, {4, 0}, {4, 1}, {3, 1}}, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}};
+    apart.mesh = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {3, 0}, {4, 0}, {4, 1}, {3, 1}},
+                  {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}};
     apart.MidPoint = {0.5f, 0.5f};
     PicArea tiny = apart;
     tiny.mesh.vertices[1] = {0.3f, 0}, tiny.mesh.vertices[2] = {0.3f, 1};
