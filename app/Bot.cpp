@@ -10,6 +10,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
+#include "game/splash/AdsAgeConsent.h"
+#include "game/splash/ConsentFormPanel.h"
+#include "game/splash/UmpManager1.h"
+#include "game/vocab/Names.h"
 
 namespace cb {
 namespace {
@@ -91,6 +95,12 @@ std::optional<std::vector<BotStep>> ParseBotPlan(const std::string& plan, std::s
             s.kind = BotStep::Kind::Watch;
         } else if (name == "close-video" && arg.empty()) {
             s.kind = BotStep::Kind::CloseVideo;
+        } else if (name == "accept-age" && arg.empty()) {
+            s.kind = BotStep::Kind::AcceptAge;
+        } else if (name == "consent") {
+            s.kind = BotStep::Kind::Consent;
+            if (arg != "yes" && arg != "no") return bad("is consent:yes or consent:no");
+            s.consent = arg == "yes";
         } else if (name == "wait") {
             s.kind = BotStep::Kind::Wait;
             char* end = nullptr;
@@ -140,6 +150,20 @@ Routine Bot::Run() {
 
 Routine Bot::RunStep(const BotStep& s) {
     switch (s.kind) {
+        case BotStep::Kind::Trace:
+        case BotStep::Kind::Paint:
+        case BotStep::Kind::Next:
+        case BotStep::Kind::Gallery:
+        case BotStep::Kind::Skip:
+        case BotStep::Kind::Eraser:
+        case BotStep::Kind::ClaimPen:
+        case BotStep::Kind::Special:
+        case BotStep::Kind::DeclineSpecial:
+        case BotStep::Kind::Realistic: co_await WaitForGameplay(); break;
+        default: break;
+    }
+    if (failed_) co_return;
+    switch (s.kind) {
         case BotStep::Kind::Trace: co_await Trace(); break;
         case BotStep::Kind::Paint:
             scribbling = s.scribble;
@@ -158,6 +182,8 @@ Routine Bot::RunStep(const BotStep& s) {
         case BotStep::Kind::Special: co_await BotSpecial(*this); break;
         case BotStep::Kind::DeclineSpecial: co_await BotDeclineSpecial(*this); break;
         case BotStep::Kind::Realistic: co_await BotRealistic(*this); break;
+        case BotStep::Kind::AcceptAge: co_await AcceptAge(); break;
+        case BotStep::Kind::Consent: co_await AnswerConsent(s.consent); break;
     }
 }
 
@@ -235,5 +261,50 @@ Routine Bot::Paint(int wrong, int limit) { co_await BotPaint(*this, wrong, limit
 Routine Bot::Next() { co_await BotNext(*this); }
 Routine Bot::Gallery(int tile, int areas) { co_await BotGallery(*this, tile, areas); }
 Routine Bot::Watch(bool toTheEnd) { co_await BotWatchVideo(*this, toTheEnd); }
+
+// Steps that play a picture wait while the splash is up; the play scene's first frame goes by
+// before they look at it.
+Routine Bot::WaitForGameplay() {
+    if (world().ActiveSceneName() != names::kSplashScene) co_return;
+    Log::Info("Bot: waiting for Gameplay");
+    while (world().ActiveSceneName() == names::kSplashScene) co_await NextFrame{};
+    co_await NextFrame{};
+    co_await NextFrame{};
+}
+
+Routine Bot::AcceptAge() {
+    static const std::string kAccept = "Canvas/AdsAgeConsent/Card/AcceptButton";
+    for (;;) {
+        if (world().ActiveSceneName() != names::kSplashScene) co_return;  // the splash is behind us
+        AdsAgeConsent* notice = AdsAgeConsent::instance;
+        if (notice && notice->released()) co_return;  // accepted on an earlier start
+        if (notice && notice->gameObject()->activeInHierarchy()) break;
+        co_await NextFrame{};
+    }
+    co_await TapPath(kAccept);
+    for (int frames = 0; AdsAgeConsent::instance && !AdsAgeConsent::instance->released(); ++frames) {
+        if (frames > 120) {
+            Fail("the age notice did not go after its accept was pressed");
+            co_return;
+        }
+        co_await NextFrame{};
+    }
+}
+
+Routine Bot::AnswerConsent(bool yes) {
+    static const std::string kYes = "Canvas/ConsentForm/Panel/Card/ConsentButton";
+    static const std::string kNo = "Canvas/ConsentForm/Panel/Card/DoNotConsentButton";
+    for (;;) {
+        if (world().ActiveSceneName() != names::kSplashScene ||
+            (UmpManager1::instance && UmpManager1::instance->ended())) {
+            Fail("no consent form was shown");
+            co_return;
+        }
+        auto* form = world().FindObjectOfType<ConsentFormPanel>();
+        if (form && form->showing()) break;
+        co_await NextFrame{};
+    }
+    co_await TapPath(yes ? kYes : kNo);
+}
 
 }  // namespace cb

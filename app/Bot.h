@@ -18,6 +18,10 @@
 //   watch             wait for the rewarded video, let it play to its end, then close it
 //   close-video       wait for the rewarded video and close it at once (no reward)
 //   skip, eraser, claim-pen, special, decline-special, realistic: what a video earns (BotExtras.h)
+//   accept-age        press the age and ads notice's accept (passes at once when it does not show)
+//   consent:yes|no    answer the consent form the consent service shows
+//
+// A run that starts at the splash plays the steps that need a picture once "Gameplay" is up.
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,12 +48,15 @@ struct BotStep {
         Special,
         DeclineSpecial,
         Realistic,  // BotExtras.h
+        AcceptAge,
+        Consent,  // the splash
     } kind;
     bool scribble = false;  // paint: rub as BotScribble does
     int wrong = 0;          // paint: areas to get wrong
     int tile = 0;           // gallery
     int areas = -1;         // gallery: -1 = all
     float seconds = 0;      // wait, area-limit
+    bool consent = false;   // consent: yes
     std::string path;       // tap
     std::string text;       // as written in the plan, for messages
 };
@@ -110,6 +117,9 @@ private:
     Routine Next();
     Routine Gallery(int tile, int areas);
     Routine Watch(bool toTheEnd);
+    Routine AcceptAge();
+    Routine AnswerConsent(bool yes);
+    Routine WaitForGameplay();
 
     struct Pending {
         bool down = false, up = false, move = false;

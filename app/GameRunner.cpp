@@ -37,6 +37,7 @@
 #include "platform/services/CurlHttpClient.h"
 #include "platform/services/HttpRemoteConfig.h"
 #include "platform/services/SimAdNetworks.h"
+#include "platform/services/SimulatedConsent.h"
 #include "platform/services/StoreReviewDesktop.h"
 #include "platform/services/VibrationDesktop.h"
 #include "scenes/AdsFacade.h"
@@ -198,6 +199,7 @@ int RunGame(const Options& opts) {
     GameSettings::Load(o.dataDir);
     InstallCurlHttpClient();
     InstallHttpRemoteConfig(GameSettings::Current().remoteConfigUrl);
+    InstallSimulatedConsent(o.dataDir, o.consentFile);
     InstallDesktopBrowserOpener();
     InstallDesktopStoreReview();
     SimAdNetworks::Install(SimAdsConfig::Load(o.dataDir, o.adsFile), o.seed);
@@ -210,8 +212,9 @@ int RunGame(const Options& opts) {
     if (demo && botSteps.empty()) {
         // The demo: the bot plays the first picture; a screenshot after each of its steps.
         std::string why;
-        botSteps = *ParseBotPlan("trace,paint,wait:3,next", why);
-        botSteps[2].text = "completion";
+        // It starts at the splash, like the game: the age notice is accepted first.
+        botSteps = *ParseBotPlan("accept-age,trace,paint,wait:3,next", why);
+        botSteps[3].text = "completion";
         if (!o.frames) plan.frames = 1000000;
     }
 
@@ -220,7 +223,7 @@ int RunGame(const Options& opts) {
         World world;
         world.MakeCurrent();
         RegisterGameScenes(world);
-        std::string scene = o.scene.empty() ? names::kGameplayScene : o.scene;
+        std::string scene = o.scene.empty() ? names::kSplashScene : o.scene;
         if (!o.picture.empty()) scene = ApplyPicture(o.picture, o.scene);
         if (!world.HasScene(scene)) {
             std::fprintf(stderr, "colorbook: no scene named %s\n", scene.c_str());
@@ -233,8 +236,9 @@ int RunGame(const Options& opts) {
                 if (EventJournal* journal = AnalyticsJournals::Journal()) journal->NoteFrame(world.time.frameCount);
                 SimAdNetworks::Advance(unscaled);
             });
-            // Until the splash's age notice switches it on, the facade starts with the game.
-            BuildAdsFacade(world, true);
+            // From the splash, the facade waits for the age notice to switch it on; a run that
+            // starts in a play scene has it on at once.
+            BuildAdsFacade(world, scene != names::kSplashScene);
             Ref<Bot> bot;
             if (!botSteps.empty()) {
                 GameObject* g = world.CreateObject("Bot");
@@ -323,6 +327,7 @@ int RunGame(const Options& opts) {
     UninstallCurlHttpClient();
     UninstallHttpRemoteConfig();
     SimAdNetworks::Uninstall();
+    UninstallSimulatedConsent();
     AnalyticsJournals::Uninstall();
     PlayerPrefs::Close();
     Log::OpenFile("");

@@ -50,7 +50,7 @@ bool ValidPicture(const std::string& picture) {
 
 const char* UsageLine() {
     return "usage: colorbook [--headless] [--frames N] [--dt S] [--seed N] [--scene NAME] [--size WxH] [--dpi N]"
-           " [--data-dir DIR] [--content DIR] [--input FILE] [--screenshot-at FRAME:FILE.png]"
+           " [--data-dir DIR] [--content DIR] [--consent FILE] [--input FILE] [--screenshot-at FRAME:FILE.png]"
            " [--dump-at FRAME:FILE.json] [--bot PLAN] [--picture main|gallery|special:N] [--report FILE] [--no-draw]"
            " [--ads FILE]"
            " [--fps] | prefs dump|get KEY|set KEY VALUE [--type int|float|string] --data-dir DIR"
@@ -129,6 +129,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
         } else if (a == "--content") {
             if (!value(o.contentDir) || o.contentDir.empty()) return fail("--content needs a folder");
+        } else if (a == "--consent") {
+            if (!value(o.consentFile) || o.consentFile.empty()) return fail("--consent needs a file");
         } else if (a == "--input") {
             if (!value(o.inputFile) || o.inputFile.empty()) return fail("--input needs a file");
         } else if (a == "--screenshot-at" || a == "--dump-at") {

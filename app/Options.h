@@ -26,6 +26,7 @@ struct Options {
     std::string dataDir;
     std::string contentDir;
     std::string inputFile;
+    std::string consentFile;  // the simulated consent service's behaviour (default: consent.json in the data folder)
     std::vector<FrameFile> screenshots;
     std::vector<FrameFile> dumps;
     bool fps = false;

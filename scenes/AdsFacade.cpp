@@ -78,7 +78,6 @@ void BuildDiagnostics(World& w, GameObject* canvas) {
 GameObject* BuildAdsFacade(World& w, bool active) {
     if (GameObject* existing = AdsManager::facadeObject.get()) return existing;
     const GameSettings& settings = GameSettings::Current();
-    if (settings.canShowAdmobRewarded) AdsManager::canShowAdmobRewarded = true;
 
     World::BuildScope scope(w);
     GameObject* root = w.CreateObject("AdsManager");

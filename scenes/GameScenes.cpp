@@ -33,6 +33,7 @@
 #include "scenes/ParticleLoader.h"
 #include "scenes/PictureInstantiator.h"
 #include "scenes/SpecialOfferPanel.h"
+#include "scenes/SplashScene.h"
 
 namespace cb {
 namespace {
@@ -266,17 +267,7 @@ std::vector<std::shared_ptr<Sprite>> LoadFinishedGalleryImages() {
     return out;
 }
 
-// ---------------------------------------------------------------- the splash stand-in
-
-// Until the splash scene exists, index 0 only passes on to the game.
-class SplashPlaceholder : public Component {
-public:
-    void Start() override { SceneManager::LoadSceneAsync(names::kGameplayScene); }
-};
-
 }  // namespace
-
-void BuildSplashScene(World& w) { w.CreateObject(names::kSplashScene)->AddComponent<SplashPlaceholder>(); }
 
 void BuildGameplayScene(World& w) {
     PlayScene s = BuildPlayScene(w, false);

@@ -2,6 +2,7 @@
 // The game's scenes, built in code. Build indices: 0 "Splash", 1 "Gameplay",
 // 2 "GalleryCharacters". Call once on a fresh world, before anything else registers a scene.
 #include "engine/core/World.h"
+#include "scenes/SplashScene.h"
 
 namespace cb {
 
@@ -15,7 +16,6 @@ constexpr int kParticleLayer = 9;
 void RegisterGameScenes(World& world);
 
 // The scene builders, for tests that build one scene alone.
-void BuildSplashScene(World& world);
 void BuildGameplayScene(World& world);
 void BuildGalleryCharactersScene(World& world);
 

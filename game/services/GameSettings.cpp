@@ -40,7 +40,6 @@ const std::vector<Switch>& Switches() {
         {"disableLogger", &GameSettings::disableLogger},
         {"testAds", &GameSettings::testAds},
         {"stopAds", &GameSettings::stopAds},
-        {"canShowAdmobRewarded", &GameSettings::canShowAdmobRewarded},
     };
     return switches;
 }

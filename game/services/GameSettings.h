@@ -1,17 +1,17 @@
 #pragma once
 // The addresses and keys the game is configured with rather than built with: the privacy-policy
-// page, the connectivity probe, the ad unit identifiers and the SDK keys, and three switches of
+// page, the connectivity probe, the ad unit identifiers and the SDK keys, and two switches of
 // the ad facade. The defaults are safe placeholders (no real key ships in the code); a release
 // puts its values into settings.json in the data folder:
 //
 //   {"privacyPolicyUrl": "https://...", "maxSdkKey": "...", "admobRewardedAdId": "...",
-//    "testAds": false, "stopAds": false, "canShowAdmobRewarded": false}
+//    "testAds": false, "stopAds": false}
 //
 // "testAds" switches both ad stacks to their test units; "stopAds" keeps the first stack from
-// loading; "canShowAdmobRewarded" lets the first stack load from the start of the run, before
-// (and whatever) the remote configuration says.
+// loading. Whether the first stack may load at all comes from the remote configuration
+// ("LED_Reward", docs/remote-config.md).
 //
-// Members are texts, except the switches (disableLogger and the three of the ad facade), which
+// Members are texts, except the switches (disableLogger and the two of the ad facade), which
 // are true or false.
 // Unknown members are ignored and a value of the wrong type keeps the default, each with a log
 // line that names the member but never its value, as some of them are secrets. Main thread only.
@@ -48,7 +48,6 @@ struct GameSettings {
     // Ad facade switches.
     bool testAds = false;
     bool stopAds = false;
-    bool canShowAdmobRewarded = false;
 
     // The settings of this run.
     static GameSettings& Current();

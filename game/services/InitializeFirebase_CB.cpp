@@ -113,7 +113,7 @@ bool InitializeFirebase_CB::PenSpeedAllowed() {
 
 void InitializeFirebase_CB::ForgetMirrors() {
     AdPlacementTest = isPenSpeedAllow = No_Internet_Test = false;
-    canShowAdmobRewarded = false;
+    AdsManager::canShowAdmobRewarded = false;
     mirrorsRead_ = false;
     appliedThisRun_ = false;
 }
@@ -217,9 +217,8 @@ void InitializeFirebase_CB::FetchCompletePopUp() {
     test1 = text(names::kRemoteAdsFrequency);
     keys::AdsFrequency.Set(test1 == "0" ? 0 : test1 == "1" ? 1 : 2);
 
-    test4 = rc->GetValue("LED_Reward").BooleanValue();
+    test4 = rc->GetValue(names::kRemoteLedReward).BooleanValue();
     // The first ad stack's switch: read when its SDK reports ready and before each load.
-    canShowAdmobRewarded = test4;
     AdsManager::canShowAdmobRewarded = test4;
 }
 

@@ -72,8 +72,6 @@ public:
     static inline bool AdPlacementTest = false;
     static inline bool isPenSpeedAllow = false;
     static inline bool No_Internet_Test = false;
-    // "LED_Reward" as last applied, for the first ad stack (false until a fetch succeeds).
-    static inline bool canShowAdmobRewarded = false;
 
     // The last raw value read for each key; nothing else reads them.
     std::string AdPlacementTest1, No_Internet, penSpeed1, test1;

@@ -5,6 +5,7 @@
 
 #include "app/Bot.h"
 #include "tests/app/RunBinary.h"
+#include "tests/startup/LoopbackServer.h"
 
 using namespace e2e;
 
@@ -18,6 +19,20 @@ std::string Log(const TempDir& d) {
     ss << f.rdbuf();
     return ss.str();
 }
+
+// The first stack loads only where the remote configuration's "LED_Reward" says so, and only if
+// it has said so by the time the stack's SDK is ready: a loopback service answers at once, and
+// the SDK takes its time (8 s) so the answer is in first.
+struct LedReward {
+    cb::test::LoopbackServer server;
+    LedReward() { server.Set("/config", {200, R"({"LED_Reward": "true"})"}); }
+    std::string Settings() const { return R"({"remoteConfigUrl": ")" + server.Url("/config") + R"("})"; }
+    static std::string Ads(const std::string& adsJson) {
+        nlohmann::json j = nlohmann::json::parse(adsJson);
+        j["admob"]["initDelay"] = 8;
+        return j.dump();
+    }
+};
 
 bool Active(const std::string& dumpFile, const std::string& path) {
     std::ifstream f(dumpFile);
@@ -37,8 +52,13 @@ TEST(AdsEndToEnd, BotStepsForVideosParse) {
 
 TEST(AdsEndToEnd, ThirtySecondsWithTheDefaultsLoadBothStacks) {
     TempDir d;
-    Write(d / "settings.json", R"({"canShowAdmobRewarded": true})");
-    ASSERT_EQ(Exec("--headless --size 270x480 --frames 1800 --data-dir " + d.path.string()).rc, 0);
+    LedReward led;
+    Write(d / "settings.json", led.Settings());
+    Write(d / "mine.json", LedReward::Ads("{}"));
+    ASSERT_EQ(Exec("--headless --scene Gameplay --size 270x480 --frames 1800 --ads " + (d / "mine.json") +
+                   " --data-dir " + d.path.string())
+                  .rc,
+              0);
     std::string log = Log(d);
     EXPECT_NE(log.find("Rewarded ad loaded"), std::string::npos) << log;
     EXPECT_NE(log.find("Max rewarded ad loaded"), std::string::npos) << log;
@@ -57,9 +77,13 @@ TEST(AdsEndToEnd, TheSameSeedGivesTheSameAds) {
     std::vector<std::string> runs[2];
     for (auto& lines : runs) {
         TempDir d;
-        Write(d / "settings.json", R"({"canShowAdmobRewarded": true})");
-        Write(d / "ads.json", R"({"max": {"fillRate": 0.1, "loadDelay": 0}, "admob": {"fillRate": 0.5}})");
-        ASSERT_EQ(Exec("--headless --size 270x480 --seed 5 --frames 6000 --no-draw --data-dir " + d.path.string()).rc,
+        LedReward led;
+        Write(d / "settings.json", led.Settings());
+        Write(d / "ads.json",
+              LedReward::Ads(R"({"max": {"fillRate": 0.1, "loadDelay": 0}, "admob": {"fillRate": 0.5}})"));
+        ASSERT_EQ(Exec("--headless --scene Gameplay --size 270x480 --seed 5 --frames 6000 --no-draw --data-dir " +
+                       d.path.string())
+                      .rc,
                   0);
         lines = AdLines(d);
     }
@@ -81,11 +105,13 @@ TEST(AdsEndToEnd, TheSkipButtonsVideoPlaysAndReportsItsRevenue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir d;
-        Write(d / "settings.json", R"({"canShowAdmobRewarded": true})");
-        Write(d / "mine.json", c.adsJson);
-        RunResult r = Exec("--headless --size 270x480 --bot wait:21,tap:Canvas/ForwardButton,watch --ads " +
-                           (d / "mine.json") + " --data-dir " + d.path.string() +
-                           " --dump-at 1320:" + (d / "mid.json") + " --dump-at exit:" + (d / "end.json"));
+        LedReward led;
+        Write(d / "settings.json", led.Settings());
+        Write(d / "mine.json", LedReward::Ads(c.adsJson));
+        RunResult r =
+            Exec("--headless --scene Gameplay --size 270x480 --bot wait:21,tap:Canvas/ForwardButton,watch --ads " +
+                 (d / "mine.json") + " --data-dir " + d.path.string() + " --dump-at 1320:" + (d / "mid.json") +
+                 " --dump-at exit:" + (d / "end.json"));
         auto ev = Events(d);
         if (!c.showEvent) {
             EXPECT_EQ(r.rc, 1);

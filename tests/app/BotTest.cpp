@@ -13,7 +13,7 @@ using cb::InstallSdlAssetBackends;
 namespace {
 
 std::string BotRun(const TempDir& d, const std::string& plan, const std::string& extra = "") {
-    return "--headless --size 270x480 --bot " + plan + " --data-dir " + d.path.string() + " " + extra;
+    return "--headless --scene Gameplay --size 270x480 --bot " + plan + " --data-dir " + d.path.string() + " " + extra;
 }
 
 // The share of near-white pixels in the middle of a screenshot, where the picture is.

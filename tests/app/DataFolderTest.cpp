@@ -46,8 +46,8 @@ struct BackgroundGame {
             int null = ::open("/dev/null", O_WRONLY);
             dup2(null, 1);
             dup2(null, 2);
-            execl(COLORBOOK_BIN, COLORBOOK_BIN, "--headless", "--frames", "100000000", "--data-dir", dir.c_str(),
-                  (char*)nullptr);
+            execl(COLORBOOK_BIN, COLORBOOK_BIN, "--headless", "--scene", "Gameplay", "--frames", "100000000",
+                  "--data-dir", dir.c_str(), (char*)nullptr);
             _exit(127);
         }
     }
@@ -71,7 +71,7 @@ TEST(DataFolder, OneGamePerFolderAndNoSettingsChangedUnderIt) {
     ASSERT_EQ(got.rc, 0) << "the game did not start";
     EXPECT_EQ(got.out, "0\n");  // reading is fine while it plays
 
-    RunResult second = ExecAll("--headless --frames 5" + Dir(d));
+    RunResult second = ExecAll("--headless --scene Gameplay --frames 5" + Dir(d));
     EXPECT_EQ(second.rc, 1);
     EXPECT_NE(second.out.find("already running"), std::string::npos) << second.out;
     RunResult set = ExecAll("prefs set SET_LEVEL_NUM 9" + Dir(d));
@@ -117,7 +117,7 @@ TEST(DataFolder, StoredBytesThatAreNotUtf8AreReplacedInEveryDump) {
     for (const char* c : {"0", "1", "2"})
         fs::create_directory_symlink(shipped / "Categories" / c, content.path / "Categories" / c);
     std::ofstream(content / "Categories/TestFolder/Words/words.txt") << "Eg\xffg\nDrop\n";
-    RunResult run = ExecAll("--headless --frames 5 --content " + content.path.string() + Dir(d) +
+    RunResult run = ExecAll("--headless --scene Gameplay --frames 5 --content " + content.path.string() + Dir(d) +
                             " --dump-at exit:" + (d / "scene.json"));
     ASSERT_EQ(run.rc, 0) << run.out;
     EXPECT_EQ(TextOf(d / "scene.json", "Canvas/Caption"), "Draw Eg\xef\xbf\xbdg");
@@ -165,7 +165,7 @@ TEST(DataFolder, AStoredPictureIdOutsideTheMainPicturesIsBroughtBack) {
         SCOPED_TRACE(id);
         TempDir d;
         ASSERT_EQ(Exec("prefs set CHARACTER_ID " + std::string(id) + Dir(d)).rc, 0);
-        ASSERT_EQ(Exec("--headless --frames 5" + Dir(d) + " --dump-at exit:" + (d / "d.json")).rc, 0);
+        ASSERT_EQ(Exec("--headless --scene Gameplay --frames 5" + Dir(d) + " --dump-at exit:" + (d / "d.json")).rc, 0);
         EXPECT_EQ(TextOf(d / "d.json", "Canvas/Caption").rfind("Draw ", 0), 0u);
         EXPECT_EQ(Exec("prefs get CHARACTER_ID" + Dir(d)).out, "0\n");
         EXPECT_NE(LogOf(d).find("is not a main picture"), std::string::npos);

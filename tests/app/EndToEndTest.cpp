@@ -7,7 +7,7 @@ using namespace e2e;
 
 TEST(EndToEnd, FirstStartStoresProgressAndSendsTheStartEventsOnce) {
     TempDir d;
-    std::string base = "--headless --frames 30 --data-dir " + d.path.string();
+    std::string base = "--headless --scene Gameplay --frames 30 --data-dir " + d.path.string();
     ASSERT_EQ(Exec(base).rc, 0);
 
     auto prefs = nlohmann::json::parse(Exec("prefs dump --data-dir " + d.path.string()).out);
@@ -44,7 +44,10 @@ TEST(EndToEnd, FirstStartStoresProgressAndSendsTheStartEventsOnce) {
 TEST(EndToEnd, LevelZeroIsShownAsLevelOne) {
     TempDir d;
     ASSERT_EQ(Exec("prefs set SET_LEVEL_NUM 0 --data-dir " + d.path.string()).rc, 0);
-    ASSERT_EQ(Exec("--headless --frames 5 --data-dir " + d.path.string() + " --dump-at exit:" + (d / "d.json")).rc, 0);
+    ASSERT_EQ(Exec("--headless --scene Gameplay --frames 5 --data-dir " + d.path.string() +
+                   " --dump-at exit:" + (d / "d.json"))
+                  .rc,
+              0);
     EXPECT_EQ(TextOf(d / "d.json", "Canvas/LevelText"), "LEVEL 1");
 }
 
@@ -53,7 +56,9 @@ TEST(EndToEnd, SampledPicturesLoadWithTheirCaption) {
     for (int id : {0, 37, 74}) {
         TempDir d;
         ASSERT_EQ(Exec("prefs set CHARACTER_ID " + std::to_string(id) + " --data-dir " + d.path.string()).rc, 0);
-        ASSERT_EQ(Exec("--headless --frames 5 --data-dir " + d.path.string() + " --dump-at exit:" + (d / "d.json")).rc,
+        ASSERT_EQ(Exec("--headless --scene Gameplay --frames 5 --data-dir " + d.path.string() +
+                       " --dump-at exit:" + (d / "d.json"))
+                      .rc,
                   0);
         std::string caption = TextOf(d / "d.json", "Canvas/Caption");
         EXPECT_EQ(caption.rfind("Draw ", 0), 0u) << id;
@@ -109,10 +114,11 @@ TEST(EndToEnd, BadCommandLinesExitWithTwo) {
 
 TEST(EndToEnd, AButtonThatNeedsAVideoSaysNoneIsReady) {
     TempDir d;
-    ASSERT_EQ(Exec("--headless --size 270x480 --bot wait:1.5,tap:Canvas/ForwardButton,wait:0.6 --data-dir " +
-                   d.path.string() + " --dump-at exit:" + (d / "d.json"))
-                  .rc,
-              0);
+    ASSERT_EQ(
+        Exec("--headless --scene Gameplay --size 270x480 --bot wait:1.5,tap:Canvas/ForwardButton,wait:0.6 --data-dir " +
+             d.path.string() + " --dump-at exit:" + (d / "d.json"))
+            .rc,
+        0);
     std::ifstream f(d / "d.json");
     auto dump = nlohmann::json::parse(f);
     float alpha = -1;

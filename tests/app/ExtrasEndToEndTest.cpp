@@ -12,8 +12,8 @@ using namespace e2e;
 namespace {
 
 std::string Play(const TempDir& d, const std::string& plan, const std::string& extra = "") {
-    return "--headless --no-draw --size 270x480 --frames 40000 --bot " + plan + " --data-dir " + d.path.string() + " " +
-           extra;
+    return "--headless --scene Gameplay --no-draw --size 270x480 --frames 40000 --bot " + plan + " --data-dir " +
+           d.path.string() + " " + extra;
 }
 
 // Positions of the first firebase event of each name, in journal order (-1: absent).

@@ -163,8 +163,8 @@ TEST(ContentJson, TheGameSurvivesWhatTheCheckRejects) {
         EXPECT_NE(check.out.find((content.path / swapped).string() + ": "), std::string::npos) << check.out;
         EXPECT_NE(check.out.find(c.says), std::string::npos) << check.out;
 
-        e2e::RunResult run = e2e::Exec("--headless --frames 30 --content " + content.path.string() + " --data-dir " +
-                                       data.path.string());
+        e2e::RunResult run = e2e::Exec("--headless --scene Gameplay --frames 30 --content " + content.path.string() +
+                                       " --data-dir " + data.path.string());
         EXPECT_EQ(run.rc, 0);
         if (!c.readAtStart) continue;
         std::ifstream log(data / "log.txt");

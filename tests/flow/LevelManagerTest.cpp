@@ -340,7 +340,10 @@ TEST_F(LevelManagerTest, LeavingTheSceneUnloadsWhatNothingUses) {
 }
 
 TEST_F(LevelManagerTest, ScenesKeepTheirBuildIndices) {
-    Run("Splash", 2);
+    Run("Splash", 1);
+    EXPECT_EQ(world->ActiveSceneIndex(), 0);
+    world->LoadSceneAsync(1);
+    Step();
     EXPECT_EQ(world->ActiveSceneName(), "Gameplay");
     EXPECT_EQ(world->ActiveSceneIndex(), 1);
     world->LoadSceneAsync(2);

@@ -66,9 +66,9 @@ TEST(TraceFirstPicture, PressAndLiftTracesTheOutlineAndOpensThePalette) {
     const std::string common =
         " --content \"" + std::string(COLORBOOK_CONTENT_DIR) + "\" --data-dir \"" + (dir / "data").string() + "\"";
     int rc = -1;
-    Shell("\"" + bin + "\" --headless --size 270x480 --frames 1600 --input \"" + (dir / "input.txt").string() + "\"" +
-              common + " --screenshot-at 200:\"" + (dir / "tracing.png").string() + "\" --dump-at exit:\"" +
-              (dir / "dump.json").string() + "\"",
+    Shell("\"" + bin + "\" --headless --scene Gameplay --size 270x480 --frames 1600 --input \"" +
+              (dir / "input.txt").string() + "\"" + common + " --screenshot-at 200:\"" +
+              (dir / "tracing.png").string() + "\" --dump-at exit:\"" + (dir / "dump.json").string() + "\"",
           &rc);
     ASSERT_EQ(rc, 0);
 
