@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${FUZZ_SECONDS:-15}
 jobs=${FUZZ_JOBS:-2}
 out="$here/build-fuzz"
-targets=(picture content_json settings input remote_config ads_config)
+targets=(picture content_json settings input remote_config ads_config consent_config)
 
 command -v clang++ >/dev/null || { echo "fuzz: clang++ is missing (scripts/deps.sh installs it)"; exit 1; }
 cmake -S "$here/tests/fuzz" -B "$out" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
