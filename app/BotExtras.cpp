@@ -7,6 +7,7 @@
 #include "app/Bot.h"
 #include "app/BotSenses.h"
 #include "app/BotVideo.h"
+#include "app/BotWait.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -19,21 +20,6 @@
 
 namespace cb {
 namespace {
-
-// As in BotSenses.cpp: waits up to `seconds` of game time for `cond` (a macro, not a routine
-// taking a predicate, because of GCC 12's coroutine temporaries).
-#define BOT_EXTRA_WAIT_FOR(cond, seconds, ok)     \
-    do {                                          \
-        double until_ = Time::time() + (seconds); \
-        (ok) = true;                              \
-        while (!(cond)) {                         \
-            if (Time::time() > until_) {          \
-                (ok) = false;                     \
-                break;                            \
-            }                                     \
-            co_await NextFrame{};                 \
-        }                                         \
-    } while (0)
 
 const char* kOffer = "Canvas/SpecialLevelPanel";
 const char* kAccept = "Canvas/SpecialLevelPanel/ColorItButton";
@@ -58,7 +44,7 @@ bool NextPicture(const Ref<LevelManager>& before) { return !before && PictureInP
 
 // Taps a control once it takes presses; fails the bot with `why` when it never does.
 Routine TapWhenPressable(Bot& bot, const char* path, float seconds, const char* why, bool& ok) {
-    BOT_EXTRA_WAIT_FOR(Pressable(path), seconds, ok);
+    BOT_WAIT_FOR(Pressable(path), seconds, ok);
     if (!ok) {
         bot.Fail(why);
         co_return;
@@ -77,12 +63,12 @@ bool VideoReady() {
 // Taps a paid button once it takes presses and a video is ready; fails the bot when either
 // never comes.
 Routine TapForVideo(Bot& bot, const char* path, float seconds, const char* why, bool& ok) {
-    BOT_EXTRA_WAIT_FOR(Pressable(path), seconds, ok);
+    BOT_WAIT_FOR(Pressable(path), seconds, ok);
     if (!ok) {
         bot.Fail(why);
         co_return;
     }
-    BOT_EXTRA_WAIT_FOR(VideoReady(), 90, ok);
+    BOT_WAIT_FOR(VideoReady(), 90, ok);
     if (!ok) {
         bot.Fail(std::string("no rewarded video became ready for ") + path);
         co_return;
@@ -123,13 +109,13 @@ std::vector<Vec3> Serpentine(float halfWidth, float halfHeight, float step) {
 
 Routine BotSkip(Bot& bot) {
     bool ok = true;
-    BOT_EXTRA_WAIT_FOR(PictureInPlay(), 10, ok);
+    BOT_WAIT_FOR(PictureInPlay(), 10, ok);
     Ref<LevelManager> before(LevelManager::Instance);
     // The forward button may be locked by the countdown of an earlier skip: wait for it.
     co_await TapForVideo(bot, "Canvas/ForwardButton", 90, "the forward button never took a press", ok);
     if (!ok) co_return;
     co_await Watch(bot);
-    BOT_EXTRA_WAIT_FOR(NextPicture(before), 20, ok);
+    BOT_WAIT_FOR(NextPicture(before), 20, ok);
     if (!ok) bot.Fail("the skip did not load the next picture");
     else co_await Seconds{0.3f};
 }
@@ -140,7 +126,7 @@ Routine BotEraser(Bot& bot) {
     if (!ok) co_return;
     co_await Watch(bot);
     // The erasing runs stray line by stray line, then the completion screen opens.
-    BOT_EXTRA_WAIT_FOR(Active("Canvas/CompleteScreen"), 60, ok);
+    BOT_WAIT_FOR(Active("Canvas/CompleteScreen"), 60, ok);
     if (!ok) bot.Fail("the erasing did not reach the completion screen");
     else co_await Seconds{1.0f};
 }
@@ -151,14 +137,14 @@ Routine BotClaimPen(Bot& bot) {
     co_await TapForVideo(bot, "Canvas/CompleteScreen/GetPenPanel/ClaimButton", 30, "no full pen bar to claim", ok);
     if (!ok) co_return;
     co_await Watch(bot);
-    BOT_EXTRA_WAIT_FOR(NextPicture(before), 20, ok);
+    BOT_WAIT_FOR(NextPicture(before), 20, ok);
     if (!ok) bot.Fail("claiming the pen did not move on to the next picture");
     else co_await Seconds{0.3f};
 }
 
 Routine BotDeclineSpecial(Bot& bot) {
     bool ok = true;
-    BOT_EXTRA_WAIT_FOR(Active(kOffer), 20, ok);
+    BOT_WAIT_FOR(Active(kOffer), 20, ok);
     if (!ok) {
         bot.Fail("no special-level offer showed");
         co_return;
@@ -169,7 +155,7 @@ Routine BotDeclineSpecial(Bot& bot) {
 
 Routine BotSpecial(Bot& bot) {
     bool ok = true;
-    BOT_EXTRA_WAIT_FOR(Active(kOffer), 20, ok);
+    BOT_WAIT_FOR(Active(kOffer), 20, ok);
     if (!ok) {
         bot.Fail("no special-level offer showed");
         co_return;
@@ -178,20 +164,20 @@ Routine BotSpecial(Bot& bot) {
     co_await TapForVideo(bot, kAccept, 10, "the special-level offer cannot be accepted", ok);
     if (!ok) co_return;
     co_await Watch(bot);
-    BOT_EXTRA_WAIT_FOR(NextPicture(before) && SceneManager::ActiveSceneName() == names::kGalleryScene, 20, ok);
+    BOT_WAIT_FOR(NextPicture(before) && SceneManager::ActiveSceneName() == names::kGalleryScene, 20, ok);
     if (!ok) {
         bot.Fail("the special picture did not open in the gallery scene");
         co_return;
     }
     co_await BotPaint(bot, 0, -1);
     // Painting it ends on the second offer.
-    BOT_EXTRA_WAIT_FOR(Active(kOffer), 20, ok);
+    BOT_WAIT_FOR(Active(kOffer), 20, ok);
     if (!ok) bot.Fail("the painted special picture offered no realistic mode");
 }
 
 Routine BotRealistic(Bot& bot) {
     bool ok = true;
-    BOT_EXTRA_WAIT_FOR(Active(kOffer), 20, ok);
+    BOT_WAIT_FOR(Active(kOffer), 20, ok);
     if (!ok) {
         bot.Fail("no realistic offer showed");
         co_return;
@@ -200,8 +186,8 @@ Routine BotRealistic(Bot& bot) {
     if (!ok) co_return;
     co_await Watch(bot);
     Ref<PenDrawingWithCollider> nib;
-    BOT_EXTRA_WAIT_FOR(
-        (nib = Ref<PenDrawingWithCollider>(World::Current()->FindObjectOfType<PenDrawingWithCollider>())), 20, ok);
+    BOT_WAIT_FOR((nib = Ref<PenDrawingWithCollider>(World::Current()->FindObjectOfType<PenDrawingWithCollider>())), 20,
+                 ok);
     if (!ok) {
         bot.Fail("the realistic tool never showed");
         co_return;
@@ -242,7 +228,7 @@ Routine BotRealistic(Bot& bot) {
         }
     }
     bot.Release();
-    BOT_EXTRA_WAIT_FOR(Active("Canvas/CompleteScreen"), 10, ok);
+    BOT_WAIT_FOR(Active("Canvas/CompleteScreen"), 10, ok);
     if (!ok) bot.Fail("dragging the tool over the picture did not reveal it");
     else co_await Seconds{1.5f};
 }

@@ -2,6 +2,7 @@
 
 #include "app/Bot.h"
 #include "app/BotScribble.h"
+#include "app/BotWait.h"
 
 #include <algorithm>
 #include "engine/core/Log.h"
@@ -36,22 +37,6 @@ PenAnimation* PenAnim() {
     if (!lm || !lm->PenController) return nullptr;
     return lm->PenController->gameObject()->GetComponent<PenAnimation>();
 }
-
-// Waits up to `seconds` of game time for `cond`; ok says whether it came. A macro rather than a
-// routine taking a predicate: GCC 12 can destroy non-trivial temporaries of a co_await
-// expression twice, so the bot's waits build none.
-#define BOT_WAIT_FOR(cond, seconds, ok)           \
-    do {                                          \
-        double until_ = Time::time() + (seconds); \
-        (ok) = true;                              \
-        while (!(cond)) {                         \
-            if (Time::time() > until_) {          \
-                (ok) = false;                     \
-                break;                            \
-            }                                     \
-            co_await NextFrame{};                 \
-        }                                         \
-    } while (0)
 
 }  // namespace
 
