@@ -47,6 +47,18 @@ bool ToFiniteFloat(const std::string& s, float& out) {
     return *end == 0 && errno != ERANGE && std::isfinite(out);
 }
 
+// The data folder, made when it is missing; false (with a message) when it cannot be used.
+bool MakeDataFolder(const std::string& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir, ec)) {
+        std::fprintf(stderr, "colorbook: cannot use the data folder %s: %s\n", dir.c_str(),
+                     ec ? ec.message().c_str() : "not a folder");
+        return false;
+    }
+    return true;
+}
+
 int RunPrefs(const Options& o) {
     Log::SetEcho(false);
     // The store's own complaints (a file it cannot write, one it moved aside) go to the user.
@@ -74,13 +86,7 @@ int RunPrefs(const Options& o) {
         }
     }
 
-    std::error_code ec;
-    fs::create_directories(o.dataDir, ec);
-    if (ec || !fs::is_directory(o.dataDir, ec)) {
-        std::fprintf(stderr, "colorbook: cannot use the data folder %s: %s\n", o.dataDir.c_str(),
-                     ec ? ec.message().c_str() : "not a folder");
-        return 1;
-    }
+    if (!MakeDataFolder(o.dataDir)) return 1;
     DataFolderLock lock;
     if (o.mode == Options::Mode::PrefsSet) {
         std::string why;
@@ -196,13 +202,7 @@ int RunApp(int argc, char** argv) {
         std::fprintf(stderr, "colorbook: %s\n", why.c_str());
         return 1;
     }
-    std::error_code ec;
-    fs::create_directories(o.dataDir, ec);
-    if (ec || !fs::is_directory(o.dataDir, ec)) {
-        std::fprintf(stderr, "colorbook: cannot use the data folder %s: %s\n", o.dataDir.c_str(),
-                     ec ? ec.message().c_str() : "not a folder");
-        return 1;
-    }
+    if (!MakeDataFolder(o.dataDir)) return 1;
     // One player per data folder, for the whole run; taken before the log file is opened, so a
     // second game does not wipe the first one's log.
     DataFolderLock lock;
