@@ -17,16 +17,6 @@ const Color kInk{0.16f, 0.17f, 0.24f, 1};
 const Color kSoftInk{0.36f, 0.38f, 0.46f, 1};
 const Color kAccent{1.0f, 0.80f, 0.25f, 1};
 
-Text* Label(World& w, GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& text,
-            int fontSize, Color color) {
-    auto* t = UiRect(w, parent, name, {0.5f, 0.5f}, pos, size)->AddComponent<Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->color = color;
-    t->raycastTarget = false;
-    return t;
-}
-
 }  // namespace
 
 NoInternetHandler* BuildNoInternetGate(World& w) {
@@ -43,9 +33,10 @@ NoInternetHandler* BuildNoInternetGate(World& w) {
     auto* iconImg = icon->AddComponent<Image>();
     iconImg->color = kAccent;
     iconImg->raycastTarget = false;
-    Label(w, icon, "Mark", {0, 0}, {110, 110}, "!", 72, kInk);
-    Label(w, card, "Title", {0, 20}, {420, 60}, "No internet connection", 34, kInk);
-    Label(w, card, "Message", {0, -55}, {400, 90}, "Check your Wi-Fi or mobile data, then try again.", 24, kSoftInk);
+    UiText(w, icon, "Mark", {0.5f, 0.5f}, {0, 0}, {110, 110}, "!", 72, kInk);
+    UiText(w, card, "Title", {0.5f, 0.5f}, {0, 20}, {420, 60}, "No internet connection", 34, kInk);
+    UiText(w, card, "Message", {0.5f, 0.5f}, {0, -55}, {400, 90}, "Check your Wi-Fi or mobile data, then try again.",
+           24, kSoftInk);
 
     auto* gate = root->AddComponent<NoInternetHandler>();
     gate->noNetwork = panel;
@@ -59,7 +50,7 @@ NoInternetHandler* BuildNoInternetGate(World& w) {
     button->AddListener([ref] {
         if (NoInternetHandler* g = ref.get()) g->RetryConnection();
     });
-    Label(w, retry, "Label", {0, 0}, {320, 80}, "RETRY", 30, kInk);
+    UiText(w, retry, "Label", {0.5f, 0.5f}, {0, 0}, {320, 80}, "RETRY", 30, kInk);
     panel->SetActive(false);
     return gate;
 }

@@ -39,16 +39,6 @@ const Color kCard{1, 1, 1, 1};
 // The splash animation, in seconds; the play scene loads at its end.
 constexpr float kSplashSeconds = 2.0f;
 
-Text* Label(World& w, GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& text,
-            int fontSize, Color color) {
-    auto* t = UiRect(w, parent, name, {0.5f, 0.5f}, pos, size)->AddComponent<Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->color = color;
-    t->raycastTarget = false;
-    return t;
-}
-
 Button* TextButton(World& w, GameObject* parent, const std::string& name, Vec2 pos, Vec2 size,
                    const std::string& caption, Color fill, Color ink, std::function<void()> onClick) {
     GameObject* g = UiRect(w, parent, name, {0.5f, 0.5f}, pos, size);
@@ -57,7 +47,7 @@ Button* TextButton(World& w, GameObject* parent, const std::string& name, Vec2 p
     auto* b = g->AddComponent<Button>();
     b->targetGraphic = img;
     b->AddListener(std::move(onClick));
-    Label(w, g, "Label", {0, 0}, size, caption, 28, ink);
+    UiText(w, g, "Label", {0.5f, 0.5f}, {0, 0}, size, caption, 28, ink);
     return b;
 }
 
@@ -100,8 +90,8 @@ void SplashServices(World& w) {
 
 SplashArt SplashPictures(World& w, GameObject* canvas) {
     // The game's name, three coloured pictures and the pen that drew them.
-    Text* title = Label(w, canvas, "Title", {0, 300}, {520, 110}, "Colorbook", 84, kInk);
-    Label(w, canvas, "Tagline", {0, 228}, {520, 50}, "Trace it. Colour it. Love it.", 30, kSoftInk);
+    Text* title = UiText(w, canvas, "Title", {0.5f, 0.5f}, {0, 300}, {520, 110}, "Colorbook", 84, kInk);
+    UiText(w, canvas, "Tagline", {0.5f, 0.5f}, {0, 228}, {520, 50}, "Trace it. Colour it. Love it.", 30, kSoftInk);
     auto picture = [&](const std::string& name, const std::string& sprite, Vec2 pos, float size, float angle) {
         GameObject* g = UiRect(w, canvas, name, {0.5f, 0.5f}, pos, {size, size});
         g->localEulerAngles.z = angle;
@@ -130,7 +120,7 @@ SplashArt SplashPictures(World& w, GameObject* canvas) {
 // The loader's bar fill; the dots' label goes into the art for the animation to hide.
 Image* SplashLoader(World& w, GameObject* canvas, SplashArt& a) {
     // The loader: dots while the start-up waits, then a bar that fills with the animation.
-    Text* loading = Label(w, canvas, "Loading", {0, -260}, {300, 50}, "Loading.  ", 30, kSoftInk);
+    Text* loading = UiText(w, canvas, "Loading", {0.5f, 0.5f}, {0, -260}, {300, 50}, "Loading.  ", 30, kSoftInk);
     auto* dots = loading->gameObject()->AddComponent<LoaderDots>();
     dots->label = loading;
     a.loading = loading->gameObject();
@@ -211,11 +201,11 @@ void ConsentForm(World& w, GameObject* canvas) {
     auto* formPanel = formHolder->AddComponent<ConsentFormPanel>();
     GameObject* form = UiStretched(w, formHolder, "Panel");
     GameObject* formCard = Card(w, form, {470, 520});
-    Label(w, formCard, "Title", {0, 190}, {420, 60}, "Your data, your choice", 36, kInk);
-    Label(w, formCard, "Message", {0, 50}, {410, 210},
-          "We show ads to keep Colorbook free. With your consent our partners may use data from "
-          "this device to choose ads that suit you. You can play either way.",
-          24, kSoftInk);
+    UiText(w, formCard, "Title", {0.5f, 0.5f}, {0, 190}, {420, 60}, "Your data, your choice", 36, kInk);
+    UiText(w, formCard, "Message", {0.5f, 0.5f}, {0, 50}, {410, 210},
+           "We show ads to keep Colorbook free. With your consent our partners may use data from "
+           "this device to choose ads that suit you. You can play either way.",
+           24, kSoftInk);
     Ref<ConsentFormPanel> formRef(formPanel);
     TextButton(w, formCard, "ConsentButton", {0, -110}, {380, 76}, "CONSENT", kAccent, kInk, [formRef] {
         if (ConsentFormPanel* p = formRef.get()) p->Answer(true);
@@ -232,11 +222,11 @@ GameObject* AgeNotice(World& w, GameObject* canvas, Animator* anim) {
     GameObject* notice = UiStretched(w, canvas, "AdsAgeConsent");
     auto* age = notice->AddComponent<AdsAgeConsent>();
     GameObject* noticeCard = Card(w, notice, {470, 560});
-    Label(w, noticeCard, "Title", {0, 210}, {420, 60}, "Before you play", 38, kInk);
-    Label(w, noticeCard, "Message", {0, 70}, {410, 220},
-          "Colorbook is free to play and shows ads. By tapping Accept you confirm that you are old "
-          "enough to agree to this in your country, and that ads may be shown to you.",
-          24, kSoftInk);
+    UiText(w, noticeCard, "Title", {0.5f, 0.5f}, {0, 210}, {420, 60}, "Before you play", 38, kInk);
+    UiText(w, noticeCard, "Message", {0.5f, 0.5f}, {0, 70}, {410, 220},
+           "Colorbook is free to play and shows ads. By tapping Accept you confirm that you are old "
+           "enough to agree to this in your country, and that ads may be shown to you.",
+           24, kSoftInk);
     TextButton(w, noticeCard, "AcceptButton", {0, -110}, {380, 80}, "ACCEPT", kAccent, kInk,
                On(age, &AdsAgeConsent::AcceptAdsConsent));
     TextButton(w, noticeCard, "PrivacyButton", {0, -205}, {380, 60}, "PRIVACY POLICY", kTrack, kInk,
