@@ -235,6 +235,9 @@ PlayScene BuildPlayScene(World& w, bool galleryScene) {
 
     BuildSpecialOfferPanel(w, canvas, lm, galleryScene);
     lm->PenController = pen;
+    // The pen's drawing and painting loops follow the sound-effects switch like every other effect.
+    for (GameObject* sfx : {pen->LineSfx.get(), pen->ColorSfx.get()})
+        if (auto* src = sfx ? sfx->GetComponent<AudioSource>() : nullptr) lm->otherSource.emplace_back(src);
     lm->Cross = cross;
     lm->Circle = circle;
     lm->EndParticals = endParticles;

@@ -48,6 +48,10 @@ void LevelManager::OnDestroy() {
 
 void LevelManager::Start() {
     Tweens().KillAll();
+    // The scene's own effect sources start as the sound-effects switch stands.
+    if (keys::SFXValue.Get() == 0)
+        for (auto& source : otherSource)
+            if (source) source->SetEnabled(false);
 
     // Back from colouring a gallery picture: reopen the gallery where the player left it.
     if (gallerySelectionPanel && keys::GallerySelected.Get() == 1) {

@@ -335,3 +335,17 @@ TEST_F(ShippedPicture, EveryAreaOfTheFirstPictureIsColouredThroughThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pen's drawing and painting loops are the play scene's own effect sources: the sound-effects
+// switch reaches them through the level manager.
+TEST_F(ShippedPicture, ThePensSoundLoopsAreThePlaySceneEffectSources) {
+    Run("Gameplay", 5);
+    std::vector<std::string> names;
+    for (auto& s : lm()->otherSource)
+        if (s) names.push_back(s->gameObject()->Path());
+    EXPECT_EQ(names, (std::vector<std::string>{"Pen/LineSfx", "Pen/ColorSfx"}));
+}
+
+}  // namespace
