@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CpuBackend.h"
 #include "engine/render/LineMesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SceneRenderer.h"
@@ -135,7 +136,7 @@ void BM_PictureFramePaintingOneArea(benchmark::State& state) {
 BENCHMARK(BM_PictureFramePaintingOneArea)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_PaintTextureUpload1024(benchmark::State& state) {
-    SceneRenderer renderer;
+    CpuBackend renderer;
     Texture2D tex(1024, 1024, PackRGBA(255, 255, 255, 255));
     for (int i = 0; i < 1024 * 1024; i += 7) tex.pixels[size_t(i)] = PackRGBA(200, 30, 30, 128);  // some soft texels
     renderer.Upload(tex);

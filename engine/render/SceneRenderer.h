@@ -1,8 +1,10 @@
 #pragma once
-// Draws a world into an RGBA frame the size of the screen, in software, so the window and the
-// headless runs show the same pixels: cameras by depth, each filling a draw list from the enabled
-// renderers of its layers and drawing it sorted by sorting order, then farther z first; then the
-// UI canvases' graphics in their tree order; then overlay labels.
+// Draws a world into a frame the size of the screen: cameras by depth, each filling a draw list
+// from the enabled renderers of its layers and submitting it sorted by sorting order, then farther
+// z first; then the UI canvases' graphics in their tree order; then overlay labels. Text is laid
+// out here into lines whose textures are kept while they are drawn. What turns the primitives
+// into pixels is the backend (RenderBackend.h): the software rasteriser unless the platform
+// installs another.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,7 +13,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/Rasterizer.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
 
@@ -36,24 +38,16 @@ public:
     void Draw(World& world, int width, int height);
 
     // The last frame drawn: width x height, opaque, row 0 at the top.
-    const Texture2D& frame() const { return frame_; }
+    const Texture2D& frame() const { return backend_->Frame(); }
     const RenderStats& stats() const { return stats_; }
     // Colour of the bars and of a frame no camera clears.
     Color background = Color::Black();
 
-    // Prepares a texture for drawing; returns the renderer's copy (premultiplied alpha), reading the
-    // texels again only when the texture's version changed since the last call. Public for the
-    // benchmark of a paint texture changing every frame.
-    const Texture2D& Upload(const Texture2D& tex) { return UploadMips(tex).Level(0); }
-    MipChain& UploadMips(const Texture2D& tex);
+    // Draws with another backend from the next frame on (nullptr: the software one).
+    void SetBackend(std::unique_ptr<RenderBackend> backend);
+    RenderBackend& backend() { return *backend_; }
 
 private:
-    struct Cached {
-        uint64_t version = 0;
-        int width = -1, height = -1;
-        MipChain mips;
-        long long lastUsed = 0;
-    };
     struct CachedText {
         std::shared_ptr<Texture2D> tex;
         long long lastUsed = 0;
@@ -61,7 +55,7 @@ private:
     void DrawCamera(Camera& cam);
     void DrawUi(World& world);
     void DrawOverlay(World& world);
-    void Rasterise(const DrawList& list, const DrawCmd& cmd);
+    void Submit(const DrawList& list, const DrawCmd& cmd);
     // box: the text's rectangle in pixel units of a local space that toScreen maps to screen
     // pixels with a bottom-left origin.
     void DrawTextBlock(const std::string& text, const std::string& fontFile, int px, int anchor, bool wrap,
@@ -69,14 +63,13 @@ private:
     std::shared_ptr<Texture2D> TextLineTexture(const std::string& font, int px, const std::string& line);
     void TrimCache();
 
-    Texture2D frame_;
     RenderStats stats_;
-    std::unique_ptr<Rasterizer> raster_;
-    std::unordered_map<const Texture2D*, Cached> cache_;
+    std::unique_ptr<RenderBackend> backend_;
+    int width_ = 1, height_ = 1;
     std::unordered_map<std::string, CachedText> textCache_;
     std::vector<Renderer*> renderers_;
     std::vector<uint8_t> seen_;
-    DrawList list_, masks_;
+    DrawList list_, masks_, text_;
     long long frameNo_ = 0;
 };
 

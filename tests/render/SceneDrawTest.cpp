@@ -5,6 +5,7 @@
 #include "engine/core/Resources.h"
 #include "platform/sdl/SdlAssets.h"
 
+#include "engine/render/CpuBackend.h"
 #include "engine/render/LineMesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleBurst.h"
@@ -307,17 +308,17 @@ TEST(TextureUpload, AChangedRectangleGivesTheSameLevelsAsAFullReRead) {
                 tex.SetPixel(x, y, PackRGBA(uint8_t(7 * x), uint8_t(3 * y), 90, 255));
         if (soft) tex.SetPixel(1, 1, PackRGBA(200, 10, 10, 100));
         tex.MarkChanged();
-        SceneRenderer renderer;
+        CpuBackend renderer;
         MipChain& kept = renderer.UploadMips(tex);
         for (int k = 0; k <= kept.maxLevel(); ++k) kept.Level(k);
         for (int y = 20; y < 29; ++y)
             for (int x = 9; x < 14; ++x) tex.SetPixel(x, y, PackRGBA(10, 200, uint8_t(x * y), 255));
         tex.MarkChanged({9, 20, 14, 29});
-        int uploads = renderer.stats().textureUploads;
+        int uploads = renderer.stats.textureUploads;
         MipChain& updated = renderer.UploadMips(tex);
-        EXPECT_EQ(renderer.stats().textureUploads, uploads + 1);
+        EXPECT_EQ(renderer.stats.textureUploads, uploads + 1);
 
-        SceneRenderer fresh;
+        CpuBackend fresh;
         Texture2D copy = tex;
         copy.MarkChanged();
         MipChain& want = fresh.UploadMips(copy);

@@ -1,0 +1,50 @@
+#pragma once
+// The software backend: every primitive rasterised into an RGBA frame in memory. Exact and the
+// same on every machine, so headless runs and screenshots are reproducible; the reference the
+// GPU backend is compared with, and the fallback where there is no GPU.
+#include <memory>
+#include <unordered_map>
+
+#include "engine/render/Rasterizer.h"
+#include "engine/render/RenderBackend.h"
+
+namespace cb {
+
+class CpuBackend : public RenderBackend {
+public:
+    CpuBackend();
+    ~CpuBackend() override;
+
+    const char* name() const override { return "cpu"; }
+    void BeginFrame(int width, int height) override;
+    void Clear(uint32_t opaque) override;
+    void SetClip(const Rect& clip) override;
+    void Mask(const DrawList& list, const DrawCmd& cmd) override;
+    void ClearMask() override;
+    void Draw(const DrawList& list, const DrawCmd& cmd) override;
+    void EndFrame() override;
+    const Texture2D& Frame() override { return frame_; }
+    void Forget(const Texture2D* texture) override { cache_.erase(texture); }
+
+    // Prepares a texture for drawing; returns the backend's copy (premultiplied alpha), reading
+    // the texels again only when the texture's version changed since the last call (inside the
+    // rectangle that changed when only that did).
+    const Texture2D& Upload(const Texture2D& tex) { return UploadMips(tex).Level(0); }
+    MipChain& UploadMips(const Texture2D& tex);
+
+private:
+    struct Cached {
+        uint64_t version = 0;
+        int width = -1, height = -1;
+        MipChain mips;
+        long long lastUsed = 0;
+    };
+    void TrimCache();
+
+    Texture2D frame_;
+    std::unique_ptr<Rasterizer> raster_;
+    std::unordered_map<const Texture2D*, Cached> cache_;
+    long long frameNo_ = 0;
+};
+
+}  // namespace cb
