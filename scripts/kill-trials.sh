@@ -6,7 +6,8 @@
 # same: whatever the game had committed when it was frozen survives the kill, and a transaction
 # it was in the middle of leaves nothing. No trial may find a corrupt store (one moved aside), and
 # no game may exit on its own with an error before it is killed.
-# The trials run in a few chains at once, each on its own data folder.
+# The game starts at the splash: the first trial of a chain accepts the age notice, later ones
+# find it passed. The trials run in a few chains at once, each on its own data folder.
 #   kill-trials.sh [TRIALS]     default 200
 #   KILL_MAX_MS                 the latest moment after start, in ms (default 40000: a picture
 #                               takes the bot about that long, so kills land in tracing, painting,
@@ -21,7 +22,7 @@ bin="$here/build/bin/colorbook"
 [ -x "$bin" ] || "$here/scripts/build.sh"
 top=$(mktemp -d /tmp/colorbook-kill-XXXXXX)
 plan=$(printf 'picture,%.0s' $(seq 1 40))
-plan=${plan%,}
+plan=accept-age,${plan%,}
 
 chain() {
 local c=$1 n=$2 work="$top/chain-$1"

@@ -17,8 +17,8 @@ jobs=${SOAK_JOBS:-4}
 four=$(printf 'picture,%.0s' 1 2 3 4)
 six=$(printf 'picture,%.0s' 1 2 3 4 5 6)
 # The special-level offer comes after the fourth picture.
-plan=${SOAK_PLAN:-trace,tap:Canvas/RetryButton,wait:1,${four}special,realistic,${six}gallery:3:1,gallery:3:all,gallery:4:all}
-odd_plan=picture
+plan=${SOAK_PLAN:-accept-age,trace,tap:Canvas/RetryButton,wait:1,${four}special,realistic,${six}gallery:3:1,gallery:3:all,gallery:4:all}
+odd_plan=accept-age,picture
 "$here/scripts/deps.sh"
 # The content comes from the normal build; the sanitizer builds only compile the code.
 [ -d "$here/build/content/Categories" ] || "$here/scripts/build.sh"

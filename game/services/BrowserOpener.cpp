@@ -6,7 +6,7 @@ namespace cb {
 
 bool BrowserOpener::OpenURL(const std::string& url) {
     if (!Services::browser) {
-        Log::Warning("Browser: no browser on this platform; not opening " + url);
+        Log::Warning("Browser: no browser on this platform; the page is not opened");
         return false;
     }
     return Services::browser->OpenURL(url);

@@ -107,7 +107,6 @@ HttpResponse CurlHttpClient::Perform(const HttpRequest& request, const std::atom
         return r;
     }
     Transfer t{&r, request.maxBodyBytes, false, &cancel};
-    char errbuf[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
@@ -117,7 +116,6 @@ HttpResponse CurlHttpClient::Perform(const HttpRequest& request, const std::atom
         curl, CURLOPT_CONNECTTIMEOUT_MS,
         Millis(request.connectTimeoutSeconds > 0 ? request.connectTimeoutSeconds : request.timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "colorbook");
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -135,11 +133,11 @@ HttpResponse CurlHttpClient::Perform(const HttpRequest& request, const std::atom
         r.error = "the answer is too long";
         r.body.clear();
     } else if (rc != CURLE_OK) {
-        // curl's message names the failure (time-out, refused, unknown host); it never carries
-        // the address's query.
+        // Only the kind of failure (time-out, refused, unknown host): curl's detailed message can
+        // name the configured host, and the addresses stay out of the log.
         r.error = rc == CURLE_OPERATION_TIMEDOUT    ? "timed out"
                   : rc == CURLE_ABORTED_BY_CALLBACK ? "cancelled"
-                                                    : (errbuf[0] ? std::string(errbuf) : curl_easy_strerror(rc));
+                                                    : curl_easy_strerror(rc);
         r.body.clear();
     } else {
         r.status = int(status);

@@ -100,7 +100,8 @@ void HttpRemoteConfig::FetchAsync(double, std::function<void()> done) {
                     Log::Warning("Remote config: " + why + "; nothing fetched");
                     info_.lastFetchFailureReason = FetchFailureReason::Error;
                 } else {
-                    for (auto& key : skipped) Log::Warning("Remote config: \"" + key + "\" is not a text; skipped");
+                    for (auto& key : skipped)
+                        Log::Warning("Remote config: \"" + Log::Printable(key) + "\" is not a text; skipped");
                     fetched_ = std::move(values);
                     fetchedWaiting_ = true;
                     info_.lastFetchStatus = LastFetchStatus::Success;

@@ -50,7 +50,7 @@ struct Reader {
             for (const char* k : known) found = found || it.key() == k;
             if (!found)
                 Log::Warning("Ads config: " + origin + " has an unknown member \"" +
-                             (section.empty() ? "" : section + ".") + it.key() + "\"; ignored");
+                             Log::Printable((section.empty() ? "" : section + ".") + it.key()) + "\"; ignored");
         }
     }
 };
