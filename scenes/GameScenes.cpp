@@ -10,15 +10,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/spline/SplineFollower.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/ScrollRect.h"
-#include "engine/ui/Text.h"
 #include "game/flow/CameraController.h"
 #include "game/flow/LevelManager.h"
-#include "game/flow/LevelNumber.h"
 #include "game/flow/ObjectGroupingManager.h"
 #include "game/fx/SpriteFadeAndScale.h"
 #include "game/input/SwipePad.h"
@@ -29,21 +25,20 @@
 #include "game/ui/UIManager.h"
 #include "game/vocab/Names.h"
 #include "scenes/CompletionUi.h"
+#include "scenes/GalleryPanel.h"
 #include "scenes/GameplayScreen.h"
 #include "scenes/ParticleLoader.h"
+#include "scenes/PenPanel.h"
 #include "scenes/PictureInstantiator.h"
+#include "scenes/PlayHud.h"
+#include "scenes/SettingsPanel.h"
 #include "scenes/SpecialOfferPanel.h"
 #include "scenes/SplashScene.h"
 
 namespace cb {
 namespace {
 
-// Main-sequence pictures 0..74 have a preview and a caption word each.
 constexpr int kPens = 6;
-const Color kPanelColor{0.08f, 0.10f, 0.16f, 0.92f};
-const Color kButtonColor{1.0f, 0.80f, 0.25f, 1};
-// Texts straight on the paper background.
-const Color kInkColor{0.16f, 0.17f, 0.24f, 1};
 // The cameras start wider than the picture and the start-up zoom closes in until the picture's
 // marker (just above it) leaves the view, at about size 3 (a picture is 3 units across) within
 // the zoom's two seconds.
@@ -51,46 +46,6 @@ constexpr float kStartZoom = 6.5f;
 constexpr float kZoomSpeed = 1.75f;
 // World units a second along an outline segment (the fast pen-speed switch sets its own).
 constexpr float kPenFollowSpeed = 2.0f;
-
-// ---------------------------------------------------------------- UI building blocks
-
-GameObject* UiPanel(World& w, GameObject* parent, const std::string& name) {
-    GameObject* g = w.CreateObject(name, parent);
-    g->AddComponent<RectTransform>()->Stretch();
-    g->AddComponent<Image>()->color = kPanelColor;
-    g->SetActive(false);
-    return g;
-}
-
-Text* UiLabel(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
-              const std::string& text, int fontSize) {
-    GameObject* g = UiRect(w, parent, name, anchor, pos, size);
-    auto* t = g->AddComponent<Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->raycastTarget = false;
-    return t;
-}
-
-Button* UiButton(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
-                 const std::string& icon, std::function<void()> onClick) {
-    GameObject* g = UiRect(w, parent, name, anchor, pos, size);
-    auto* img = g->AddComponent<Image>();
-    img->sprite = LoadUiSprite(icon);
-    img->preserveAspect = true;
-    if (!img->sprite) img->color = kButtonColor;
-    auto* b = g->AddComponent<Button>();
-    b->AddListener(std::move(onClick));
-    return b;
-}
-
-// A button action on the level manager; does nothing once the manager has gone.
-std::function<void()> Call(LevelManager* lm, void (LevelManager::*action)()) {
-    Ref<LevelManager> ref(lm);
-    return [ref, action] {
-        if (LevelManager* m = ref.get()) (m->*action)();
-    };
-}
 
 // ---------------------------------------------------------------- world objects
 
@@ -109,7 +64,7 @@ Cameras BuildCameras(World& w) {
         cam->depth = depth;
         cam->cullingMask = mask;
         cam->clearFlags = clear;
-        cam->backgroundColor = {0.98f, 0.97f, 0.93f, 1};  // paper
+        cam->backgroundColor = kUiPaper;
         return cam;
     };
     const uint32_t pen = 1u << kPenLayer, burst = 1u << kParticleLayer;
@@ -223,15 +178,7 @@ PlayScene BuildPlayScene(World& w, bool galleryScene) {
     pad->AddComponent<Image>()->color = {1, 1, 1, 0};
     pad->AddComponent<SwipePad>()->inputCamera = cams.main;
 
-    // Settings: the switches themselves come with the sound settings.
-    GameObject* settings = UiPanel(w, canvas, "SettingPanel");
-    UiLabel(w, settings, "Title", {0.5f, 0.5f}, {0, 200}, {400, 80}, "SETTINGS", 44);
-    UiButton(w, settings, "CloseButton", {0.5f, 0.5f}, {180, 200}, {70, 70}, names::Icon("close"),
-             Call(lm, &LevelManager::CloseSettingPanel));
-    // The mediation debugger: the ad networks' state, for whoever tests a build.
-    Button* adStatus = UiButton(w, settings, "AdStatusButton", {0.5f, 0.5f}, {0, -360}, {200, 56}, "",
-                                Call(lm, &LevelManager::MaxDebuger));
-    UiLabel(w, adStatus->gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {200, 56}, "AD STATUS", 24);
+    GameObject* settings = BuildSettingsPanel(w, canvas, lm);
 
     BuildSpecialOfferPanel(w, canvas, lm, galleryScene);
     lm->PenController = pen;
@@ -254,22 +201,6 @@ PlayScene BuildPlayScene(World& w, bool galleryScene) {
     return {lm, canvas};
 }
 
-// The preview of every main picture, by picture id.
-std::vector<std::shared_ptr<Sprite>> LoadPreviews() {
-    std::vector<std::shared_ptr<Sprite>> out;
-    if (!ImageCodec::Installed()) return out;
-    for (int id = 0; id < kMainPictures; ++id) out.push_back(LoadUiSprite(names::Preview(id)));
-    return out;
-}
-
-// The finished gallery pictures, entry n - 1 for picture number n, as far as they go.
-std::vector<std::shared_ptr<Sprite>> LoadFinishedGalleryImages() {
-    std::vector<std::shared_ptr<Sprite>> out;
-    for (int n = 1; !Resources::FindFile(names::GalleryFinished(n), {".png"}).empty(); ++n)
-        out.push_back(LoadUiSprite(names::GalleryFinished(n)));
-    return out;
-}
-
 }  // namespace
 
 void BuildGameplayScene(World& w) {
@@ -277,63 +208,9 @@ void BuildGameplayScene(World& w) {
     LevelManager* lm = s.lm;
     GameObject* canvas = s.canvas;
 
-    // Top bar: the level, what to draw and how it looks.
-    GameObject* levelObj = UiRect(w, canvas, "LevelText", {0.5f, 1}, {0, -48}, {320, 56});
-    auto* levelText = levelObj->AddComponent<Text>();
-    levelText->fontSize = 34;
-    levelText->color = kInkColor;
-    levelText->raycastTarget = false;
-    levelObj->AddComponent<LevelNumber>()->levelText = levelText;
-    lm->aboutTextComponent = UiLabel(w, canvas, "Caption", {0.5f, 1}, {-10, -104}, {320, 60}, "Draw ", 34);
-    lm->aboutTextComponent->color = kInkColor;
-    GameObject* previewFrame = UiRect(w, canvas, "PreviewFrame", {1, 1}, {-70, -80}, {256, 256});
-    previewFrame->localScale = {0.42f, 0.42f, 1};
-    GameObject* preview = UiRect(w, previewFrame, "Preview", {0.5f, 0.5f}, {0, 0}, {256, 256});
-    auto* previewImg = preview->AddComponent<Image>();
-    previewImg->raycastTarget = false;
-    lm->selectedCharacterImg = previewImg;
-    lm->characterImgs = {CharacterImg{LoadPreviews()}};
-
-    UiButton(w, canvas, "SettingsButton", {0, 1}, {56, -56}, {76, 76}, names::Icon("settings"),
-             Call(lm, &LevelManager::OpenSettingPanel));
-    UiButton(w, canvas, "GalleryButton", {0, 1}, {56, -144}, {76, 76}, names::Icon("gallery"),
-             Call(lm, &LevelManager::OpenGallerySelectionPanel));
-    Button* penButton = UiButton(w, canvas, "PenButton", {0, 0}, {64, 64}, {88, 88}, names::Icon("pen"),
-                                 Call(lm, &LevelManager::OpenPenSelectionPanel));
-    GameObject* indication = UiRect(w, penButton->gameObject(), "PenIndication", {1, 1}, {-8, -8}, {24, 24});
-    indication->AddComponent<Image>()->color = {0.92f, 0.25f, 0.28f, 1};
-    indication->SetActive(false);  // shown by the pen panel when a new pen waits to be seen
-    lm->penIndication = indication;
-
-    // Pens: the entries come with the pen panel.
-    GameObject* pens = UiPanel(w, canvas, "PenSelectionPanel");
-    UiLabel(w, pens, "Title", {0.5f, 1}, {0, -100}, {400, 70}, "PENS", 44);
-    UiButton(w, pens, "BackButton", {0, 1}, {56, -56}, {76, 76}, names::Icon("back"),
-             Call(lm, &LevelManager::ClosePenSelectionPanel));
-    lm->penSelectionPanel = pens;
-
-    // Gallery: a vertical scroll of tiles (the tiles come with the gallery).
-    GameObject* gallery = UiPanel(w, canvas, "GalleryPanel");
-    UiLabel(w, gallery, "Title", {0.5f, 1}, {0, -60}, {400, 70}, "GALLERY", 44);
-    UiButton(w, gallery, "BackButton", {0, 1}, {56, -56}, {76, 76}, names::Icon("back"),
-             Call(lm, &LevelManager::CloseGallerySelectionPanel));
-    GameObject* viewport = w.CreateObject("Viewport", gallery);
-    auto* viewRect = viewport->AddComponent<RectTransform>();
-    viewRect->SetAnchors({0, 0}, {1, 1});
-    viewRect->sizeDelta = {-40, -160};
-    viewRect->anchoredPosition = {0, -60};
-    viewport->AddComponent<RectMask2D>();
-    GameObject* content = w.CreateObject("Content", viewport);
-    auto* contentRect = content->AddComponent<RectTransform>();
-    contentRect->SetAnchors({0, 1}, {1, 1});
-    contentRect->pivot = {0.5f, 1};
-    contentRect->sizeDelta = {0, 1200};
-    auto* scroll = gallery->AddComponent<ScrollRect>();
-    scroll->content = contentRect;
-    scroll->viewport = viewRect;
-    lm->gallerySelectionPanel = gallery;
-    lm->galleryContent = contentRect;
-    lm->completeGalleryImages = LoadFinishedGalleryImages();
+    BuildPlayHud(w, canvas, lm);
+    BuildPenPanel(w, canvas, lm);
+    BuildGalleryPanel(w, canvas, lm);
     BuildCompletionUi(w, canvas, lm, false);
 
     // Drawn over everything else on the canvas.
@@ -343,10 +220,7 @@ void BuildGameplayScene(World& w) {
 
 void BuildGalleryCharactersScene(World& w) {
     PlayScene s = BuildPlayScene(w, true);
-    UiButton(w, s.canvas, "BackButton", {0, 1}, {56, -56}, {76, 76}, names::Icon("back"),
-             Call(s.lm, &LevelManager::BackToGamePlay));
-    UiButton(w, s.canvas, "SettingsButton", {1, 1}, {-56, -56}, {76, 76}, names::Icon("settings"),
-             Call(s.lm, &LevelManager::OpenSettingPanel));
+    BuildGallerySceneHud(w, s.canvas, s.lm);
     BuildCompletionUi(w, s.canvas, s.lm, true);
     s.lm->settingPanel->SetAsLastSibling();
     s.lm->SpecialLevelPanel->SetAsLastSibling();

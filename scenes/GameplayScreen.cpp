@@ -23,20 +23,6 @@ namespace cb {
 namespace {
 
 const Color kStripColor{1, 1, 1, 0.85f};
-const Color kDoneColor{0.36f, 0.70f, 0.30f, 1};
-
-// A button on the screen that calls the current gameplay screen (whichever one that is).
-Button* ScreenButton(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
-                     void (UIManager::*action)()) {
-    GameObject* g = UiRect(w, parent, name, anchor, pos, size);
-    auto* img = g->AddComponent<Image>();
-    auto* b = g->AddComponent<Button>();
-    b->targetGraphic = img;
-    b->AddListener([action] {
-        if (UIManager* ui = UIManager::Instance) (ui->*action)();
-    });
-    return b;
-}
 
 }  // namespace
 
@@ -71,23 +57,15 @@ UIManager* BuildGameplayScreen(World& w, GameObject* canvas) {
     ui->ColorsPallet = pallet;
 
     // Done: where the palette was, once the area is covered enough.
-    Button* done = ScreenButton(w, canvas, "CompleteBtn", {0.5f, 0}, {0, 200}, {220, 96}, &UIManager::CompletePaint);
-    auto* doneImg = UIManager::ImageOf(done);
-    doneImg->color = kDoneColor;
-    GameObject* label = UiRect(w, done->gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {220, 96});
-    auto* text = label->AddComponent<Text>();
-    text->text = "DONE";
-    text->fontSize = 40;
-    text->raycastTarget = false;
+    Button* done = UiButton(w, canvas, "CompleteBtn", {0.5f, 0}, {0, 200}, {220, 96}, "", "",
+                            CallScreen(&UIManager::CompletePaint));
+    UIManager::ImageOf(done)->color = kUiGood;
+    UiText(w, done->gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {220, 96}, "DONE", 40, Color::White());
     done->gameObject()->SetActive(false);
     ui->CompleteBtn = done;
 
-    Button* undo = ScreenButton(w, canvas, "UndoBtn", {1, 0}, {-64, 64}, {88, 88}, &UIManager::Undo);
-    if (auto* img = UIManager::ImageOf(undo)) {
-        img->sprite = LoadUiSprite(names::Icon("undo"));
-        img->preserveAspect = true;
-        if (!img->sprite) img->color = {1.0f, 0.80f, 0.25f, 1};
-    }
+    Button* undo = UiButton(w, canvas, "UndoBtn", {1, 0}, {-64, kUiBottomRowY}, {88, 88}, names::Icon("undo"), "",
+                            CallScreen(&UIManager::Undo));
     ui->UndoBtn = undo;
     return ui;
 }

@@ -29,43 +29,16 @@
 namespace cb {
 namespace {
 
-const Color kPaper{0.98f, 0.97f, 0.93f, 1};
-const Color kInk{0.16f, 0.17f, 0.24f, 1};
-const Color kSoftInk{0.36f, 0.38f, 0.46f, 1};
-const Color kAccent{1.0f, 0.80f, 0.25f, 1};
-const Color kTrack{0.86f, 0.84f, 0.78f, 1};
-const Color kDim{0.08f, 0.10f, 0.16f, 0.72f};
-const Color kCard{1, 1, 1, 1};
 // The splash animation, in seconds; the play scene loads at its end.
 constexpr float kSplashSeconds = 2.0f;
-
-Button* TextButton(World& w, GameObject* parent, const std::string& name, Vec2 pos, Vec2 size,
-                   const std::string& caption, Color fill, Color ink, std::function<void()> onClick) {
-    GameObject* g = UiRect(w, parent, name, {0.5f, 0.5f}, pos, size);
-    auto* img = g->AddComponent<Image>();
-    img->color = fill;
-    auto* b = g->AddComponent<Button>();
-    b->targetGraphic = img;
-    b->AddListener(std::move(onClick));
-    UiText(w, g, "Label", {0.5f, 0.5f}, {0, 0}, size, caption, 28, ink);
-    return b;
-}
 
 // A dimmed screen with a white card in the middle: the consent form and the notice.
 GameObject* Card(World& w, GameObject* holder, Vec2 size) {
     GameObject* dim = UiStretched(w, holder, "Dim");
-    dim->AddComponent<Image>()->color = kDim;  // takes every press meant for what is under it
+    UiImage(dim, UiShade(0.72f));  // takes every press meant for what is under it
     GameObject* card = UiRect(w, holder, "Card", {0.5f, 0.5f}, {0, 0}, size);
-    card->AddComponent<Image>()->color = kCard;
+    UiImage(card, kUiCard);
     return card;
-}
-
-template <class T>
-std::function<void()> On(T* target, void (T::*action)()) {
-    Ref<T> ref(target);
-    return [ref, action] {
-        if (T* t = ref.get()) (t->*action)();
-    };
 }
 
 // The pictures and the pen of the splash, which its animation moves.
@@ -79,7 +52,7 @@ void SplashServices(World& w) {
     camObj->localPosition = {0, 0, -1};
     auto* cam = camObj->AddComponent<Camera>();
     cam->clearFlags = CameraClearFlags::SolidColor;
-    cam->backgroundColor = kPaper;
+    cam->backgroundColor = kUiPaper;
 
     // The screen class first: the splash animation reads it when it starts.
     w.CreateObject("ResCheck")->AddComponent<ResCheck>();
@@ -90,8 +63,8 @@ void SplashServices(World& w) {
 
 SplashArt SplashPictures(World& w, GameObject* canvas) {
     // The game's name, three coloured pictures and the pen that drew them.
-    Text* title = UiText(w, canvas, "Title", {0.5f, 0.5f}, {0, 300}, {520, 110}, "Colorbook", 84, kInk);
-    UiText(w, canvas, "Tagline", {0.5f, 0.5f}, {0, 228}, {520, 50}, "Trace it. Colour it. Love it.", 30, kSoftInk);
+    Text* title = UiText(w, canvas, "Title", {0.5f, 0.5f}, {0, 300}, {520, 110}, "Colorbook", 84, kUiInk);
+    UiText(w, canvas, "Tagline", {0.5f, 0.5f}, {0, 228}, {520, 50}, "Trace it. Colour it. Love it.", 30, kUiSoftInk);
     auto picture = [&](const std::string& name, const std::string& sprite, Vec2 pos, float size, float angle) {
         GameObject* g = UiRect(w, canvas, name, {0.5f, 0.5f}, pos, {size, size});
         g->localEulerAngles.z = angle;
@@ -99,7 +72,7 @@ SplashArt SplashPictures(World& w, GameObject* canvas) {
         img->sprite = LoadUiSprite(sprite);
         img->preserveAspect = true;
         img->raycastTarget = false;
-        if (!img->sprite) img->color = kAccent;
+        if (!img->sprite) img->color = kUiButton;
         return g;
     };
     SplashArt a;
@@ -120,15 +93,15 @@ SplashArt SplashPictures(World& w, GameObject* canvas) {
 // The loader's bar fill; the dots' label goes into the art for the animation to hide.
 Image* SplashLoader(World& w, GameObject* canvas, SplashArt& a) {
     // The loader: dots while the start-up waits, then a bar that fills with the animation.
-    Text* loading = UiText(w, canvas, "Loading", {0.5f, 0.5f}, {0, -260}, {300, 50}, "Loading.  ", 30, kSoftInk);
+    Text* loading = UiText(w, canvas, "Loading", {0.5f, 0.5f}, {0, -260}, {300, 50}, "Loading.  ", 30, kUiSoftInk);
     auto* dots = loading->gameObject()->AddComponent<LoaderDots>();
     dots->label = loading;
     a.loading = loading->gameObject();
     GameObject* track = UiRect(w, canvas, "LoaderBar", {0.5f, 0.5f}, {0, -310}, {360, 18});
-    track->AddComponent<Image>()->color = kTrack;
+    track->AddComponent<Image>()->color = kUiQuiet;
     GameObject* fillObj = UiRect(w, track, "Fill", {0.5f, 0.5f}, {0, 0}, {360, 18});
     auto* fill = fillObj->AddComponent<Image>();
-    fill->color = kAccent;
+    fill->color = kUiButton;
     fill->fillMethod = FillMethod::Horizontal;
     fill->fillAmount = 0;
     fill->raycastTarget = false;
@@ -201,18 +174,19 @@ void ConsentForm(World& w, GameObject* canvas) {
     auto* formPanel = formHolder->AddComponent<ConsentFormPanel>();
     GameObject* form = UiStretched(w, formHolder, "Panel");
     GameObject* formCard = Card(w, form, {470, 520});
-    UiText(w, formCard, "Title", {0.5f, 0.5f}, {0, 190}, {420, 60}, "Your data, your choice", 36, kInk);
+    UiText(w, formCard, "Title", {0.5f, 0.5f}, {0, 190}, {420, 60}, "Your data, your choice", 36, kUiInk);
     UiText(w, formCard, "Message", {0.5f, 0.5f}, {0, 50}, {410, 210},
            "We show ads to keep Colorbook free. With your consent our partners may use data from "
            "this device to choose ads that suit you. You can play either way.",
-           24, kSoftInk);
+           24, kUiSoftInk);
     Ref<ConsentFormPanel> formRef(formPanel);
-    TextButton(w, formCard, "ConsentButton", {0, -110}, {380, 76}, "CONSENT", kAccent, kInk, [formRef] {
+    UiTextButton(w, formCard, "ConsentButton", {0, -110}, {380, 76}, "CONSENT", kUiButton, kUiInk, [formRef] {
         if (ConsentFormPanel* p = formRef.get()) p->Answer(true);
     });
-    TextButton(w, formCard, "DoNotConsentButton", {0, -200}, {380, 66}, "DO NOT CONSENT", kTrack, kInk, [formRef] {
-        if (ConsentFormPanel* p = formRef.get()) p->Answer(false);
-    });
+    UiTextButton(w, formCard, "DoNotConsentButton", {0, -200}, {380, 66}, "DO NOT CONSENT", kUiQuiet, kUiInk,
+                 [formRef] {
+                     if (ConsentFormPanel* p = formRef.get()) p->Answer(false);
+                 });
     form->SetActive(false);
     formPanel->form = form;
 }
@@ -222,15 +196,15 @@ GameObject* AgeNotice(World& w, GameObject* canvas, Animator* anim) {
     GameObject* notice = UiStretched(w, canvas, "AdsAgeConsent");
     auto* age = notice->AddComponent<AdsAgeConsent>();
     GameObject* noticeCard = Card(w, notice, {470, 560});
-    UiText(w, noticeCard, "Title", {0.5f, 0.5f}, {0, 210}, {420, 60}, "Before you play", 38, kInk);
+    UiText(w, noticeCard, "Title", {0.5f, 0.5f}, {0, 210}, {420, 60}, "Before you play", 38, kUiInk);
     UiText(w, noticeCard, "Message", {0.5f, 0.5f}, {0, 70}, {410, 220},
            "Colorbook is free to play and shows ads. By tapping Accept you confirm that you are old "
            "enough to agree to this in your country, and that ads may be shown to you.",
-           24, kSoftInk);
-    TextButton(w, noticeCard, "AcceptButton", {0, -110}, {380, 80}, "ACCEPT", kAccent, kInk,
-               On(age, &AdsAgeConsent::AcceptAdsConsent));
-    TextButton(w, noticeCard, "PrivacyButton", {0, -205}, {380, 60}, "PRIVACY POLICY", kTrack, kInk,
-               On(age, &AdsAgeConsent::PrivacyPolicy));
+           24, kUiSoftInk);
+    UiTextButton(w, noticeCard, "AcceptButton", {0, -110}, {380, 80}, "ACCEPT", kUiButton, kUiInk,
+                 UiCall(age, &AdsAgeConsent::AcceptAdsConsent));
+    UiTextButton(w, noticeCard, "PrivacyButton", {0, -205}, {380, 60}, "PRIVACY POLICY", kUiQuiet, kUiInk,
+                 UiCall(age, &AdsAgeConsent::PrivacyPolicy));
     // The ad facade's object (built before the splash, inactive): switched on by the notice.
     age->AdsManager = AdsManager::facadeObject;
     age->splashAnimator = anim;
