@@ -9,6 +9,8 @@
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/render/ParticleBurst.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/paint/AddTextWithParticle.h"
 #include "game/vocab/Names.h"
 #include "scenes/PrefabLoaders.h"
 
@@ -26,7 +28,39 @@ struct BurstSettings {
     float fadeStart = 0.5f;
     std::vector<Color> colors{Color::White()};
     bool destroyWhenDone = true;
+    float duration = 0;  // the template lasts at least this long
+    std::vector<std::shared_ptr<Sprite>> praise;
 };
+
+// Words are drawn over the picture, the lines and its scenery.
+constexpr int kPraiseSortingOrder = 40;
+
+// The word of praise that rises from the burst. Templates are placed turned -90 degrees about x
+// (as the particle systems they stand for are), so the word turns back to face the camera.
+void AddPraise(World& w, GameObject* burst, const std::vector<std::shared_ptr<Sprite>>& sprites) {
+    GameObject* g = w.CreateObject("Praise", burst);
+    g->layer = burst->layer;
+    g->localEulerAngles = {90, 0, 0};
+    auto* r = g->AddComponent<SpriteRenderer>();
+    r->sortingOrder = kPraiseSortingOrder;
+    r->color.a = 0;  // shown when the word is picked
+    auto* text = g->AddComponent<AddTextWithParticle>();
+    text->appreciativeTextSprite = sprites;
+    text->spriteRenderer = r;
+}
+
+// Lets the burst end before the template goes when the template must last longer (a word still
+// fading): the template removes itself once both are over.
+void KeepFor(ParticleBurst* b, float seconds) {
+    if (!b->destroyWhenDone || seconds <= b->lifetime) return;
+    b->destroyWhenDone = false;
+    Ref<GameObject> self(b->gameObject());
+    b->Invoke(
+        [self] {
+            if (self) World::Current()->Destroy(self.get());
+        },
+        seconds);
+}
 
 }  // namespace
 
@@ -58,8 +92,15 @@ std::shared_ptr<Prefab> LoadParticlePrefab(const std::string& resourcePath) {
         for (const Rgba& c : p.colors) burst->colors.push_back({c.r, c.g, c.b, c.a});
     }
     burst->destroyWhenDone = p.destroyWhenDone;
+    burst->duration = p.duration;
     std::shared_ptr<Sprite> sprite;
     if (!p.sprite.empty() && ImageCodec::Installed()) sprite = Resources::Load<Sprite>(p.sprite);
+    if (ImageCodec::Installed()) {
+        for (const std::string& word : p.praise) {
+            if (auto s = Resources::Load<Sprite>(word)) burst->praise.push_back(std::move(s));
+            else Log::Error("Particle template " + resourcePath + ": no praise sprite " + word);
+        }
+    }
 
     auto prefab = std::make_shared<Prefab>();
     prefab->path = resourcePath;
@@ -81,6 +122,10 @@ std::shared_ptr<Prefab> LoadParticlePrefab(const std::string& resourcePath) {
         b->fadeStart = burst->fadeStart;
         b->colors = burst->colors;
         b->destroyWhenDone = burst->destroyWhenDone;
+        if (!burst->praise.empty()) {
+            AddPraise(w, g, burst->praise);
+            KeepFor(b, burst->duration);
+        }
         return g;
     };
     return prefab;

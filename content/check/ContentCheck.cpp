@@ -376,6 +376,7 @@ public:
                 continue;
             }
             if (!p.sprite.empty()) Sprite(p.sprite);
+            for (const std::string& word : p.praise) Sprite(word);
         }
         const std::string completion = File("Particles/CompletionParticle.particle");
         if (std::string text; Text(completion, text)) {
@@ -384,6 +385,7 @@ public:
             if (ReadParticle(text, completion, p, errors)) {
                 if (p.sprite.empty()) Fail(completion, "the completion burst needs a sprite");
                 if (!p.destroyWhenDone) Fail(completion, "the burst must remove itself");
+                if (p.praise.empty()) Fail(completion, "the completion burst needs its words of praise");
             }
         } else {
             Fail(completion, "missing");

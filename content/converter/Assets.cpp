@@ -88,6 +88,25 @@ std::string SpriteSvg(const std::string& name) {
     return head + body + "</svg>";
 }
 
+const std::vector<PraiseWord>& PraiseWords() {
+    static const std::vector<PraiseWord> words = {
+        {"GREAT!", "#ffffff"}, {"AWESOME!", "#ffa7c0"}, {"NICE!", "#b1cc33"},
+        {"SUPER!", "#92d3f5"}, {"PERFECT!", "#fcea2b"}, {"WOW!", "#f4aa41"},
+    };
+    return words;
+}
+
+std::string PraiseSvg(const PraiseWord& word) {
+    std::ostringstream s;
+    s << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " << kPraiseWidth << ' ' << kPraiseHeight << "\">"
+      << R"(<g font-family="Comfortaa" font-weight="bold" font-size="72" text-anchor="middle">)"
+      // The rim first, the word over it: the rim stays outside the letters.
+      << R"(<text x="256" y="90" fill="none" stroke="#3f3f3f" stroke-width="14" stroke-linejoin="round">)" << word.text
+      << "</text>"
+      << "<text x=\"256\" y=\"90\" fill=\"" << word.fill << "\">" << word.text << "</text></g></svg>";
+    return s.str();
+}
+
 namespace {
 
 struct StringWriter : pugi::xml_writer {

@@ -18,6 +18,16 @@ std::string PenSvg(const PenInfo& pen);
 // "Eraser", "Dot", "Brush", "Cross", "Circle", "Spark"; empty for an unknown name.
 std::string SpriteSvg(const std::string& name);
 
+// The words of praise after an area is done, drawn as sprites ("Sprites/Praise/0", ...): a bright
+// word with a dark rim, readable over any paint and over the paper.
+struct PraiseWord {
+    const char* text;
+    const char* fill;
+};
+const std::vector<PraiseWord>& PraiseWords();
+constexpr int kPraiseWidth = 512, kPraiseHeight = 128;  // pixels of each word's sprite
+std::string PraiseSvg(const PraiseWord& word);
+
 // Variants of an SVG document (text in, text out; empty on a malformed document).
 enum class Variant { Original, LineOnly, OnCard, LineOnCard, Glow, Slashed };
 std::string MakeVariant(const std::string& svgText, Variant v);

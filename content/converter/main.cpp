@@ -186,6 +186,7 @@ std::string BuildTemplate(const Args& a, const PicJob& j, std::string& statLine)
 struct SpriteJob {
     std::string svg, png;
     int size;
+    int height = 0;  // 0: square
 };
 
 std::vector<SpriteJob> SpriteJobs(const Args& a, const Manifest& man) {
@@ -219,6 +220,9 @@ std::vector<SpriteJob> SpriteJobs(const Args& a, const Manifest& man) {
     for (size_t i = 0; i < Pens().size(); ++i) sprites.push_back({PenSvg(Pens()[i]), "Pens/" + std::to_string(i), 256});
     for (const char* s : {"Eraser", "Dot", "Brush", "Cross", "Circle", "Spark"})
         sprites.push_back({SpriteSvg(s), std::string("Sprites/") + s, s == std::string("Dot") ? 128 : 256});
+    for (size_t i = 0; i < PraiseWords().size(); ++i)
+        sprites.push_back(
+            {PraiseSvg(PraiseWords()[i]), "Sprites/Praise/" + std::to_string(i), kPraiseWidth, kPraiseHeight});
     const std::vector<std::pair<std::string, std::string>> icons = {
         {"settings", "2699"},   {"undo", "21A9"},     {"pen", "270F"},    {"gallery", "1F5BC"},
         {"forward", "27A1"},    {"back", "2B05"},     {"sound", "1F50A"}, {"music", "1F3B5"},
@@ -235,14 +239,16 @@ std::vector<SpriteJob> SpriteJobs(const Args& a, const Manifest& man) {
 
 // Rasterises a sprite unless the cached SVG it was made from is unchanged.
 std::string RenderSprite(const Args& a, const std::string& cache, const SpriteJob& s) {
-    std::string key = cache + "/" + s.png + "@" + std::to_string(s.size) + ".svg";
+    const int height = s.height > 0 ? s.height : s.size;
+    std::string dims = std::to_string(s.size) + (height != s.size ? "x" + std::to_string(height) : "");
+    std::string key = cache + "/" + s.png + "@" + dims + ".svg";
     std::string png = a.out + "/" + s.png + ".png";
     bool changed = false;
     std::string e;
     if (!WriteFileIfChanged(key, s.svg, changed, e)) return e;
     if (!changed && fs::exists(png)) return {};
     fs::create_directories(fs::path(png).parent_path());
-    if (RunProgram({a.rsvg, "-w", std::to_string(s.size), "-h", std::to_string(s.size), "-o", png, key}) != 0) {
+    if (RunProgram({a.rsvg, "-w", std::to_string(s.size), "-h", std::to_string(height), "-o", png, key}) != 0) {
         fs::remove(key);  // so the next build tries again
         return png + ": rsvg-convert failed on " + key;
     }
@@ -284,6 +290,10 @@ void WriteDataAssets(const Args& a, const Manifest& man) {
         WriteText(a, "Pens/" + std::to_string(i) + ".sprite.json", world.dump() + "\n");
     for (const char* s : {"Sprites/Cross", "Sprites/Circle"})
         WriteText(a, std::string(s) + ".sprite.json", world.dump() + "\n");
+    // A word of praise about 3.2 units wide at a picture scale of 1 (most of a phone screen's width).
+    json praise = {{"pixelsPerUnit", kPraiseWidth / (3.2 * k)}};
+    for (size_t i = 0; i < PraiseWords().size(); ++i)
+        WriteText(a, "Sprites/Praise/" + std::to_string(i) + ".sprite.json", praise.dump() + "\n");
     // Particles fly in world units: sized for the picture's scale.
     json burst = {{"sprite", "Sprites/Spark"},
                   {"count", 16},
@@ -299,7 +309,13 @@ void WriteDataAssets(const Args& a, const Manifest& man) {
                   {"shape", "circle"},
                   {"radius", 0.1 * k},
                   {"destroyWhenDone", true}};
-    WriteText(a, "Particles/CompletionParticle.particle", burst.dump(1) + "\n");
+    json completion = burst;
+    // A word of praise rises from the burst; the template lasts until the word has faded.
+    completion["duration"] = 1.75;
+    completion["praise"] = json::array();
+    for (size_t i = 0; i < PraiseWords().size(); ++i)
+        completion["praise"].push_back("Sprites/Praise/" + std::to_string(i));
+    WriteText(a, "Particles/CompletionParticle.particle", completion.dump(1) + "\n");
     json spray = burst;
     spray["count"] = 30;
     spray["speed"] = {0.3 * k, 0.8 * k};

@@ -233,6 +233,21 @@ bool ReadParticle(std::string_view text, const std::string& file, ParticleSettin
     p.fade = f.Has("fade");
     f.Bool("destroyWhenDone", p.destroyWhenDone);
     f.String("sprite", p.sprite, false);
+    f.Float("duration", p.duration, 0, 60);
+    if (const json* w = f.Find("praise", false)) {
+        if (!w->is_array() || w->empty() || w->size() > ParticleSettings::kMaxPraise) {
+            f.Bad("praise", "must be a list of 1 to " + std::to_string(ParticleSettings::kMaxPraise) + " sprites");
+        } else {
+            for (const json& s : *w) {
+                if (!s.is_string() || s.get_ref<const std::string&>().empty() ||
+                    s.get_ref<const std::string&>().size() > 256) {
+                    f.Bad("praise", "every entry must be a sprite's resource path");
+                    break;
+                }
+                p.praise.push_back(s.get<std::string>());
+            }
+        }
+    }
     if (const json* c = f.Find("colors", false)) {
         if (!c->is_array() || c->size() > 64) {
             f.Bad("colors", "must be a list of at most 64 colours");

@@ -54,7 +54,10 @@ struct ParticleSettings {
     std::vector<Rgba> colors;  // empty: white
     bool destroyWhenDone = true;
     std::string sprite;
+    float duration = 0;               // seconds the template lasts at least (0: as long as its burst)
+    std::vector<std::string> praise;  // words of praise shown with the burst, one picked at random
     static constexpr int kMaxCount = 1000;
+    static constexpr size_t kMaxPraise = 32;
 };
 bool ReadParticle(std::string_view text, const std::string& file, ParticleSettings& out, ContentErrors& errors);
 

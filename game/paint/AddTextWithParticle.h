@@ -1,6 +1,7 @@
 #pragma once
 // A word of praise on a particle template: one of the sprites, picked at random, shown opaque,
-// fading out over 1.75 s while it drifts to (0, 1, 0) over 4.75 s. The template removes it.
+// fading out over 1.75 s while it drifts to (0, 1, 0) over 4.75 s. The template removes it. The word
+// starts wholly inside the main camera's view.
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
     void OnDestroy() override;
 
     void AssignRandomSprite();
+
+private:
+    void KeepInView();
 };
 
 }  // namespace cb

@@ -141,6 +141,7 @@ TEST(ContentJson, TheGameSurvivesWhatTheCheckRejects) {
         {"Gallery/tiles.json", R"([{"n": 1, "x": "0", "FireBaseValue": 1}])", "tile 0: \"x\""},
         {"Pens/pens.json", R"([{"index": null, "name": null, "sprite": null, "tip": null}])", "pen 0: \"sprite\""},
         {"Particles/CompletionParticle.particle", R"({"count": 2000000000, "sprite": "Sprites/Spark"})", "\"count\""},
+        {"Particles/CompletionParticle.particle", R"({"sprite": "Sprites/Spark", "praise": "GREAT!"})", "\"praise\""},
         {"Materials/Mat 7.mat", R"({"properties": {"_Color": "white"}})", "\"_Color\"", false},
     };
     const fs::path shipped = COLORBOOK_CONTENT_DIR;
