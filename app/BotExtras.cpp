@@ -38,7 +38,7 @@ bool Pressable(const char* path) {
     return !b || b->IsInteractable();
 }
 
-bool PictureInPlay() { return LevelManager::Instance && LevelManager::Instance->currentCharacter; }
+bool PictureInPlay() { return play::Picture() != nullptr; }
 
 bool NextPicture(const Ref<LevelManager>& before) { return !before && PictureInPlay(); }
 
@@ -110,7 +110,7 @@ std::vector<Vec3> Serpentine(float halfWidth, float halfHeight, float step) {
 Routine BotSkip(Bot& bot) {
     bool ok = true;
     BOT_WAIT_FOR(PictureInPlay(), 10, ok);
-    Ref<LevelManager> before(LevelManager::Instance);
+    Ref<LevelManager> before(play::Level());
     // The forward button may be locked by the countdown of an earlier skip: wait for it.
     co_await TapForVideo(bot, "Canvas/ForwardButton", 90, "the forward button never took a press", ok);
     if (!ok) co_return;
@@ -133,7 +133,7 @@ Routine BotEraser(Bot& bot) {
 
 Routine BotClaimPen(Bot& bot) {
     bool ok = true;
-    Ref<LevelManager> before(LevelManager::Instance);
+    Ref<LevelManager> before(play::Level());
     co_await TapForVideo(bot, "Canvas/CompleteScreen/GetPenPanel/ClaimButton", 30, "no full pen bar to claim", ok);
     if (!ok) co_return;
     co_await Watch(bot);
@@ -160,7 +160,7 @@ Routine BotSpecial(Bot& bot) {
         bot.Fail("no special-level offer showed");
         co_return;
     }
-    Ref<LevelManager> before(LevelManager::Instance);
+    Ref<LevelManager> before(play::Level());
     co_await TapForVideo(bot, kAccept, 10, "the special-level offer cannot be accepted", ok);
     if (!ok) co_return;
     co_await Watch(bot);

@@ -16,15 +16,13 @@ namespace {
 constexpr float kPatchRadius = 0.45f;  // world units a patch of strokes spreads over
 
 PaintArea* CurrentArea() {
-    LevelManager* lm = LevelManager::Instance;
-    PaintColors* painter = lm ? lm->paintColors.get() : nullptr;
+    PaintColors* painter = play::Painter();
     if (!painter || painter->index < 0 || painter->index >= int(painter->PaintAreas.size())) return nullptr;
     return painter->PaintAreas[size_t(painter->index)].get();
 }
 
 Color PickedColor() {
-    LevelManager* lm = LevelManager::Instance;
-    PenControl* pen = lm ? lm->PenController.get() : nullptr;
+    PenControl* pen = play::Pen();
     return pen && pen->PaintSphere ? pen->PaintSphere->color : Color::White();
 }
 

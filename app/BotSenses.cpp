@@ -24,18 +24,13 @@ namespace {
 // Where a finger rests on the play screen without touching a button: the middle of the picture.
 Vec2 PlaySpot() { return {Screen::width() * 0.5f, Screen::height() * 0.55f}; }
 
-DrawOutline* CurrentOutline() {
-    LevelManager* lm = LevelManager::Instance;
-    if (!lm || !lm->currentCharacter) return nullptr;
-    return lm->currentCharacter->outlines.get();
-}
+DrawOutline* CurrentOutline() { return play::Outline(); }
 
 bool OutlineFinished(const DrawOutline* d) { return !d || d->index >= int(d->Outlines.size()); }
 
 PenAnimation* PenAnim() {
-    LevelManager* lm = LevelManager::Instance;
-    if (!lm || !lm->PenController) return nullptr;
-    return lm->PenController->gameObject()->GetComponent<PenAnimation>();
+    PenControl* pen = play::Pen();
+    return pen ? pen->gameObject()->GetComponent<PenAnimation>() : nullptr;
 }
 
 }  // namespace
@@ -48,9 +43,7 @@ bool Showing(const std::string& path) {
 }
 
 // The next play scene has placed its picture (`before` is the last scene's manager).
-bool NewScene(const Ref<LevelManager>& before) {
-    return !before && LevelManager::Instance && LevelManager::Instance->currentCharacter;
-}
+bool NewScene(const Ref<LevelManager>& before) { return !before && play::Picture(); }
 
 bool OfferShowing() {
     GameObject* offer = World::Current()->Find("Canvas/SpecialLevelPanel");
@@ -66,7 +59,7 @@ Routine TapPathWhenShowing(Bot& bot, const char* path, bool& ok) {
 Routine BotTrace(Bot& bot) {
     bool ok = true;
     // The picture is placed a couple of frames after the scene starts.
-    BOT_WAIT_FOR(LevelManager::Instance && LevelManager::Instance->currentCharacter, 10, ok);
+    BOT_WAIT_FOR(play::Picture(), 10, ok);
     if (!ok) {
         bot.Fail("no picture was placed");
         co_return;
@@ -231,7 +224,7 @@ Routine BotPaint(Bot& bot, int wrong, int limit) {
 // the next picture to be placed.
 Routine BotNext(Bot& bot) {
     // A handle, not the pointer: the next scene's manager may well sit at the same address.
-    Ref<LevelManager> before(LevelManager::Instance);
+    Ref<LevelManager> before(play::Level());
     double until = Time::time() + 90;
     while (Time::time() < until) {
         if (NewScene(before)) {
@@ -303,7 +296,7 @@ Routine BotGallery(Bot& bot, int tile, int areas) {
         co_return;
     }
     Rect r = g->gameObject()->GetComponent<RectTransform>()->ScreenRect();
-    Ref<LevelManager> before(LevelManager::Instance);
+    Ref<LevelManager> before(play::Level());
     co_await bot.TapAt({r.x + r.w / 2, r.y + r.h / 2});
     BOT_WAIT_FOR(NewScene(before), 10, ok);
     if (!ok) {
@@ -316,7 +309,7 @@ Routine BotGallery(Bot& bot, int tile, int areas) {
         co_return;
     }
     co_await BotPaint(bot, 0, areas);
-    before = Ref<LevelManager>(LevelManager::Instance);
+    before = Ref<LevelManager>(play::Level());
     co_await TapPathWhenShowing(bot, "Canvas/BackButton", ok);
     if (ok) BOT_WAIT_FOR(NewScene(before), 10, ok);
     if (!ok) bot.Fail("the back button did not lead back to the main pictures");

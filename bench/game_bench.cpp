@@ -171,8 +171,8 @@ void BM_GameFrame_PaintingStarts_First(benchmark::State& state) {
     for (auto _ : state) {
         Game game(w, h, Pick::First, Phase::Tracing);
         auto painting = [&] {
-            LevelManager* lm = LevelManager::Instance;
-            return lm && lm->paintColors && lm->paintColors->gameObject()->activeInHierarchy();
+            PaintColors* painter = play::Painter();
+            return painter && painter->gameObject()->activeInHierarchy();
         };
         // Every frame drawn and timed; the worst from the last five of the tracing to a second
         // into the painting counts.

@@ -6,7 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "game/flow/Character.h"
-#include "game/flow/LevelManager.h"
+#include "game/flow/PlayContext.h"
 #include "game/flow/VisibilityChecker.h"
 #include "game/fx/SoundManager.h"
 #include "game/outline/DrawOutline.h"
@@ -41,7 +41,7 @@ void CameraController::Update() {
         }
         return;
     }
-    Character* picture = LevelManager::Instance ? LevelManager::Instance->currentCharacter.get() : nullptr;
+    Character* picture = play::Picture();
     VisibilityChecker* marker = picture ? picture->_visibilityCheckers.get() : nullptr;
     if (!marker || !marker->isZooming) return;
     // A picture without an outline has no segments to be past: it zooms like one on its first.

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/flow/LevelManager.h"
+#include "game/flow/PlayContext.h"
 #include "game/outline/DrawOutline.h"
 #include "game/paint/PaintColors.h"
 #include "game/pens/PenAnimation.h"
@@ -33,12 +33,11 @@ void Character::StopPainting() {
 Routine Character::StartPaint() {
     co_await EndOfFrame{};
     // Presses only tilt the pen now: the colouring moves it by the finger, not along a path.
-    if (LevelManager* lm = LevelManager::Instance; lm && lm->PenController && lm->PenController->Animations)
-        lm->PenController->Animations->pauseUpdate = true;
+    if (PenControl* pen = play::Pen(); pen && pen->Animations) pen->Animations->pauseUpdate = true;
     StartPainting();
     // For these pictures the palette is never shown: it picks each area's colour itself, and a
     // gallery picture resumes its saved progress there.
-    if (UIManager::Instance) UIManager::Instance->OpenColorsPallet(true, 0, 0.1f);
+    if (UIManager* screen = play::Screen()) screen->OpenColorsPallet(true, 0, 0.1f);
     else Log::Warning("Character: no gameplay screen to start the painting on");
     if (paintAreas)
         if (PaintArea* area = paintAreas->SelectedArea()) area->SetActiveIndicator(true);

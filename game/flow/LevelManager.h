@@ -2,7 +2,8 @@
 // The controller of a play scene ("Gameplay" or "GalleryCharacters"): reads the player's progress,
 // loads and places the current picture, wires it to the pen, sends the level-start events, and
 // owns the panels, the caption, the segment-end markers and the advance to the next picture.
-// Everything else in the scene reaches it through Instance.
+// The scene's other components reach it and what it holds through the play context
+// (game/flow/PlayContext.h).
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/flow/CharacterImg.h"
+#include "game/flow/PlayContext.h"
 
 namespace cb {
 
@@ -33,7 +35,8 @@ public:
     static inline int CurrentLevelForEvent = 0;
     // Set by the special-level reward just before the gallery scene loads; the next start uses it.
     static inline bool isSpecialUnlock = false;
-    static inline LevelManager* Instance = nullptr;
+    // The play context's level manager, under the name the game's design gives it.
+    static inline LevelManager*& Instance = PlayContext::Current().level;
 
     Ref<GameObject> SpecialLevelPanel;
     Ref<Image> char1, char2;

@@ -58,7 +58,7 @@ void LevelManager::UnlockSpecialRealistic() {
 }
 
 void LevelManager::LoseItRealistic() {
-    if (UIManager* ui = UIManager::Instance) ui->CompleteEndScreen1LoseIt();
+    if (UIManager* ui = play::Screen()) ui->CompleteEndScreen1LoseIt();
     SendEvent(events::SpecialGlowLoseItTap(Offered()));
     // The end screen takes over; the offer is done with.
     if (SpecialLevelPanel) SpecialLevelPanel->SetActive(false);

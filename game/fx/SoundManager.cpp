@@ -1,4 +1,5 @@
 #include "game/fx/SoundManager.h"
+#include "game/flow/PlayContext.h"
 
 #include <string>
 
@@ -75,8 +76,8 @@ void SoundManager::SwitchEffects(bool on) {
     for (size_t i = 1; i < list.size(); ++i)
         if (list[i]) list[i]->SetEnabled(on);
     // The play scene's own effect sources follow the same switch; outside it there are none.
-    if (LevelManager::Instance)
-        for (auto& source : LevelManager::Instance->otherSource)
+    if (LevelManager* lm = play::Level())
+        for (auto& source : lm->otherSource)
             if (source) source->SetEnabled(on);
 }
 

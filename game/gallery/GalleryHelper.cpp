@@ -1,4 +1,5 @@
 #include "game/gallery/GalleryHelper.h"
+#include "game/flow/PlayContext.h"
 
 #include <charconv>
 #include <cmath>
@@ -103,14 +104,14 @@ void GalleryHelper::LoadGalleryCharacter() {
             Log::Error("Gallery: tile '" + gameObject()->name + "' has no picture number to retry");
             return;
         }
-        if (UIManager::Instance) UIManager::Instance->SetGalleryRetry(*n - 1);
+        if (UIManager* screen = play::Screen()) screen->SetGalleryRetry(*n - 1);
         return;
     }
     SetActive(ClickBlock.get(), true);
     Tweens().KillAll();
     keys::GallerySelected.Set(1);
     keys::GalleryCharacterIndex.Set(x);
-    LevelManager* lm = LevelManager::Instance;
+    LevelManager* lm = play::Level();
     keys::GallerySelectedPos.Set(lm && lm->galleryContent ? lm->galleryContent->anchoredPosition.y : 0.0f);
     keys::GalleryCharacterFBEvent.Set(FireBaseValue);
     SceneManager::LoadSceneAsync(names::kGalleryScene);

@@ -1,4 +1,5 @@
 #include "game/outline/DrawOutline.h"
+#include "game/flow/PlayContext.h"
 
 #include <cmath>
 #include <exception>
@@ -26,7 +27,7 @@ namespace {
 
 bool SfxOn() { return keys::SFXValue.Get() == 1; }
 
-Character* Picture() { return LevelManager::Instance ? LevelManager::Instance->currentCharacter.get() : nullptr; }
+using play::Picture;
 
 PaintColors* AreaPainter() {
     Character* c = Picture();
@@ -74,7 +75,7 @@ PenAnimation* DrawOutline::PenAnim() const {
 GameObject* DrawOutline::PenObject() const { return OutlineFollower ? OutlineFollower->gameObject() : nullptr; }
 
 void DrawOutline::PlaceMarkers(const OutlinePath& path) {
-    LevelManager* lm = LevelManager::Instance;
+    LevelManager* lm = play::Level();
     if (!lm || !path.sComputer) return;
     lm->SetPosition(path.sComputer->GetPoint(0), EndPoint(*path.sComputer));
     lm->SetActive(true, false);
@@ -96,7 +97,7 @@ void DrawOutline::Initilize() {
     followExtra = false;
     if (GameObject* p = PenObject(); p && SelectedPath->sComputer) p->SetPosition(SelectedPath->sComputer->GetPoint(0));
     PlaceMarkers(*SelectedPath);
-    if (LevelManager::Instance) Controller = LevelManager::Instance->PenController;
+    if (LevelManager* lm = play::Level()) Controller = lm->PenController;
 }
 
 // ---------------------------------------------------------------- one frame
@@ -130,7 +131,7 @@ void DrawOutline::DoUpdate() {
         if (!DotsModified) {
             DotsModified = true;
             Vibration::VibrateDoublePulse();
-            if (LevelManager::Instance) LevelManager::Instance->SetActive(false, true);
+            if (LevelManager* lm = play::Level()) lm->SetActive(false, true);
         }
         return;
     }
@@ -174,7 +175,7 @@ void DrawOutline::CompleteSegment() {
         if (OutlineFollower) OutlineFollower->SetEnabled(true);
     }
     if (SoundManager* sound = Singletons<SoundManager>::instance()) sound->PlayLineAndColorComplete(3);
-    if (LevelManager::Instance) LevelManager::Instance->PlayParticleOnLineCompletion();
+    if (LevelManager* lm = play::Level()) lm->PlayParticleOnLineCompletion();
     if (SelectedPath) SelectedPath->FireOnComplete();
     if (GameObject* p = PenObject()) Tweens().Kill(p);
     if (pen) Tweens().Kill(pen.get());
@@ -205,14 +206,14 @@ void DrawOutline::PaintNextOutline() {
 
 void DrawOutline::HandOverToPainting() {
     try {
-        if (UIManager* ui = UIManager::Instance; ui && ui->UndoBtn) ui->canUndo = true;
+        if (UIManager* ui = play::Screen(); ui && ui->UndoBtn) ui->canUndo = true;
     } catch (const std::exception& e) {
         Log::Error(std::string("DrawOutline: could not lock the undo button: ") + e.what());
     }
     if (OutlineFollower) OutlineFollower->spline = nullptr;
     if (!StartEventCall) {
         StartEventCall = true;
-        const int e = LevelManager::CurrentLevelForEvent + 1;
+        const int e = play::EventNumber();
         const IntKey sent = keys::DrawingCompleteSent(e);
         if (sent.Get() == 0) {
             sent.Set(1);
@@ -221,9 +222,9 @@ void DrawOutline::HandOverToPainting() {
         }
     }
     if (Character* c = Picture()) c->StartPainting();
-    if (UIManager::Instance) UIManager::Instance->OpenColorsPallet(false, 0.5f, 1);
+    if (UIManager* ui = play::Screen()) ui->OpenColorsPallet(false, 0.5f, 1);
     else Log::Warning("DrawOutline: no gameplay screen to open the palette on");
-    if (LevelManager::Instance) LevelManager::Instance->SetActive(false, false);
+    if (LevelManager* lm = play::Level()) lm->SetActive(false, false);
     if (PaintColors* painter = AreaPainter())
         if (PaintArea* area = painter->SelectedArea()) area->SetActiveIndicator(true);
 }
@@ -266,7 +267,7 @@ void DrawOutline::PaintNextOutline1() {
         SelectedPath->SetActiveDots(true);
     }
     DotsModified = false;
-    if (UIManager::Instance) UIManager::Instance->canUndo = false;
+    if (UIManager* ui = play::Screen()) ui->canUndo = false;
 }
 
 void DrawOutline::ResetSegment() {
@@ -287,7 +288,7 @@ void DrawOutline::EraseAnimation() {
     // Segments without a stray line have nothing to erase.
     while (index1 < count && !StrayLine(Outlines[index1].get())) index1 += 1;
     if (index1 >= count) {
-        if (UIManager::Instance) UIManager::Instance->CompleteEndScreen();
+        if (UIManager* ui = play::Screen()) ui->CompleteEndScreen();
         return;
     }
     GameObject* stray = StrayLine(Outlines[index1].get());
@@ -334,7 +335,7 @@ Routine DrawOutline::WaitForErase() {
         co_return;
     }
     co_await Seconds{0.5f};
-    if (UIManager::Instance) UIManager::Instance->CompleteEndScreen();
+    if (UIManager* ui = play::Screen()) ui->CompleteEndScreen();
 }
 
 }  // namespace cb

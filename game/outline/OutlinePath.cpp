@@ -1,23 +1,22 @@
 #include "game/outline/OutlinePath.h"
+#include "game/flow/PlayContext.h"
 
 #include <functional>
 
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TweenManager.h"
-#include "game/flow/LevelManager.h"
 
 namespace cb {
 
 namespace {
 
-Camera* MainCamera() { return LevelManager::Instance ? LevelManager::Instance->mainCamera.get() : nullptr; }
+using play::MainCamera;
 
 // The main, pen and particle cameras resize together so the pen and the sparks stay in scale.
 void TweenCameraSizes(float size) {
-    LevelManager* lm = LevelManager::Instance;
-    if (!lm) return;
-    for (Camera* cam : {lm->mainCamera.get(), lm->penCamera.get(), lm->particleCamera.get()}) {
+    if (!play::Level()) return;
+    for (Camera* cam : {play::MainCamera(), play::PenCamera(), play::ParticleCamera()}) {
         if (!cam) continue;
         Ref<Camera> ref(cam);
         Tweens()

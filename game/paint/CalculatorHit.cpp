@@ -1,4 +1,5 @@
 #include "game/paint/CalculatorHit.h"
+#include "game/flow/PlayContext.h"
 
 #include <cmath>
 #include <cstdio>
@@ -8,7 +9,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/paint/PaintSphere.h"
-#include "game/flow/LevelManager.h"
 #include "game/input/SwipePad.h"
 #include "game/pens/PenControl.h"
 #include "game/services/device/DeviceInfo.h"
@@ -66,8 +66,7 @@ void CalculatorHit::AllocatePoints() {
 }
 
 PaintSphere* CalculatorHit::FindPenSphere() const {
-    LevelManager* lm = LevelManager::Instance;
-    PenControl* pen = lm ? lm->PenController.get() : nullptr;
+    PenControl* pen = play::Pen();
     return pen ? pen->PaintSphere.get() : nullptr;
 }
 

@@ -1,22 +1,22 @@
 #include "game/paint/ColorPercentage.h"
+#include "game/flow/PlayContext.h"
 
 #include "engine/paint/ColorCounter.h"
 #include "engine/paint/ColorReference.h"
-#include "game/flow/LevelManager.h"
 #include "game/paint/PaintColors.h"
 #include "game/ui/UIManager.h"
 
 namespace cb {
 
 ColorCounter* ColorPercentage::Counter() {
-    LevelManager* lm = LevelManager::Instance;
-    PaintColors* painter = lm ? lm->paintColors.get() : nullptr;
+    PaintColors* painter = play::Painter();
     PaintArea* area = painter ? painter->SelectedArea() : nullptr;
     return area ? area->paintColorCounter.get() : nullptr;
 }
 
 ColorReference* ColorPercentage::Coverage() {
-    return UIManager::Instance ? UIManager::Instance->coverageColor.get() : nullptr;
+    UIManager* screen = play::Screen();
+    return screen ? screen->coverageColor.get() : nullptr;
 }
 
 float ColorPercentage::Ratio() {

@@ -1,4 +1,5 @@
 #include "game/paint/PaintArea.h"
+#include "game/flow/PlayContext.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -9,7 +10,6 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/flow/Character.h"
-#include "game/flow/LevelManager.h"
 #include "game/paint/CameraMoves.h"
 #include "game/paint/MeshCollider.h"
 #include "game/services/device/DeviceInfo.h"
@@ -84,38 +84,36 @@ void PaintArea::SetMeshSizeAccordingToDevice() {
 }
 
 void PaintArea::SetPos(float x) {
-    LevelManager* lm = LevelManager::Instance;
-    Character* picture = lm ? lm->currentCharacter.get() : nullptr;
+    Character* picture = play::Picture();
     if (picture && picture->canScaleInGallery) {
         FrameToMesh(x * 0.5f);
         return;
     }
-    if (!lm) return;
+    if (!play::Level()) return;
     if (changeCamera) {
-        TweenOrthoSize(lm->mainCamera.get(), orthographicSize, x);
-        TweenOrthoSize(lm->penCamera.get(), orthographicSize, x);
-        TweenOrthoSize(lm->particleCamera.get(), orthographicSize, x);
+        TweenOrthoSize(play::MainCamera(), orthographicSize, x);
+        TweenOrthoSize(play::PenCamera(), orthographicSize, x);
+        TweenOrthoSize(play::ParticleCamera(), orthographicSize, x);
     }
     if (changeCamPos) {
         camPos.z = -1;
-        if (lm->mainCamera) TweenPosition(lm->mainCamera->gameObject(), camPos, x);
+        if (Camera* main = play::MainCamera()) TweenPosition(main->gameObject(), camPos, x);
     }
 }
 
 void PaintArea::SetPos1(float x) { FrameToMesh(x * 0.5f); }
 
 void PaintArea::FrameToMesh(float duration) {
-    LevelManager* lm = LevelManager::Instance;
-    if (!lm || !renderer) return;
+    if (!play::Level() || !renderer) return;
     Bounds b = renderer->bounds();
     float size = FrameSizeFor(b.extents.x, b.extents.y, float(Screen::width()), float(Screen::height()));
-    if (Camera* main = lm->mainCamera.get()) {
+    if (Camera* main = play::MainCamera()) {
         Vec3 to{b.center.x, b.center.y, main->gameObject()->position().z};
         TweenPosition(main->gameObject(), to, duration, Ease::Linear);
     }
-    TweenOrthoSize(lm->mainCamera.get(), size + CameraOffSet, duration);
-    TweenOrthoSize(lm->particleCamera.get(), size + CameraOffSet, duration);
-    TweenOrthoSize(lm->penCamera.get(), size + CameraOffSet, duration);
+    TweenOrthoSize(play::MainCamera(), size + CameraOffSet, duration);
+    TweenOrthoSize(play::ParticleCamera(), size + CameraOffSet, duration);
+    TweenOrthoSize(play::PenCamera(), size + CameraOffSet, duration);
 }
 
 void PaintArea::PlayParticle() {

@@ -1,4 +1,5 @@
 #include "game/paint/PaintColors.h"
+#include "game/flow/PlayContext.h"
 
 #include <limits>
 #include <string>
@@ -24,11 +25,8 @@ namespace cb {
 
 namespace {
 
-PenControl* LevelPen() { return LevelManager::Instance ? LevelManager::Instance->PenController.get() : nullptr; }
-
-Character* CurrentPicture() {
-    return LevelManager::Instance ? LevelManager::Instance->currentCharacter.get() : nullptr;
-}
+using play::Pen;
+using play::Picture;
 
 }  // namespace
 
@@ -41,29 +39,28 @@ PaintArea* PaintColors::AreaAt(int i) const {
 PaintArea* PaintColors::SelectedArea() {
     PaintArea* area = AreaAt(index);
     if (area) {
-        if (gameObject()->activeInHierarchy() && LevelManager::Instance)
-            LevelManager::Instance->maxRatio = area->maxRatio;
+        if (LevelManager* lm = play::Level(); lm && gameObject()->activeInHierarchy()) lm->maxRatio = area->maxRatio;
         return area;
     }
     return PaintAreas.empty() ? nullptr : PaintAreas[0].get();
 }
 
 bool PaintColors::IsGalleryPicture() const {
-    Character* picture = CurrentPicture();
+    Character* picture = Picture();
     return picture && picture->GalleryCharacter;
 }
 
 bool PaintColors::IsZoomableGalleryPicture() const {
-    Character* picture = CurrentPicture();
+    Character* picture = Picture();
     return picture && picture->canScaleInGallery;
 }
 
-void PaintColors::RefreshController() { Controller = LevelPen(); }
+void PaintColors::RefreshController() { Controller = Pen(); }
 
 void PaintColors::OnEnable() {
     for (auto& a : PaintAreas)
         if (a) a->SetValues();
-    LevelManager* lm = LevelManager::Instance;
+    LevelManager* lm = play::Level();
     if (!lm) return;
     if (changeCamera && !ChangeForTab) {
         TweenOrthoSize(lm->mainCamera.get(), orthographicSize, 0.75f);
@@ -113,8 +110,8 @@ void PaintColors::LoadArea() {
     area->gameObject()->SetActive(true);
     if (IsGalleryPicture()) area->SetPos(0.6f);
     area->SetActiveCollider(true);
-    if (LevelManager::Instance) LevelManager::Instance->currentMesh = area->mesh();
-    if (PenControl* pc = Controller ? Controller.get() : LevelPen(); pc && pc->Animations) {
+    if (LevelManager* lm = play::Level()) lm->currentMesh = area->mesh();
+    if (PenControl* pc = Controller ? Controller.get() : Pen(); pc && pc->Animations) {
         pc->Animations->RevealPen(true, false);
         pc->Animations->MovePen(area->MidPoint ? area->MidPoint->position() : area->gameObject()->position(), false);
     }
@@ -135,8 +132,8 @@ void PaintColors::ResetPen() {
     if (area->paintable) area->paintable->SetEnabled(true);
     area->gameObject()->SetActive(true);
     area->SetActiveCollider(true);
-    if (LevelManager::Instance) LevelManager::Instance->currentMesh = area->mesh();
-    PenControl* pc = Controller ? Controller.get() : LevelPen();
+    if (LevelManager* lm = play::Level()) lm->currentMesh = area->mesh();
+    PenControl* pc = Controller ? Controller.get() : Pen();
     if (pc && pc->Animations) {
         pc->Animations->RevealPen(true, false);
         pc->Animations->MovePen(area->MidPoint ? area->MidPoint->position() : area->gameObject()->position(), false);
@@ -147,7 +144,7 @@ void PaintColors::ResetPen() {
 
 void PaintColors::DoUpdate() {
     PaintArea* area = SelectedArea();
-    PenControl* pc = Controller ? Controller.get() : LevelPen();
+    PenControl* pc = Controller ? Controller.get() : Pen();
     CalculatorHit* stroke = pc ? pc->SmoothPaint.get() : nullptr;
     PenAnimation* anim = pc ? pc->Animations.get() : nullptr;
 
@@ -292,7 +289,8 @@ void PaintColors::ApplyFill(PaintArea* area, Color color) {
 }
 
 void PaintColors::FillColor() {
-    Color c = UIManager::Instance ? UIManager::Instance->selectedColor : Color::White();
+    UIManager* ui = play::Screen();
+    Color c = ui ? ui->selectedColor : Color::White();
     ApplyFill(SelectedArea(), c);
 }
 
@@ -332,7 +330,7 @@ int PaintColors::GetAccuracy() const {
 // ---------------------------------------------------------------- undo
 
 void PaintColors::OpenPaletteAgain() {
-    if (UIManager::Instance) UIManager::Instance->OpenColorsPalletBackCall(false, 0, 0);
+    if (UIManager* ui = play::Screen()) ui->OpenColorsPalletBackCall(false, 0, 0);
 }
 
 void PaintColors::GroupingBack(PaintArea* area) {
@@ -342,9 +340,9 @@ void PaintColors::GroupingBack(PaintArea* area) {
 }
 
 void PaintColors::LeavePainting() {
-    UIManager* ui = UIManager::Instance;
+    UIManager* ui = play::Screen();
     if (ui && ui->ColorsPallet) ui->ColorsPallet->SetActive(false);
-    PenControl* pc = LevelPen();
+    PenControl* pc = Pen();
     if (PenAnimation* anim = pc ? pc->Animations.get() : nullptr) anim->RevealPen1(true, false);
     if (pc) {
         pc->SetColor(Color::Black());
@@ -352,14 +350,14 @@ void PaintColors::LeavePainting() {
     }
     if (ui) ui->oneTime = false;
     // Last: it deactivates this object.
-    if (Character* picture = CurrentPicture()) picture->StopPainting();
+    if (Character* picture = Picture()) picture->StopPainting();
     else gameObject()->SetActive(false);
 }
 
 bool PaintColors::LoadArea1() {
     const int i = index;
     const int n = int(PaintAreas.size());
-    UIManager* ui = UIManager::Instance;
+    UIManager* ui = play::Screen();
     float r = (ui && ui->percentageCalculator) ? ui->percentageCalculator->Ratio() : 0.0f;
 
     if (i < 0) {

@@ -1,4 +1,5 @@
 #include "game/paint/PaintPhaseQuery.h"
+#include "game/flow/PlayContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,8 +43,7 @@ UiTarget PaintPhaseQuery::Target(Button* button) {
 }
 
 Vec3 PaintPhaseQuery::PenPosition() {
-    LevelManager* lm = LevelManager::Instance;
-    PenControl* pen = lm ? lm->PenController.get() : nullptr;
+    PenControl* pen = play::Pen();
     return pen ? pen->gameObject()->position() : Vec3{};
 }
 
@@ -56,9 +56,9 @@ Vec2 PaintPhaseQuery::ScreenDelta(Vec3 worldDelta) {
 
 PaintPhaseState PaintPhaseQuery::Read() {
     PaintPhaseState s;
-    LevelManager* lm = LevelManager::Instance;
-    UIManager* ui = UIManager::Instance;
-    PaintColors* painter = lm ? lm->paintColors.get() : nullptr;
+    LevelManager* lm = play::Level();
+    UIManager* ui = play::Screen();
+    PaintColors* painter = play::Painter();
     if (!lm || !lm->currentCharacter || !painter) return s;
 
     s.areaIndex = painter->index;
@@ -99,8 +99,7 @@ PaintPhaseState PaintPhaseQuery::Read() {
 
 std::vector<Vec3> PaintPhaseQuery::AreaSweep(float spacing) {
     std::vector<Vec3> out;
-    LevelManager* lm = LevelManager::Instance;
-    PaintColors* painter = lm ? lm->paintColors.get() : nullptr;
+    PaintColors* painter = play::Painter();
     if (!painter || painter->index < 0 || painter->index >= int(painter->PaintAreas.size())) return out;
     PaintArea* area = painter->PaintAreas[size_t(painter->index)].get();
     std::shared_ptr<Mesh> mesh = area ? area->mesh() : nullptr;
@@ -126,8 +125,7 @@ std::vector<Vec3> PaintPhaseQuery::AreaSweep(float spacing) {
 
 namespace {
 PaintArea* CurrentArea() {
-    LevelManager* lm = LevelManager::Instance;
-    PaintColors* painter = lm ? lm->paintColors.get() : nullptr;
+    PaintColors* painter = play::Painter();
     if (!painter || painter->index < 0 || painter->index >= int(painter->PaintAreas.size())) return nullptr;
     return painter->PaintAreas[size_t(painter->index)].get();
 }

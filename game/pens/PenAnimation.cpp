@@ -1,4 +1,5 @@
 #include "game/pens/PenAnimation.h"
+#include "game/flow/PlayContext.h"
 
 #include <cmath>
 #include <string>
@@ -60,7 +61,7 @@ void PenAnimation::Update() {
             // In the gallery the area's hint marker goes as soon as the player touches the pad.
             PaintColors* painter = PaintColors::instance;
             PaintArea* area = painter ? painter->SelectedArea() : nullptr;
-            Character* picture = LevelManager::Instance ? LevelManager::Instance->currentCharacter.get() : nullptr;
+            Character* picture = play::Picture();
             if (area && area->Indication && area->Indication->activeSelf() && picture && picture->GalleryCharacter) {
                 area->SetActiveIndicator(false);
                 return;

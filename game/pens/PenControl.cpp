@@ -1,4 +1,5 @@
 #include "game/pens/PenControl.h"
+#include "game/flow/PlayContext.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -6,7 +7,6 @@
 #include "engine/paint/PaintableTexture.h"
 #include "engine/render/Camera.h"
 #include "game/flow/Character.h"
-#include "game/flow/LevelManager.h"
 #include "game/outline/DrawOutline.h"
 #include "game/paint/PaintColors.h"
 #include "game/pens/PenNib.h"
@@ -27,7 +27,7 @@ void PenControl::Update() {
 }
 
 void PenControl::InitializeAgain() {
-    Character* character = LevelManager::Instance ? LevelManager::Instance->currentCharacter.get() : nullptr;
+    Character* character = play::Picture();
     OutlineDrawer = character ? Ref<DrawingBase>(character->outlines.get()) : Ref<DrawingBase>();
     AreaPainter = character ? Ref<DrawingBase>(character->paintAreas.get()) : Ref<DrawingBase>();
     CurrentDrawing = OutlineDrawer;
@@ -75,8 +75,7 @@ bool PenControl::NibWorld(Vec3& out) const {
 }
 
 void PenControl::DumpInto(nlohmann::json& out) const {
-    LevelManager* lm = LevelManager::Instance;
-    Camera* cam = lm && lm->penCamera ? lm->penCamera.get() : Camera::main();
+    Camera* cam = play::PenCamera() ? play::PenCamera() : Camera::main();
     if (!cam) return;
     auto screen = [&](Vec3 w) {
         Vec3 p = cam->WorldToScreenPoint(w);
@@ -86,7 +85,7 @@ void PenControl::DumpInto(nlohmann::json& out) const {
     Vec3 nib;
     if (!NibWorld(nib)) return;
     out["nib"] = screen(nib);
-    PaintColors* painter = lm ? lm->paintColors.get() : nullptr;
+    PaintColors* painter = play::Painter();
     if (!painter || CurrentDrawing.get() != painter) return;
     PaintArea* area = painter->SelectedArea();
     PaintableTexture* tex = area ? area->paintableMeshTexture.get() : nullptr;

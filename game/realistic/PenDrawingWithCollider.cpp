@@ -1,4 +1,5 @@
 #include "game/realistic/PenDrawingWithCollider.h"
+#include "game/flow/PlayContext.h"
 
 #include <exception>
 #include <string>
@@ -117,7 +118,7 @@ void PenDrawingWithCollider::DestroyParticals() {
             if (auto* burst = particals->GetComponent<ParticleBurst>()) burst->Stop();
             particals->SetActive(false);
         }
-        if (UIManager* ui = UIManager::Instance) ui->CompleteEndScreen1();
+        if (UIManager* ui = play::Screen()) ui->CompleteEndScreen1();
         else Log::Warning("Realistic picture: no gameplay screen for the end screen");
     } catch (const std::exception& e) {
         Log::Error(std::string("Realistic picture: finishing failed: ") + e.what());

@@ -1,4 +1,5 @@
 #include "game/ui/CanvasHelper.h"
+#include "game/flow/PlayContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +87,7 @@ void CanvasHelper::SetPrefebs() {
         SetButtonInput(completePanelGetPanel->GetChild(0), false);
         SetButtonInput(completePanelGetPanel->GetChild(1), false);
     }
-    if (UIManager::Instance) UIManager::Instance->SetPrefebs();
+    if (UIManager* screen = play::Screen()) screen->SetPrefebs();
 }
 
 void CanvasHelper::LoadNextCharacter(int) {
@@ -100,7 +101,7 @@ void CanvasHelper::LoadNextCharacter(int) {
 }
 
 void CanvasHelper::LoadScene() {
-    if (UIManager::Instance) world().Destroy(UIManager::Instance->gameObject());
+    if (UIManager* screen = play::Screen()) world().Destroy(screen->gameObject());
     Tweens().KillAll();
     if (WhiteImage) WhiteImage->gameObject()->SetActive(true);
     SceneManager::LoadSceneAsync(names::kGameplayScene);
@@ -116,7 +117,7 @@ void CanvasHelper::GetPen() {
 void CanvasHelper::UnlockOnReward() {
     keys::LastFilled.Set(filledAmount);
     keys::ShowRewardedVideo.Set(1);
-    if (UIManager::Instance) UIManager::Instance->GetPen();
+    if (UIManager* screen = play::Screen()) screen->GetPen();
     LoadNextCharacter(1);
 }
 

@@ -1,9 +1,9 @@
 #include "game/ui/CompletionPanel.h"
+#include "game/flow/PlayContext.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/tween/TweenManager.h"
-#include "game/flow/LevelManager.h"
 #include "game/paint/PaintColors.h"
 
 namespace cb {
@@ -39,7 +39,7 @@ void CompletionPanel::FadingCompleteScreen(float fadingValue, float timeToFade) 
 void CompletionPanel::MoveRawImgToCenter() {
     Vec2 target = kCenter;
     float scale = kCenterScale;
-    PaintColors* painter = LevelManager::Instance ? LevelManager::Instance->paintColors.get() : nullptr;
+    PaintColors* painter = play::Painter();
     if (painter && painter->changeRawPosition) {
         if (painter->targetRawPosition.x != 0) target = {painter->targetRawPosition.x, painter->targetRawPosition.y};
         scale = painter->rawScale;

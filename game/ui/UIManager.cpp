@@ -1,4 +1,5 @@
 #include "game/ui/UIManager.h"
+#include "game/flow/PlayContext.h"
 
 #include <exception>
 #include <string>
@@ -26,9 +27,10 @@ namespace cb {
 
 namespace {
 
-PaintColors* Painter() { return LevelManager::Instance ? LevelManager::Instance->paintColors.get() : nullptr; }
-PenControl* Pen() { return LevelManager::Instance ? LevelManager::Instance->PenController.get() : nullptr; }
-Character* Picture() { return LevelManager::Instance ? LevelManager::Instance->currentCharacter.get() : nullptr; }
+using play::Painter;
+using play::Pen;
+using play::Picture;
+
 bool GalleryPicture() {
     Character* c = Picture();
     return c && c->GalleryCharacter;
@@ -77,7 +79,7 @@ void UIManager::HidePen() {
 // ---------------------------------------------------------------- the done button
 
 void UIManager::Update() {
-    LevelManager* lm = LevelManager::Instance;
+    LevelManager* lm = play::Level();
     if (!lm) return;
     if (ColorsPallet && ColorsPallet->activeSelf()) return;
     if (CompleteScreen && CompleteScreen->activeSelf()) return;
@@ -269,15 +271,14 @@ void UIManager::SelectColor(int index) {
         return;
     }
     PlaySound(&SoundManager::PlayColorBtn, 2, 1.0f);
-    if (LevelManager::Instance)
-        if (PaintColors* painter = Painter())
-            if (PaintArea* area = painter->SelectedArea()) area->SetActiveIndicator(false);
+    if (PaintColors* painter = Painter())
+        if (PaintArea* area = painter->SelectedArea()) area->SetActiveIndicator(false);
     Pick(ImageOf(ColorBtns[size_t(index)].get())->color);
 }
 
 void UIManager::SelectColor(Color color) {
     PlaySound(&SoundManager::PlayColorBtn, 2, 1.0f);
-    if (LevelManager::Instance && !GalleryPicture())
+    if (play::Level() && !GalleryPicture())
         if (PaintColors* painter = Painter())
             if (PaintArea* area = painter->SelectedArea()) area->SetActiveIndicator(false);
     Pick(color);
@@ -305,7 +306,7 @@ void UIManager::Pick(Color c) {
 void UIManager::Undo() {
     Character* picture = Picture();
     if ((picture && picture->isEreaserWork) || canUndo) return;
-    events::SendEvent(events::UndoTap(LevelManager::CurrentLevelForEvent + 1));
+    events::SendEvent(events::UndoTap(play::EventNumber()));
     canUndo = true;
     if (DrawOutline::Instance) DrawOutline::Instance->PaintNextOutline1();
 }

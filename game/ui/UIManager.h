@@ -22,6 +22,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/flow/PlayContext.h"
 
 namespace cb {
 
@@ -32,7 +33,8 @@ class PenManager;
 
 class UIManager : public Component {
 public:
-    static inline UIManager* Instance = nullptr;
+    // The play context's gameplay screen, under the name the game's design gives it.
+    static inline UIManager*& Instance = PlayContext::Current().screen;
 
     Ref<Button> UndoBtn;
     bool undoInProcess = false;    // from an undo hiding the palette until it shows again

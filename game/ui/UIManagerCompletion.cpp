@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/flow/Character.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/PlayContext.h"
 #include "game/fx/SoundManager.h"
 #include "game/fx/Vibration.h"
 #include "game/paint/PaintColors.h"
@@ -39,11 +40,9 @@ using names::kGameplayScene;
 
 bool InScene(const char* name) { return SceneManager::ActiveSceneName() == name; }
 std::string N(int n) { return std::to_string(n); }
-int EventNumber() { return LevelManager::CurrentLevelForEvent + 1; }
-
-Character* Picture() { return LevelManager::Instance ? LevelManager::Instance->currentCharacter.get() : nullptr; }
-PaintColors* Painter() { return LevelManager::Instance ? LevelManager::Instance->paintColors.get() : nullptr; }
-PenControl* PenOf() { return LevelManager::Instance ? LevelManager::Instance->PenController.get() : nullptr; }
+using play::EventNumber;
+using play::Painter;
+using play::Picture;
 SoundManager* Sound() { return Singletons<SoundManager>::instance(); }
 
 void SetActive(const Ref<GameObject>& g, bool on) {
@@ -164,7 +163,7 @@ void UIManager::CompleteLastArea() {
 void UIManager::CompletionStep() {
     if (CompleteCamera) CompleteCamera->gameObject()->SetActive(true);
     Character* picture = Picture();
-    LevelManager* lm = LevelManager::Instance;
+    LevelManager* lm = play::Level();
     if (!picture || !lm) {
         Log::Error("Completion: no picture in play");
         return;
@@ -205,7 +204,7 @@ void UIManager::EreaseNoThanks() {
 // ---------------------------------------------------------------- end screens
 
 void UIManager::HidePenAndDone() {
-    if (PenControl* pen = PenOf()) pen->gameObject()->SetActive(false);
+    if (PenControl* pen = play::Pen()) pen->gameObject()->SetActive(false);
     if (CompleteBtn) CompleteBtn->gameObject()->SetActive(false);
 }
 
@@ -217,7 +216,7 @@ void UIManager::SendGalleryCompleteEvents() {
 
 void UIManager::CompleteEndScreen() {
     Character* picture = Picture();
-    LevelManager* lm = LevelManager::Instance;
+    LevelManager* lm = play::Level();
     if (!picture || !lm) {
         Log::Error("Completion: no picture in play");
         return;
@@ -378,7 +377,7 @@ void UIManager::NewPenScreen() {
     }
     SendEvent(events::NextTap(EventNumber()));
     Tweens().KillAll();
-    if (LevelManager::Instance) LevelManager::Instance->LoadNextCharacter();
+    if (LevelManager* lm = play::Level()) lm->LoadNextCharacter();
 }
 
 void UIManager::OpenPrivacyPanel() { BrowserOpener::OpenURL(GameSettings::Current().privacyPolicyUrl); }
@@ -400,7 +399,7 @@ void UIManager::SetPrefebs() {
 // ---------------------------------------------------------------- the gallery's retry dialog
 
 void UIManager::SetGalleryRetry(int x) {
-    LevelManager* lm = LevelManager::Instance;
+    LevelManager* lm = play::Level();
     if (coloredGalleryImage && lm) {
         if (x >= 0 && x < int(lm->completeGalleryImages.size()))
             coloredGalleryImage->sprite = lm->completeGalleryImages[size_t(x)];
@@ -411,7 +410,7 @@ void UIManager::SetGalleryRetry(int x) {
 }
 
 void UIManager::GalleryDontRetry() {
-    if (LevelManager::Instance) SetActive(LevelManager::Instance->gallerySelectionPanel, true);
+    if (LevelManager* lm = play::Level()) SetActive(lm->gallerySelectionPanel, true);
     SetActive(retryGalleryCharacter, false);
 }
 
@@ -423,7 +422,7 @@ void UIManager::RetryGalleryCharacter() {
     keys::GalleryFilled(c).Set(0);
     keys::GalleryPercentage(c).Set(0.0f);
     keys::GalleryRetry(c).Set(1);
-    if (LevelManager::Instance) SetActive(LevelManager::Instance->gallerySelectionPanel, true);
+    if (LevelManager* lm = play::Level()) SetActive(lm->gallerySelectionPanel, true);
     SetActive(retryGalleryCharacter, false);
 }
 

@@ -7,6 +7,7 @@
 #include "game/ads/RewardedVideo.h"
 #include "game/flow/Character.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/PlayContext.h"
 #include "game/outline/DrawOutline.h"
 #include "game/pens/PenManager.h"
 #include "game/ui/UIManager.h"
@@ -17,7 +18,7 @@ namespace cb {
 namespace {
 
 std::string N(int n) { return std::to_string(n); }
-int EventNumber() { return LevelManager::CurrentLevelForEvent + 1; }
+using play::EventNumber;
 
 using events::SendEvent;
 
@@ -51,7 +52,7 @@ void UIManager::LoadNextCharacter() {
     }
     SendEvent(events::Skipped(EventNumber()));
     events::SendGameData(events::GameDataLevel(keys::SetLevelNum.Get()), events::kGameDataSkip);
-    if (LevelManager::Instance) LevelManager::Instance->LoadNextCharacter();
+    if (LevelManager* lm = play::Level()) lm->LoadNextCharacter();
     else Log::Error("Skip: no level manager to advance");
 }
 
@@ -64,7 +65,7 @@ void UIManager::EreaseReward() {
 
 void UIManager::EreaseStart() {
     if (EreaserPanel) EreaserPanel->SetActive(false);
-    Character* picture = LevelManager::Instance ? LevelManager::Instance->currentCharacter.get() : nullptr;
+    Character* picture = play::Picture();
     // The player sees the eraser at work: the erasing moves it from stray line to stray line.
     if (picture && picture->Ereaser) picture->Ereaser->SetActive(true);
     DrawOutline* outline = picture ? picture->outlines.get() : DrawOutline::Instance;
