@@ -23,6 +23,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/flow/PlayContext.h"
+#include "game/ui/SettingsSwitches.h"
+#include "game/ui/SkipCountdown.h"
 
 namespace cb {
 
@@ -146,7 +148,7 @@ public:
     void RetryGalleryCharacter();
 
     // Seconds in the shortest decimal form ("59", "3", "2.5").
-    static std::string TimerText(float seconds);
+    static std::string TimerText(float seconds) { return SkipCountdown::Text(seconds); }
 
 private:
     void CompletionStep();
@@ -170,6 +172,8 @@ private:
 
     int openings_ = 0;
     bool lastAreaDone_ = false;
+    SettingsSwitches settings_{*this};
+    SkipCountdown countdown_{*this};
 };
 
 }  // namespace cb

@@ -1,9 +1,8 @@
 // The gameplay screen's second half: what follows the last area's done press (the completion
 // step, the end screens of main, gallery and special pictures and the swing of the finished
-// picture), the screen's standing controls (sound, music and vibration switches, retry, next,
-// privacy), the forward button's countdown after a skip, the pen-progress commit and the
-// gallery's retry dialog.
-#include <charconv>
+// picture), the screen's standing controls (retry, next; the switches and privacy are
+// SettingsSwitches'), the forward button's countdown (SkipCountdown), the pen-progress commit
+// and the gallery's retry dialog.
 #include <cmath>
 #include <string>
 
@@ -21,10 +20,9 @@
 #include "game/paint/PaintColors.h"
 #include "game/pens/PenAnimation.h"
 #include "game/pens/PenControl.h"
-#include "game/services/BrowserOpener.h"
-#include "game/services/GameSettings.h"
 #include "game/services/ThreadDispatcher.h"
 #include "game/services/device/ResCheck.h"
+#include "game/ui/ImageTweens.h"
 #include "game/ui/UIManager.h"
 #include "game/vocab/Events.h"
 #include "game/vocab/Names.h"
@@ -47,16 +45,6 @@ SoundManager* Sound() { return Singletons<SoundManager>::instance(); }
 
 void SetActive(const Ref<GameObject>& g, bool on) {
     if (g) g->SetActive(on);
-}
-
-// A fill tween on an image that may go before the tween ends.
-Tween FillTo(const Ref<Image>& image, float to, float seconds) {
-    Ref<Image> img = image;
-    return Tweens().To<float>([img] { return img ? img->fillAmount : 0.0f; },
-                              [img](float v) {
-                                  if (img) img->fillAmount = v;
-                              },
-                              to, seconds, img.get());
 }
 
 void SetSprite(const Ref<Image>& image, const std::string& path) {
@@ -83,28 +71,9 @@ void UIManager::OnEnable() {
     }
     if (InScene(kGameplayScene)) Invoke([this] { EnableRetry(); }, 1.0f);
 
-    if (keys::SFXValue.Get() == 0 && sfxImage) sfxImage->fillAmount = 1;
-    if (keys::BGMValue.Get() == 0 && bgmImage) bgmImage->fillAmount = 1;
-    if (keys::VibrationValue.Get() == 0 && vibrationImage) vibrationImage->fillAmount = 1;
-
+    settings_.ShowStored();
     // The forward button stays locked for a minute after a skip, also across scene loads.
-    const bool skipped = keys::ForwardPressed.Get() == 1 && keys::CanEnter.Get() == 1;
-    const float stored = keys::TimerRemaining.Get();
-    if ((skipped || stored > 0) && keys::CameFromSplash.Get() == 0) {
-        if (stored > 0) {
-            timeRemaining = stored;
-            if (timerText) timerText->text = TimerText(timeRemaining);
-        } else {
-            timeRemaining = timerDuration;
-            keys::CanEnter.Set(0);
-        }
-        if (timerText) timerText->gameObject()->SetActive(true);
-        StartCoroutine(RunTimer());
-        if (myButton) myButton->interactable = false;
-    } else {
-        if (keys::CameFromSplash.Get() == 1) keys::CameFromSplash.Set(0);
-        if (myButton) myButton->interactable = true;
-    }
+    countdown_.Resume();
 }
 
 void UIManager::EnableRetry() {
@@ -112,39 +81,13 @@ void UIManager::EnableRetry() {
     if (auto* b = retryButton->GetComponent<Button>()) b->SetEnabled(true);
 }
 
-// ---------------------------------------------------------------- the countdown
+// ---------------------------------------------------------------- the countdown (SkipCountdown.cpp)
 
-std::string UIManager::TimerText(float seconds) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, seconds);
-    return ec == std::errc{} ? std::string(buf, end) : std::to_string(seconds);
-}
-
-Routine UIManager::RunTimer() {
-    while (timeRemaining > 0) {
-        co_await Seconds{1};
-        timeRemaining -= 1;
-        if (InScene(kGameplayScene)) UpdateTimerText();
-    }
-    TimerEnded();
-}
-
-void UIManager::UpdateTimerText() {
-    if (timerText) timerText->text = TimerText(timeRemaining);
-}
-
-void UIManager::TimerEnded() {
-    if (timerText) timerText->gameObject()->SetActive(false);
-    if (myButton) myButton->interactable = true;
-    timeRemaining = timerDuration;
-    keys::TimerRemaining.Set(0);
-    UpdateTimerText();
-}
-
+Routine UIManager::RunTimer() { return countdown_.Run(); }
+void UIManager::UpdateTimerText() { countdown_.ShowTime(); }
+void UIManager::TimerEnded() { countdown_.End(); }
 // Leaving by retry or next while the countdown runs resumes it on the next screen.
-void UIManager::StoreRemainingTime() {
-    if (timeRemaining > 0 && timeRemaining < 60) keys::TimerRemaining.Set(timeRemaining);
-}
+void UIManager::StoreRemainingTime() { countdown_.StoreRemaining(); }
 
 // ---------------------------------------------------------------- the last area
 
@@ -322,23 +265,11 @@ Routine UIManager::RotateZ(Ref<GameObject> target, float endZ, float duration) {
     if (target) target->localEulerAngles = {0, 0, endZ};
 }
 
-// ---------------------------------------------------------------- switches
+// ---------------------------------------------------------------- switches (SettingsSwitches.cpp)
 
-void UIManager::SFXPressed() {
-    if (SoundManager* s = Sound()) s->SetSFX();
-    if (sfxImage) FillTo(sfxImage, float(std::abs(keys::SFXValue.Get() - 1)), 0.25f);
-}
-
-void UIManager::BGMPressed() {
-    if (SoundManager* s = Sound()) s->SetBGM();
-    if (bgmImage) FillTo(bgmImage, float(std::abs(keys::BGMValue.Get() - 1)), 0.25f);
-}
-
-void UIManager::VibrationPressed() {
-    const int v = std::abs(keys::VibrationValue.Get() - 1);
-    keys::VibrationValue.Set(v);
-    if (vibrationImage) FillTo(vibrationImage, float(std::abs(v - 1)), 0.25f);
-}
+void UIManager::SFXPressed() { settings_.SFXPressed(); }
+void UIManager::BGMPressed() { settings_.BGMPressed(); }
+void UIManager::VibrationPressed() { settings_.VibrationPressed(); }
 
 // ---------------------------------------------------------------- retry, next, privacy
 
@@ -380,7 +311,7 @@ void UIManager::NewPenScreen() {
     if (LevelManager* lm = play::Level()) lm->LoadNextCharacter();
 }
 
-void UIManager::OpenPrivacyPanel() { BrowserOpener::OpenURL(GameSettings::Current().privacyPolicyUrl); }
+void UIManager::OpenPrivacyPanel() { settings_.OpenPrivacyPanel(); }
 
 // ---------------------------------------------------------------- the pen bar's commit
 
