@@ -1,7 +1,9 @@
 #pragma once
-// The hint over the area to paint next: a white overlay in the area's exact shape that breathes
+// The hint over the area to paint next: an overlay in the area's exact shape that breathes
 // between 10 % and 40 % opacity, 1.5 s a full cycle. It lives on the area's Indication child,
-// which the area shows and hides; every enable restarts the pulse.
+// which the area shows and hides; every enable restarts the pulse. The pulse's colours are
+// tinted by an ink chosen against the area under it at each enable: white over dark areas, a
+// dark slate over light ones (an unpainted area is white, and white on white shows nothing).
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -25,8 +27,16 @@ public:
 
     void FadingIndication();
 
+    static constexpr Color kInkOnLight{0.23f, 0.27f, 0.36f, 1};
+    // The ink that shows over an area looking like `look`.
+    static Color InkOver(Color look);
+    Color ink() const { return ink_; }
+
 private:
+    Color Inked(Color c) const { return {c.r * ink_.r, c.g * ink_.g, c.b * ink_.b, c.a}; }
+
     Tween pulse_;
+    Color ink_ = Color::White();
 };
 
 }  // namespace cb

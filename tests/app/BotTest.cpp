@@ -2,6 +2,8 @@
 // tests, so they run small (270x480) and each on its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/render/Texture.h"
 #include "platform/sdl/SdlAssets.h"
 #include "tests/app/RunBinary.h"
@@ -16,7 +18,8 @@ std::string BotRun(const TempDir& d, const std::string& plan, const std::string&
     return "--headless --scene Gameplay --size 270x480 --bot " + plan + " --data-dir " + d.path.string() + " " + extra;
 }
 
-// The share of near-white pixels in the middle of a screenshot, where the picture is.
+// The share of uncoloured pixels (white, or the grey of the breathing paint hint) in the middle of
+// a screenshot, where the picture is.
 double WhiteShare(const std::string& png);
 
 }  // namespace
@@ -101,7 +104,9 @@ double WhiteShare(const std::string& png) {
     for (int y = tex->height * 3 / 10; y < tex->height * 6 / 10; ++y)
         for (int x = tex->width * 3 / 10; x < tex->width * 7 / 10; ++x, ++all) {
             uint32_t px = tex->GetPixel(x, y);
-            if ((px & 0xff) > 0xf0 && ((px >> 8) & 0xff) > 0xf0 && ((px >> 16) & 0xff) > 0xf0) ++white;
+            int r = int(px & 0xff), g = int((px >> 8) & 0xff), b = int((px >> 16) & 0xff);
+            int hi = std::max({r, g, b}), lo = std::min({r, g, b});
+            if (lo > 0x90 && hi - lo < 0x28) ++white;
         }
     return all ? double(white) / all : -1;
 }
