@@ -14,11 +14,8 @@
 #include "engine/tween/TweenManager.h"
 #include "game/flow/Character.h"
 #include "game/flow/LevelTextDelegates.h"
-#include "game/fx/SoundManager.h"
 #include "game/fx/SpriteFadeAndScale.h"
-#include "game/outline/DrawOutline.h"
 #include "game/paint/PaintColors.h"
-#include "game/pens/PenControl.h"
 #include "game/vocab/Events.h"
 #include "game/vocab/Names.h"
 #include "game/vocab/StoredKeys.h"
@@ -26,14 +23,9 @@
 namespace cb {
 namespace {
 
-using names::kGalleryScene;
-
-bool InGalleryScene() { return SceneManager::ActiveSceneName() == kGalleryScene; }
-
 std::string N(int n) { return std::to_string(n); }
 
 using events::SendEvent;
-using events::SendGameData;
 
 }  // namespace
 
@@ -54,11 +46,7 @@ void LevelManager::Start() {
             if (source) source->SetEnabled(false);
 
     // Back from colouring a gallery picture: reopen the gallery where the player left it.
-    if (gallerySelectionPanel && keys::GallerySelected.Get() == 1) {
-        keys::GallerySelected.Set(0);
-        if (galleryContent) galleryContent->anchoredPosition.y = keys::GallerySelectedPos.Get();
-        gallerySelectionPanel->SetActive(true);
-    }
+    panels_.ReopenGallery();
 
     LoadCaptionWords();
     particle = Resources::Load<Prefab>(names::kCompletionParticle);
@@ -105,133 +93,11 @@ void LevelManager::LoadCaptionWords() {
     }
 }
 
-// ---------------------------------------------------------------- loading
+// ---------------------------------------------------------------- loading (PictureLoader.cpp)
 
-bool LevelManager::PlaceCharacter(const std::string& path) {
-    character = characterRequest ? characterRequest->asset : nullptr;
-    if (!character) {
-        Log::Error("Failed to load character at path: " + path);
-        return false;
-    }
-    GameObject* root = Instantiate(*character);
-    currentCharacter = root ? root->GetComponent<Character>() : nullptr;
-    if (!currentCharacter) {
-        Log::Error("The template at " + path + " has no picture on its root");
-        if (root) world().Destroy(root);
-        return false;
-    }
-    GameObject* first = root->GetChild(0);
-    paintColors = first ? first->GetComponent<PaintColors>() : nullptr;
-    if (!paintColors) Log::Error("The picture at " + path + " has no area painter on its first child");
-    return true;
-}
-
-void LevelManager::WirePainter() {
-    if (!paintColors || !PenController) return;
-    paintColors->pen = PenController->gameObject();
-    paintColors->AudioObj = PenController->ColorSfx;
-    paintColors->AudioOffObj = PenController->LineSfx;
-}
-
-Routine LevelManager::LoadCharacter(int characterID) {
-    keys::CharacterId.Set(characterID);
-    if (currentCharacter) {
-        world().Destroy(currentCharacter->gameObject());
-        currentCharacter = nullptr;
-        co_await EndOfFrame{};
-    }
-
-    // The authoring editor's test switch (testing, loadCharacterTest) has no editor to run in here.
-    std::string path =
-        InGalleryScene() ? names::GalleryPicture(keys::GalleryCharacterIndex.Get()) : names::MainPicture(characterID);
-    characterRequest = Resources::LoadAsync<Prefab>(path);
-    co_await characterRequest->op;
-    if (!PlaceCharacter(path)) co_return;
-    co_await EndOfFrame{};
-    if (!currentCharacter) co_return;
-
-    if (keys::SetLevelNum.Get() == 0) keys::SetLevelNum.Set(1);
-    SendLevelStartEvents();
-
-    if (!InGalleryScene()) SetCharacterImg(characterID);
-
-    if (DrawOutline* outline = currentCharacter->outlines.get(); outline && PenController) {
-        outline->OutlineFollower = PenController->gameObject()->GetComponent<SplineFollower>();
-        outline->AudioObj = PenController->LineSfx;
-    }
-    WirePainter();
-    if (PenController) {
-        PenController->gameObject()->SetActive(true);
-        PenController->Initialize();
-    } else {
-        Log::Error("The play scene has no pen controller");
-    }
-    SpecialLevelCheck(characterID);
-}
-
-Routine LevelManager::LoadSpecialCharacter(int characterID) {
-    if (currentCharacter) {
-        world().Destroy(currentCharacter->gameObject());
-        currentCharacter = nullptr;
-        co_await EndOfFrame{};
-    }
-    std::string path;
-    characterRequest.reset();
-    if (InGalleryScene()) {
-        path = names::SpecialPicture(characterID);
-        characterRequest = Resources::LoadAsync<Prefab>(path);
-        co_await characterRequest->op;
-    }
-    if (!PlaceCharacter(path)) co_return;
-    co_await EndOfFrame{};
-    if (!currentCharacter) co_return;
-
-    if (keys::SetLevelNum.Get() == 0) keys::SetLevelNum.Set(1);
-    if (InGalleryScene()) SendEvent(events::SpecialStart(characterID));
-
-    WirePainter();
-    if (PenController) {
-        PenController->gameObject()->SetActive(true);
-        PenController->Initialize();
-    }
-}
-
-void LevelManager::SendLevelStartEvents() {
-    if (InGalleryScene()) {
-        int n = keys::GalleryCharacterFBEvent.Get();
-        SendEvent(events::GallerySelect(n));
-        const IntKey sentKey = keys::GalleryLevel(n);
-        if (sentKey.Get() != 1) {
-            sentKey.Set(1);
-            SendGameData(events::GameDataGallery(n), events::kGameDataStart);
-            SendEvent(events::GalleryStart(n));
-        }
-        return;
-    }
-    int level = keys::SetLevelNum.Get();
-    if (keys::MainLevel.Get() == level) return;  // this level's start was already sent
-    keys::MainLevel.Set(level);
-    events::SendProgressionStart(events::ProgressionStart(level));
-    SendGameData(events::GameDataLevel(level), events::kGameDataStart);
-    SendEvent(events::LevelStart(level));
-}
-
-void LevelManager::SpecialLevelCheck(int c) {
-    // Every fourth picture up to 28 offers its special level, once per number.
-    if (c == 0 || c > 28 || c % 4 != 0) return;
-    int n = c / 4;
-    if (n == keys::SpecialLevel.Get()) return;
-    keys::SpecialLevel.Set(n);
-    auto setImage = [](Ref<Image>& img, const std::string& path) {
-        if (!img) return;
-        img->sprite = Resources::Load<Sprite>(path);
-        img->SetNativeSize();
-    };
-    setImage(char1, names::SpecialOfferImage(n));
-    setImage(char2, names::SpecialImage(n));
-    if (SpecialLevelPanel) SpecialLevelPanel->SetActive(true);
-    SendEvent(events::SpecialPanelShow(keys::SpecialLevel.Get()));
-}
+Routine LevelManager::LoadCharacter(int characterID) { return loader_.Load(characterID); }
+Routine LevelManager::LoadSpecialCharacter(int characterID) { return loader_.LoadSpecial(characterID); }
+void LevelManager::SpecialLevelCheck(int characterID) { offer_.Check(characterID); }
 
 // ---------------------------------------------------------------- caption and advance
 
@@ -289,60 +155,15 @@ void LevelManager::PlayParticleOnLineCompletion() {
     Instantiate(*particle, at, {-90, 0, 0});
 }
 
-// ---------------------------------------------------------------- panels
+// ---------------------------------------------------------------- panels (PlayPanels.cpp)
 
-void LevelManager::PlayButtonSound() {
-    if (SoundManager* sound = Singletons<SoundManager>::instance()) sound->PlayButtonSound(1);
-}
-
-void LevelManager::OpenSettingPanel() {
-    SendEvent(events::kSettingTap);
-    PlayButtonSound();
-    if (settingPanel) settingPanel->SetActive(true);
-}
-
-void LevelManager::CloseSettingPanel() {
-    SendEvent(events::kSettingCrossTap);
-    PlayButtonSound();
-    if (settingPanel) settingPanel->SetActive(false);
-}
-
-void LevelManager::OpenPenSelectionPanel() {
-    PlayButtonSound();
-    SendEvent(events::kPencilTap);
-    keys::PenSelectionIndication.Set(0);
-    if (penIndication) penIndication->SetActive(false);
-    if (penSelectionPanel) penSelectionPanel->SetActive(true);
-}
-
-void LevelManager::ClosePenSelectionPanel() {
-    SendEvent(events::kPencilBackTap);
-    PlayButtonSound();
-    if (penSelectionPanel) penSelectionPanel->SetActive(false);
-}
-
-void LevelManager::OpenGallerySelectionPanel() {
-    keys::Gallerylanded.Set(1);
-    PlayButtonSound();
-    SendEvent(events::kGalleryTap);
-    if (gallerySelectionPanel) gallerySelectionPanel->SetActive(true);
-}
-
-void LevelManager::OpenGallerySelectionPanel1() {
-    keys::Gallerylanded.Set(1);
-    PlayButtonSound();
-    SendEvent(events::kGalleryBtnClick);
-    SendEvent(events::kGalleryTutorialBtnClick);
-    if (gallerySelectionPanel) gallerySelectionPanel->SetActive(true);
-}
-
-void LevelManager::CloseGallerySelectionPanel() {
-    SendEvent(events::kGalleryBackTap);
-    keys::GallerySelectedPos.Set(0.0f);
-    PlayButtonSound();
-    if (galleryContent) galleryContent->anchoredPosition.y = 0;
-    if (gallerySelectionPanel) gallerySelectionPanel->SetActive(false);
-}
+void LevelManager::OpenSettingPanel() { panels_.OpenSettings(); }
+void LevelManager::CloseSettingPanel() { panels_.CloseSettings(); }
+void LevelManager::OpenPenSelectionPanel() { panels_.OpenPens(); }
+void LevelManager::ClosePenSelectionPanel() { panels_.ClosePens(); }
+void LevelManager::OpenGallerySelectionPanel() { panels_.OpenGallery(false); }
+void LevelManager::OpenGallerySelectionPanel1() { panels_.OpenGallery(true); }
+void LevelManager::CloseGallerySelectionPanel() { panels_.CloseGallery(); }
 
 void LevelManager::BackToGamePlay() {
     if (currentCharacter && currentCharacter->canScaleInGallery) {

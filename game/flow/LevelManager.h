@@ -20,7 +20,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/flow/CharacterImg.h"
+#include "game/flow/PictureLoader.h"
 #include "game/flow/PlayContext.h"
+#include "game/flow/PlayPanels.h"
+#include "game/flow/SpecialLevelOffer.h"
 
 namespace cb {
 
@@ -82,10 +85,7 @@ public:
     void CloseGallerySelectionPanel();
     void BackToGamePlay();
     void MaxDebuger();
-    // The special-level offer (SpecialLevelOffer.cpp). First offer, on a main picture: accept
-    // with a video to colour the special picture in the gallery scene, or decline (its event, and
-    // the panel closes so play goes on). Second offer, once the special picture is painted:
-    // accept with a video to reveal it as watercolour, or decline to its end screen.
+    // The special-level offer's panel (SpecialLevelOffer.h).
     void CallSpecialLevel();
     void UnlockSpecialLevel();
     void LoseIt();
@@ -103,13 +103,14 @@ public:
     Routine LoadSpecialCharacter(int characterID);
 
 private:
+    friend class PictureLoader;  // its last step is the offer check
     void LoadCaptionWords();
-    // Places the template loaded from `path`; false (with the log line) when there is none.
-    bool PlaceCharacter(const std::string& path);
-    void WirePainter();
-    void SendLevelStartEvents();
     void SpecialLevelCheck(int characterID);
-    void PlayButtonSound();
+
+    // The three jobs beside the caption, the markers and the advance.
+    PictureLoader loader_{*this};
+    PlayPanels panels_{*this};
+    SpecialLevelOffer offer_{*this};
 };
 
 }  // namespace cb

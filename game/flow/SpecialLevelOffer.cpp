@@ -1,8 +1,10 @@
-// The special-level panel's actions (the offer check itself runs at the end of the loading
-// routine, LevelManager.cpp).
+#include "game/flow/SpecialLevelOffer.h"
+
+#include <functional>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "game/ads/RewardedVideo.h"
 #include "game/flow/Character.h"
@@ -28,40 +30,69 @@ std::function<void()> Later(LevelManager* lm, void (LevelManager::*action)()) {
     };
 }
 
+void SetImage(Ref<Image>& img, const std::string& path) {
+    if (!img) return;
+    img->sprite = Resources::Load<Sprite>(path);
+    img->SetNativeSize();
+}
+
+void Show(const Ref<GameObject>& panel, bool on) {
+    if (panel) panel->SetActive(on);
+}
+
 }  // namespace
 
-void LevelManager::CallSpecialLevel() { RewardedVideo::Request(Later(this, &LevelManager::UnlockSpecialLevel)); }
+void SpecialLevelOffer::Check(int c) {
+    if (c == 0 || c > 28 || c % 4 != 0) return;
+    int n = c / 4;
+    if (n == keys::SpecialLevel.Get()) return;
+    keys::SpecialLevel.Set(n);
+    SetImage(level_.char1, names::SpecialOfferImage(n));
+    SetImage(level_.char2, names::SpecialImage(n));
+    Show(level_.SpecialLevelPanel, true);
+    SendEvent(events::SpecialPanelShow(keys::SpecialLevel.Get()));
+}
 
-void LevelManager::UnlockSpecialLevel() {
+void SpecialLevelOffer::Accept() { RewardedVideo::Request(Later(&level_, &LevelManager::UnlockSpecialLevel)); }
+
+void SpecialLevelOffer::Unlock() {
     keys::SpecialLevelEnter.Set(1);
     SendEvent(events::SpecialColorItTap(Offered()));
     SceneManager::LoadSceneAsync(names::kGalleryScene);
-    isSpecialUnlock = true;
+    LevelManager::isSpecialUnlock = true;
 }
 
-void LevelManager::LoseIt() {
+void SpecialLevelOffer::Decline() {
     SendEvent(events::SpecialLoseItTap(Offered()));
     // Declining closes the offer so the picture can be played.
-    if (SpecialLevelPanel) SpecialLevelPanel->SetActive(false);
+    Show(level_.SpecialLevelPanel, false);
 }
 
-void LevelManager::CallSpecialRealistic() {
+void SpecialLevelOffer::AcceptRealistic() {
     SendEvent(events::SpecialGlowColorItTap(Offered()));
-    RewardedVideo::Request(Later(this, &LevelManager::UnlockSpecialRealistic));
+    RewardedVideo::Request(Later(&level_, &LevelManager::UnlockSpecialRealistic));
 }
 
-void LevelManager::UnlockSpecialRealistic() {
-    if (SpecialLevelPanel) SpecialLevelPanel->SetActive(false);
+void SpecialLevelOffer::UnlockRealistic() {
+    Show(level_.SpecialLevelPanel, false);
     SendEvent(events::SpecialGlowStart(Offered()));
-    if (currentCharacter && currentCharacter->Ereaser) currentCharacter->Ereaser->SetActive(true);
+    Character* picture = level_.currentCharacter.get();
+    if (picture && picture->Ereaser) picture->Ereaser->SetActive(true);
     else Log::Error("Special picture: no realistic objects to show");
 }
 
-void LevelManager::LoseItRealistic() {
+void SpecialLevelOffer::DeclineRealistic() {
     if (UIManager* ui = play::Screen()) ui->CompleteEndScreen1LoseIt();
     SendEvent(events::SpecialGlowLoseItTap(Offered()));
     // The end screen takes over; the offer is done with.
-    if (SpecialLevelPanel) SpecialLevelPanel->SetActive(false);
+    Show(level_.SpecialLevelPanel, false);
 }
+
+void LevelManager::CallSpecialLevel() { offer_.Accept(); }
+void LevelManager::UnlockSpecialLevel() { offer_.Unlock(); }
+void LevelManager::LoseIt() { offer_.Decline(); }
+void LevelManager::CallSpecialRealistic() { offer_.AcceptRealistic(); }
+void LevelManager::UnlockSpecialRealistic() { offer_.UnlockRealistic(); }
+void LevelManager::LoseItRealistic() { offer_.DeclineRealistic(); }
 
 }  // namespace cb
