@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/GameObject.h"
 #include "engine/paint/ColorReference.h"
@@ -126,8 +129,7 @@ void ColorCounter::Recount() {
         if (mask_[i]) ++counts_[painted[i] ? Classify(px[i]) : none];
 }
 
-void ColorCounter::TexelsChanged(const TexelChange* changes, size_t n, const uint32_t* pixels) {
-    if (!valid_ || !mask_ || n == 0) return;
+void ColorCounter::CountRuns(const TexelChange* changes, size_t n, const uint32_t* pixels) {
     // Called before the texture marks these texels painted: an unpainted one moves from "none".
     const uint8_t* painted = attachedTo_ ? attachedTo_->painted_.data() : nullptr;
     const int none = int(refs_.size());
@@ -155,6 +157,74 @@ void ColorCounter::TexelsChanged(const TexelChange* changes, size_t n, const uin
     }
     counts[runFrom] -= run;
     counts[runTo] += run;
+}
+
+#if defined(__SSE2__)
+namespace {
+// Classify for four texels at once (one a lane): each reference's squared distance from the
+// channels in 16-bit lanes, summed by pairs of products, the nearest within the threshold kept
+// (ties to the first, as Classify).
+inline __m128i Classify4(__m128i texels, const int* refRgba, int refs, int thresholdSq) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = _mm_unpacklo_epi8(texels, zero), hi = _mm_unpackhi_epi8(texels, zero);
+    __m128i best = _mm_set1_epi32(refs), bestD = _mm_set1_epi32(thresholdSq + 1);
+    for (int k = 0; k < refs; ++k) {
+        const int* q = refRgba + 4 * k;
+        const __m128i ref = _mm_setr_epi16(short(q[0]), short(q[1]), short(q[2]), short(q[3]), short(q[0]), short(q[1]),
+                                           short(q[2]), short(q[3]));
+        __m128i dl = _mm_sub_epi16(lo, ref), dh = _mm_sub_epi16(hi, ref);
+        __m128 sl = _mm_castsi128_ps(_mm_madd_epi16(dl, dl)), sh = _mm_castsi128_ps(_mm_madd_epi16(dh, dh));
+        __m128i d = _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(sl, sh, _MM_SHUFFLE(2, 0, 2, 0))),
+                                  _mm_castps_si128(_mm_shuffle_ps(sl, sh, _MM_SHUFFLE(3, 1, 3, 1))));
+        __m128i nearer = _mm_cmplt_epi32(d, bestD);
+        bestD = _mm_or_si128(_mm_and_si128(nearer, d), _mm_andnot_si128(nearer, bestD));
+        best = _mm_or_si128(_mm_and_si128(nearer, _mm_set1_epi32(k)), _mm_andnot_si128(nearer, best));
+    }
+    return best;
+}
+}  // namespace
+
+size_t ColorCounter::CountFours(const TexelChange* changes, size_t n, const uint32_t* pixels) {
+    const uint8_t* painted = attachedTo_ ? attachedTo_->painted_.data() : nullptr;
+    const int refs = int(refs_.size());
+    const __m128i none = _mm_set1_epi32(refs);
+    int* counts = counts_.data();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const TexelChange* c = changes + i;
+        const uint32_t a0 = c[0].index, a1 = c[1].index, a2 = c[2].index, a3 = c[3].index;
+        __m128i before = _mm_setr_epi32(int(c[0].before), int(c[1].before), int(c[2].before), int(c[3].before));
+        __m128i after = _mm_setr_epi32(int(pixels[a0]), int(pixels[a1]), int(pixels[a2]), int(pixels[a3]));
+        __m128i from = Classify4(before, refRgba_.data(), refs, thresholdSq_);
+        __m128i to = Classify4(after, refRgba_.data(), refs, thresholdSq_);
+        if (painted) {
+            // Called before the texture marks these texels painted: an unpainted one moves from "none".
+            __m128i was = _mm_setr_epi32(painted[a0], painted[a1], painted[a2], painted[a3]);
+            __m128i unpainted = _mm_cmpeq_epi32(was, _mm_setzero_si128());
+            from = _mm_or_si128(_mm_and_si128(unpainted, none), _mm_andnot_si128(unpainted, from));
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(from, to)) == 0xFFFF) continue;
+        alignas(16) int f[4], t[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(f), from);
+        _mm_store_si128(reinterpret_cast<__m128i*>(t), to);
+        for (int k = 0; k < 4; ++k) {
+            --counts[f[k]];
+            ++counts[t[k]];
+        }
+    }
+    return i;
+}
+#endif
+
+void ColorCounter::TexelsChanged(const TexelChange* changes, size_t n, const uint32_t* pixels) {
+    if (!valid_ || !mask_ || n == 0) return;
+    size_t done = 0;
+#if defined(__SSE2__)
+    // A dab changes only texels its texture covers: when that coverage is the mask, every change
+    // counts and four can be classified at once.
+    if (attachedTo_ && mask_ == attachedTo_->coverage_.data()) done = CountFours(changes, n, pixels);
+#endif
+    if (done < n) CountRuns(changes + done, n - done, pixels);
 }
 
 int ColorCounter::Total() {

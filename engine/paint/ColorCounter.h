@@ -51,6 +51,11 @@ private:
     friend class PaintableTexture;
     PaintableTexture* texture();
     int Classify(uint32_t texel) const;
+    // The two ways of moving the counts of changed texels: by runs of equal values, one texel at a
+    // time; and four texels at once where every change is inside the mask (returns how many it
+    // took, a multiple of four).
+    void CountRuns(const TexelChange* changes, size_t n, const uint32_t* pixels);
+    size_t CountFours(const TexelChange* changes, size_t n, const uint32_t* pixels);
     bool Stale();
     void BuildMask();
 
