@@ -149,34 +149,60 @@ void Rasterizer::Begin(uint32_t* pixels, int width, int height) {
     px_ = pixels;
     w_ = width;
     h_ = height;
-    ResetClip();
+    SetBounds(0, 0, w_, h_);
     if (mask_.size() != size_t(w_) * h_) {
         mask_.assign(size_t(w_) * h_, 0);
         maskUsed_ = false;
     }
 }
 
-void Rasterizer::Clear(uint32_t c) { std::fill(px_, px_ + size_t(w_) * h_, c | 0xFF000000u); }
+void Rasterizer::Clear(uint32_t c) {
+    c |= 0xFF000000u;
+    if (bx0_ == 0 && bx1_ == w_) {
+        std::fill(px_ + size_t(by0_) * w_, px_ + size_t(by1_) * w_, c);
+        return;
+    }
+    for (int y = by0_; y < by1_; ++y) std::fill(px_ + size_t(y) * w_ + bx0_, px_ + size_t(y) * w_ + bx1_, c);
+}
+
+void Rasterizer::SetBounds(int x0, int y0, int x1, int y1) {
+    bx0_ = std::clamp(x0, 0, w_);
+    by0_ = std::clamp(y0, 0, h_);
+    bx1_ = std::clamp(x1, bx0_, w_);
+    by1_ = std::clamp(y1, by0_, h_);
+    ResetClip();
+}
 
 void Rasterizer::SetClip(int x0, int y0, int x1, int y1) {
-    cx0_ = std::clamp(x0, 0, w_);
-    cy0_ = std::clamp(y0, 0, h_);
-    cx1_ = std::clamp(x1, cx0_, w_);
-    cy1_ = std::clamp(y1, cy0_, h_);
+    cx0_ = std::clamp(x0, bx0_, bx1_);
+    cy0_ = std::clamp(y0, by0_, by1_);
+    cx1_ = std::clamp(x1, cx0_, bx1_);
+    cy1_ = std::clamp(y1, cy0_, by1_);
 }
 void Rasterizer::ResetClip() {
-    cx0_ = cy0_ = 0;
-    cx1_ = w_;
-    cy1_ = h_;
+    cx0_ = bx0_;
+    cy0_ = by0_;
+    cx1_ = bx1_;
+    cy1_ = by1_;
 }
 
 void Rasterizer::ClearMask() {
-    if (maskUsed_) std::fill(mask_.begin(), mask_.end(), 0);
+    // Marks are made inside the bounds only.
+    if (maskUsed_)
+        for (int y = by0_; y < by1_; ++y) std::fill_n(mask_.data() + size_t(y) * w_ + bx0_, bx1_ - bx0_, uint8_t(0));
     maskUsed_ = false;
 }
 
+namespace {
+// A span's texel coordinate at pixel x0 in 16.16, stepped from the start of the row (where the
+// row's coordinates were computed) so that a pixel reads the same texel whatever clip cut the row.
+inline int FixedAt(float start, int step, int fromX, int x0) {
+    return int(int64_t(start * 65536.0f) + int64_t(step) * (x0 - fromX));
+}
+}  // namespace
+
 template <bool Textured, bool Bilinear, bool Tinted, int MaskMode>
-void Rasterizer::Span(int y, int x0, int x1, float u, float v, float dudx, float dvdx, const RPaint& p) {
+void Rasterizer::Span(int y, int x0, int x1, int xs, float u, float v, float dudx, float dvdx, const RPaint& p) {
     uint32_t* row = px_ + size_t(y) * w_;
     const uint8_t* mrow = mask_.data() + size_t(y) * w_;
     auto masked = [&](int x) {
@@ -196,8 +222,8 @@ void Rasterizer::Span(int y, int x0, int x1, float u, float v, float dudx, float
     } else {
         const Texture2D& t = *p.tex;
         if constexpr (Bilinear) {
-            int fu = int((u - 0.5f) * 65536.0f), fv = int((v - 0.5f) * 65536.0f);
             int du = int(dudx * 65536.0f), dv = int(dvdx * 65536.0f);
+            int fu = FixedAt(u - 0.5f, du, xs, x0), fv = FixedAt(v - 0.5f, dv, xs, x0);
             for (int x = x0; x < x1; ++x, fu += du, fv += dv) {
                 if (masked(x)) continue;
                 uint32_t s = Bilerp(t, fu, fv);
@@ -205,14 +231,14 @@ void Rasterizer::Span(int y, int x0, int x1, float u, float v, float dudx, float
                 row[x] = Over(s, row[x]);
             }
         } else {
-            // Affine along the span: if both ends are inside the texture, every texel is.
-            float ue = u + dudx * float(x1 - 1 - x0), ve = v + dvdx * float(x1 - 1 - x0);
-            bool inside = std::min(u, ue) >= 0 && std::max(u, ue) < float(t.width) && std::min(v, ve) >= 0 &&
-                          std::max(v, ve) < float(t.height);
-            int fu = int(u * 65536.0f), fv = int(v * 65536.0f);
             int du = int(dudx * 65536.0f), dv = int(dvdx * 65536.0f);
+            int fu = FixedAt(u, du, xs, x0), fv = FixedAt(v, dv, xs, x0);
             const uint32_t* tp = t.pixels.data();
             int tw = t.width, th = t.height;
+            // Affine along the span: if the texels of both ends are inside the texture, every one is.
+            int64_t ue = int64_t(fu) + int64_t(du) * (x1 - 1 - x0), ve = int64_t(fv) + int64_t(dv) * (x1 - 1 - x0);
+            bool inside = std::min<int64_t>(fu, ue) >= 0 && (std::max<int64_t>(fu, ue) >> 16) < tw &&
+                          std::min<int64_t>(fv, ve) >= 0 && (std::max<int64_t>(fv, ve) >> 16) < th;
             auto put = [&](int x, uint32_t s) {
                 if constexpr (Tinted) s = Mul(s, p.color);
                 if ((s >> 24) == 255) row[x] = s;
@@ -232,7 +258,8 @@ void Rasterizer::Span(int y, int x0, int x1, float u, float v, float dudx, float
     }
 }
 
-// Walks the rows of a triangle and hands each covered run of pixel centres to fn(y, x0, x1, u, v).
+// Walks the rows of a triangle and hands each covered run of pixel centres to fn(y, x0, x1, xs, u, v):
+// the run [x0, x1) inside the clip of the row that starts at xs, with the texel coordinates at xs.
 struct TriSetup {
     RVert v[3];
     float dudx = 0, dudy = 0, dvdx = 0, dvdy = 0;
@@ -272,21 +299,23 @@ struct TriSetup {
             float xl = v[0].x + (py - v[0].y) * slopeLong;
             float xs = py < v[1].y ? v[0].x + (py - v[0].y) * slopeA : v[1].x + (py - v[1].y) * slopeB;
             if (xs < xl) std::swap(xs, xl);
-            int x0 = std::max(cx0, Ceil(xl - 0.5f));
+            int start = Ceil(xl - 0.5f);
+            int x0 = std::max(cx0, start);
             int x1 = std::min(cx1, Ceil(xs - 0.5f));
             if (x0 >= x1) continue;
-            float px = float(x0) + 0.5f;
+            // The coordinates at the row's own first pixel, clipped or not.
+            float px = float(start) + 0.5f;
             float u = v[0].u + dudx * (px - v[0].x) + dudy * (py - v[0].y);
             float w = v[0].v + dvdx * (px - v[0].x) + dvdy * (py - v[0].y);
-            fn(y, x0, x1, u, w);
+            fn(y, x0, x1, start, u, w);
         }
     }
 };
 
 template <bool Textured, bool Bilinear, bool Tinted, int MaskMode>
 void Rasterizer::Fill(const TriSetup& t, float uScale, float vScale, float dudx, float dvdx, const RPaint& p) {
-    t.Rows(cx0_, cy0_, cx1_, cy1_, [&](int y, int x0, int x1, float u, float v) {
-        Span<Textured, Bilinear, Tinted, MaskMode>(y, x0, x1, u * uScale, v * vScale, dudx, dvdx, p);
+    t.Rows(cx0_, cy0_, cx1_, cy1_, [&](int y, int x0, int x1, int xs, float u, float v) {
+        Span<Textured, Bilinear, Tinted, MaskMode>(y, x0, x1, xs, u * uScale, v * vScale, dudx, dvdx, p);
     });
 }
 
@@ -349,11 +378,16 @@ void Rasterizer::MaskTriangle(const RVert& a, const RVert& b, const RVert& c, co
     if (!t.ok) return;
     maskUsed_ = true;
     bool useTex = tex && tex->width > 0 && tex->height > 0 && !tex->pixels.empty();
-    t.Rows(cx0_, cy0_, cx1_, cy1_, [&](int y, int x0, int x1, float u, float v) {
+    t.Rows(cx0_, cy0_, cx1_, cy1_, [&](int y, int x0, int x1, int xs, float u, float v) {
         uint8_t* m = mask_.data() + size_t(y) * w_;
         if (!useTex) {
             std::memset(m + x0, 1, size_t(x1 - x0));
             return;
+        }
+        // Stepped from the row's start, clipped or not, so a pixel reads the same texel either way.
+        for (int x = xs; x < x0; ++x) {
+            u += t.dudx;
+            v += t.dvdx;
         }
         for (int x = x0; x < x1; ++x, u += t.dudx, v += t.dvdx) {
             int tx = std::clamp(int(u), 0, tex->width - 1), ty = std::clamp(int(v), 0, tex->height - 1);

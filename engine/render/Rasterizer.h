@@ -44,8 +44,12 @@ struct TriSetup;
 class Rasterizer {
 public:
     void Begin(uint32_t* pixels, int width, int height);
-    void Clear(uint32_t opaque);
-    void SetClip(int x0, int y0, int x1, int y1);  // half-open, intersected with the frame
+    // What every later call may change (half-open, the whole frame after Begin): a redraw of part
+    // of a frame. A pixel comes out the same whatever the bounds and the clip, as long as they
+    // hold it. Resets the clip to the bounds.
+    void SetBounds(int x0, int y0, int x1, int y1);
+    void Clear(uint32_t opaque);                   // inside the bounds
+    void SetClip(int x0, int y0, int x1, int y1);  // half-open, intersected with the bounds
     void ResetClip();
 
     void Triangle(const RVert& a, const RVert& b, const RVert& c, const RPaint& paint);
@@ -63,7 +67,7 @@ public:
 
 private:
     template <bool Textured, bool Bilinear, bool Tinted, int MaskMode>
-    void Span(int y, int x0, int x1, float u, float v, float dudx, float dvdx, const RPaint& p);
+    void Span(int y, int x0, int x1, int xs, float u, float v, float dudx, float dvdx, const RPaint& p);
     // One triangle's rows, the row walk calling its Span directly: picked once per triangle, as a
     // call through a pointer for every row cost more than a thin triangle's few pixels.
     template <bool Textured, bool Bilinear, bool Tinted, int MaskMode>
@@ -74,6 +78,7 @@ private:
     uint32_t* px_ = nullptr;
     int w_ = 0, h_ = 0;
     int cx0_ = 0, cy0_ = 0, cx1_ = 0, cy1_ = 0;
+    int bx0_ = 0, by0_ = 0, bx1_ = 0, by1_ = 0;
     std::vector<uint8_t> mask_;
     bool maskUsed_ = false;
     std::vector<uint8_t> cover_;
