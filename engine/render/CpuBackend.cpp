@@ -65,6 +65,8 @@ MipChain& CpuBackend::UploadMips(const Texture2D& tex) {
     TexelRect full{0, 0, tex.width, tex.height};
     TexelRect r = sameSize ? tex.ChangedSince(c.version) : full;
     bool readable = tex.pixels.size() == size_t(tex.width) * size_t(tex.height);
+    c.changedFrom = sameSize ? c.version : 0;
+    c.changed = r;
     c.version = tex.version();
     c.width = tex.width;
     c.height = tex.height;
@@ -112,21 +114,43 @@ void CpuBackend::TrimCache() {
 void CpuBackend::BeginFrame(int width, int height) {
     ++frameNo_;
     stats = {};
-    if (frame_.width != width || frame_.height != height) frame_.Resize(width, height);
+    if (frame_.width != width || frame_.height != height) {
+        frame_.Resize(width, height);
+        haveLast_ = false;
+    }
     raster_->Begin(frame_.pixels.data(), width, height);
     raster_->triangles = 0;
+    current_ ^= 1;
+    records_[current_].Begin(width, height);
 }
 
-void CpuBackend::Clear(uint32_t opaque) { raster_->Clear(opaque); }
+void CpuBackend::Clear(uint32_t opaque) { records_[current_].Clear(opaque); }
 
-void CpuBackend::SetClip(const Rect& c) {
+void CpuBackend::SetClip(const Rect& c) { records_[current_].SetClip(c); }
+
+namespace {
+void ClipTo(Rasterizer& raster, const Rect& c) {
     if (c.w >= 0)
-        raster_->SetClip(int(std::floor(c.x)), int(std::floor(c.y)), int(std::ceil(c.x + c.w)),
-                         int(std::ceil(c.y + c.h)));
-    else raster_->ResetClip();
+        raster.SetClip(int(std::floor(c.x)), int(std::floor(c.y)), int(std::ceil(c.x + c.w)),
+                       int(std::ceil(c.y + c.h)));
+    else raster.ResetClip();
 }
+}  // namespace
 
 void CpuBackend::Mask(const DrawList& list, const DrawCmd& m) {
+    // Read now, so that the call records the version it draws.
+    if (m.kind == DrawCmd::Triangles && m.paint.texture) Upload(*m.paint.texture);
+    records_[current_].Mask(list, m);
+}
+
+void CpuBackend::ClearMask() { records_[current_].ClearMask(); }
+
+void CpuBackend::Draw(const DrawList& list, const DrawCmd& c) {
+    if (c.kind == DrawCmd::Triangles && c.paint.texture) UploadMips(*c.paint.texture);
+    records_[current_].Draw(list, c);
+}
+
+void CpuBackend::MaskNow(const DrawList& list, const DrawCmd& m) {
     if (m.kind != DrawCmd::Triangles) return;
     const Texture2D* tex = m.paint.texture ? &Upload(*m.paint.texture) : nullptr;
     const DrawVertex* v = list.vertices.data() + m.first;
@@ -135,9 +159,7 @@ void CpuBackend::Mask(const DrawList& list, const DrawCmd& m) {
         raster_->MaskTriangle(v[idx[k]], v[idx[k + 1]], v[idx[k + 2]], tex, m.maskCutoff);
 }
 
-void CpuBackend::ClearMask() { raster_->ClearMask(); }
-
-void CpuBackend::Draw(const DrawList& list, const DrawCmd& c) {
+void CpuBackend::DrawNow(const DrawList& list, const DrawCmd& c) {
     if (c.kind == DrawCmd::Band) {
         raster_->Polyline(list.points.data() + c.first, int(c.count), c.halfWidth, c.roundEnds, c.paint.color);
         return;
@@ -165,10 +187,52 @@ void CpuBackend::Draw(const DrawList& list, const DrawCmd& c) {
     }
 }
 
+void CpuBackend::Replay(const FrameRecord& record, const ScreenBox& box) {
+    raster_->SetBounds(box.x0, box.y0, box.x1, box.y1);
+    const DrawList& list = record.list();
+    for (const RecordedCall& c : record.calls()) {
+        switch (c.kind) {
+            case RecordedCall::Clear: raster_->Clear(c.clearColor); break;
+            case RecordedCall::ClearMask: raster_->ClearMask(); break;
+            case RecordedCall::Mask:
+            case RecordedCall::Draw:
+                if (c.box.Intersect(box).empty()) break;
+                ClipTo(*raster_, c.clip);
+                if (c.kind == RecordedCall::Mask) MaskNow(list, c.cmd);
+                else DrawNow(list, c.cmd);
+                break;
+        }
+    }
+}
+
 void CpuBackend::EndFrame() {
-    raster_->ResetClip();
+    const FrameRecord& now = records_[current_];
+    const ScreenBox whole{0, 0, frame_.width, frame_.height};
+    std::vector<ScreenBox> damage{whole};
+    if (damageTracking && haveLast_) {
+        damage = now.DamageSince(
+            records_[current_ ^ 1], [this](const Texture2D* t, uint64_t from, uint64_t to, bool& known) {
+                auto it = cache_.find(t);
+                known = it != cache_.end() && it->second.changedFrom == from && it->second.version == to && from != 0;
+                return known ? it->second.changed : TexelRect{};
+            });
+        long long area = 0;
+        for (const ScreenBox& b : damage) area += b.area();
+        if (area * 2 > whole.area()) damage = {whole};
+    }
+    ScreenBox changed;
+    redrawn_ = 0;
+    for (const ScreenBox& b : damage) {
+        ScreenBox box = b.Intersect(whole);
+        if (box.empty()) continue;
+        Replay(now, box);
+        changed = changed.Union(box);
+        redrawn_ += box.area();
+    }
+    haveLast_ = true;
+    raster_->SetBounds(0, 0, frame_.width, frame_.height);
     stats.triangles = raster_->triangles;
-    frame_.MarkChanged();
+    if (!changed.empty()) frame_.MarkChanged({changed.x0, changed.y0, changed.x1, changed.y1});
     TrimCache();
 }
 

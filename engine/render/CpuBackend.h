@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/render/FrameDamage.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/RenderBackend.h"
 
@@ -26,6 +27,13 @@ public:
     const Texture2D& Frame() override { return frame_; }
     void Forget(const Texture2D* texture) override { cache_.erase(texture); }
 
+    // The calls of a frame are kept and drawn at its end, only inside the screen rectangles where
+    // they differ from the last frame's (FrameDamage.h): while a player paints, a frame costs what
+    // changed, not the screen's size. Off: every frame drawn whole (the reference in tests).
+    bool damageTracking = true;
+    // The pixels the last frame redrew (the whole frame when it was drawn whole).
+    long long redrawnPixels() const { return redrawn_; }
+
     // Prepares a texture for drawing; returns the backend's copy (premultiplied alpha), reading
     // the texels again only when the texture's version changed since the last call (inside the
     // rectangle that changed when only that did).
@@ -38,13 +46,23 @@ private:
         int width = -1, height = -1;
         MipChain mips;
         long long lastUsed = 0;
+        // The last re-read: from which version, and the texels it covered.
+        uint64_t changedFrom = 0;
+        TexelRect changed;
     };
     void TrimCache();
+    void MaskNow(const DrawList& list, const DrawCmd& cmd);
+    void DrawNow(const DrawList& list, const DrawCmd& cmd);
+    void Replay(const FrameRecord& record, const ScreenBox& box);
 
     Texture2D frame_;
     std::unique_ptr<Rasterizer> raster_;
     std::unordered_map<const Texture2D*, Cached> cache_;
     long long frameNo_ = 0;
+    FrameRecord records_[2];  // this frame's calls and the last frame's
+    int current_ = 0;
+    bool haveLast_ = false;
+    long long redrawn_ = 0;
 };
 
 }  // namespace cb

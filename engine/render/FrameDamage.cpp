@@ -1,0 +1,282 @@
+#include "engine/render/FrameDamage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace cb {
+
+ScreenBox ScreenBox::Union(const ScreenBox& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+ScreenBox ScreenBox::Intersect(const ScreenBox& o) const {
+    ScreenBox r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    return r.empty() ? ScreenBox{} : r;
+}
+
+namespace {
+
+// A 64-bit digest of bytes, eight at a time.
+struct Digest {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    void Word(uint64_t w) {
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    void Bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (; n >= 8; n -= 8, p += 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            Word(w);
+        }
+        uint64_t tail = 0;
+        if (n) {
+            std::memcpy(&tail, p, n);
+            Word(tail ^ (uint64_t(n) << 56));
+        }
+    }
+    template <class T>
+    void Value(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+};
+
+int FloorI(float v) { return int(std::floor(std::clamp(v, -1e7f, 1e7f))); }
+int CeilI(float v) { return int(std::ceil(std::clamp(v, -1e7f, 1e7f))); }
+
+}  // namespace
+
+void FrameRecord::Begin(int width, int height) {
+    w_ = width;
+    h_ = height;
+    clip_ = {0, 0, -1, -1};
+    list_.Clear();
+    calls_.clear();
+}
+
+ScreenBox FrameRecord::Clipped(ScreenBox b) const {
+    b = b.Intersect({0, 0, w_, h_});
+    if (clip_.w >= 0)
+        b = b.Intersect({FloorI(clip_.x), FloorI(clip_.y), CeilI(clip_.x + clip_.w), CeilI(clip_.y + clip_.h)});
+    return b;
+}
+
+RecordedCall& FrameRecord::Add(RecordedCall::Kind kind, const DrawList* list, const DrawCmd* cmd) {
+    RecordedCall& c = calls_.emplace_back();
+    c.kind = kind;
+    c.clip = clip_;
+    Digest d;
+    d.Value(uint8_t(kind));
+    if (!list || !cmd) {
+        c.digest = d.h;
+        return c;
+    }
+    DrawCmd k = *cmd;
+    const DrawPaint& p = k.paint;
+    d.Value(p.texture);
+    d.Value(p.color);
+    d.Value(uint8_t(p.mask) | (p.mipmapped ? 16 : 0) | (p.bilinear ? 32 : 0) | (k.roundEnds ? 64 : 0));
+    d.Value(k.kind);
+    d.Value(k.halfWidth);
+    d.Value(k.maskCutoff);
+    d.Value(k.clip);
+    d.Value(c.clip);
+    if (k.kind == DrawCmd::Band) {
+        const Vec2* pts = list->points.data() + k.first;
+        k.first = uint32_t(list_.points.size());
+        list_.points.insert(list_.points.end(), pts, pts + k.count);
+        d.Bytes(pts, sizeof(Vec2) * k.count);
+        float minx = 1e30f, miny = 1e30f, maxx = -1e30f, maxy = -1e30f;
+        for (uint32_t i = 0; i < k.count; ++i) {
+            minx = std::min(minx, pts[i].x), maxx = std::max(maxx, pts[i].x);
+            miny = std::min(miny, pts[i].y), maxy = std::max(maxy, pts[i].y);
+        }
+        float pad = k.halfWidth + 2;
+        if (k.count) c.box = Clipped({FloorI(minx - pad), FloorI(miny - pad), CeilI(maxx + pad), CeilI(maxy + pad)});
+    } else if (k.kind == DrawCmd::Triangles) {
+        const DrawVertex* v = list->vertices.data() + k.first;
+        k.first = uint32_t(list_.vertices.size());
+        list_.vertices.insert(list_.vertices.end(), v, v + k.count);
+        d.Bytes(v, sizeof(DrawVertex) * k.count);
+        const int* idx = k.sharedIndices ? k.sharedIndices : list->indices.data() + k.indexFirst;
+        d.Bytes(idx, sizeof(int) * k.indexCount);
+        if (!k.sharedIndices) {
+            k.indexFirst = uint32_t(list_.indices.size());
+            list_.indices.insert(list_.indices.end(), idx, idx + k.indexCount);
+        }
+        float minx = 1e30f, miny = 1e30f, maxx = -1e30f, maxy = -1e30f;
+        for (uint32_t i = 0; i < k.count; ++i) {
+            minx = std::min(minx, v[i].x), maxx = std::max(maxx, v[i].x);
+            miny = std::min(miny, v[i].y), maxy = std::max(maxy, v[i].y);
+        }
+        if (k.count) c.box = Clipped({FloorI(minx) - 1, FloorI(miny) - 1, CeilI(maxx) + 1, CeilI(maxy) + 1});
+    }
+    c.cmd = k;
+    c.textureVersion = p.texture ? p.texture->version() : 0;
+    c.digest = d.h;
+    return c;
+}
+
+void FrameRecord::Clear(uint32_t opaque) {
+    RecordedCall& c = Add(RecordedCall::Clear, nullptr, nullptr);
+    c.clearColor = opaque;
+    Digest d;
+    d.Value(c.digest);
+    d.Value(opaque);
+    c.digest = d.h;
+    c.box = {0, 0, w_, h_};  // the whole frame, whatever the clip
+}
+
+void FrameRecord::Mask(const DrawList& list, const DrawCmd& cmd) {
+    if (cmd.kind == DrawCmd::Triangles) Add(RecordedCall::Mask, &list, &cmd);
+}
+
+void FrameRecord::ClearMask() { Add(RecordedCall::ClearMask, nullptr, nullptr); }
+
+void FrameRecord::Draw(const DrawList& list, const DrawCmd& cmd) {
+    if (cmd.kind == DrawCmd::Triangles || cmd.kind == DrawCmd::Band) Add(RecordedCall::Draw, &list, &cmd);
+}
+
+namespace {
+// The halved level a triangle is read from, as the rasteriser picks it (a level for each
+// doubling of texels per pixel along the longer screen axis).
+int LevelOf(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c) {
+    float x1 = b.x - a.x, y1 = b.y - a.y, x2 = c.x - a.x, y2 = c.y - a.y;
+    float area = x1 * y2 - x2 * y1;
+    if (!(std::fabs(area) > 1e-9f)) return 0;
+    float u1 = b.u - a.u, u2 = c.u - a.u, w1 = b.v - a.v, w2 = c.v - a.v;
+    float dudx = (u1 * y2 - u2 * y1) / area, dudy = (u2 * x1 - u1 * x2) / area;
+    float dvdx = (w1 * y2 - w2 * y1) / area, dvdy = (w2 * x1 - w1 * x2) / area;
+    float stretch2 = std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
+    int k = 0;
+    for (float r = stretch2; r >= 4.0f && k < 12; r *= 0.25f) ++k;
+    return k;
+}
+
+ScreenBox TriangleBox(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c) {
+    return {FloorI(std::min({a.x, b.x, c.x})) - 1, FloorI(std::min({a.y, b.y, c.y})) - 1,
+            CeilI(std::max({a.x, b.x, c.x})) + 1, CeilI(std::max({a.y, b.y, c.y})) + 1};
+}
+
+// The screen box of the part of a triangle whose texel coordinates lie in [u0,u1] x [v0,v1].
+ScreenBox TexelBoxOnScreen(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, float u0, float v0, float u1,
+                           float v1) {
+    ScreenBox tri = TriangleBox(a, b, c);
+    float eu1 = b.u - a.u, ev1 = b.v - a.v, eu2 = c.u - a.u, ev2 = c.v - a.v;
+    float det = eu1 * ev2 - eu2 * ev1;
+    if (!(std::fabs(det) > 1e-9f)) return tri;
+    // Screen position as an affine function of the texel coordinates.
+    float ex1 = b.x - a.x, ey1 = b.y - a.y, ex2 = c.x - a.x, ey2 = c.y - a.y;
+    float dxdu = (ex1 * ev2 - ex2 * ev1) / det, dxdv = (ex2 * eu1 - ex1 * eu2) / det;
+    float dydu = (ey1 * ev2 - ey2 * ev1) / det, dydv = (ey2 * eu1 - ey1 * eu2) / det;
+    float minx = 1e30f, miny = 1e30f, maxx = -1e30f, maxy = -1e30f;
+    for (int k = 0; k < 4; ++k) {
+        float du = ((k & 1) ? u1 : u0) - a.u, dv = ((k & 2) ? v1 : v0) - a.v;
+        float x = a.x + dxdu * du + dxdv * dv, y = a.y + dydu * du + dydv * dv;
+        minx = std::min(minx, x), maxx = std::max(maxx, x);
+        miny = std::min(miny, y), maxy = std::max(maxy, y);
+    }
+    return tri.Intersect({FloorI(minx) - 1, FloorI(miny) - 1, CeilI(maxx) + 1, CeilI(maxy) + 1});
+}
+}  // namespace
+
+ScreenBox FrameRecord::TexelsOnScreen(const RecordedCall& call, TexelRect texels) const {
+    const DrawCmd& k = call.cmd;
+    if (k.kind != DrawCmd::Triangles) return call.box;
+    const DrawVertex* v = list_.vertices.data() + k.first;
+    const int* idx = k.sharedIndices ? k.sharedIndices : list_.indices.data() + k.indexFirst;
+    int n = int(k.count);
+    ScreenBox out;
+    for (uint32_t t = 0; t + 2 < k.indexCount; t += 3) {
+        int ia = idx[t], ib = idx[t + 1], ic = idx[t + 2];
+        if (ia < 0 || ib < 0 || ic < 0 || ia >= n || ib >= n || ic >= n) continue;
+        const DrawVertex &a = v[ia], &b = v[ib], &c = v[ic];
+        // A texel of a halved level covers 2^k texels, and smoothing reads one more either way.
+        float margin = k.paint.mipmapped ? float((2 << LevelOf(a, b, c)) + 1) : 2.0f;
+        float u0 = std::max(float(texels.x0) - margin, std::min({a.u, b.u, c.u}));
+        float u1 = std::min(float(texels.x1) + margin, std::max({a.u, b.u, c.u}));
+        float v0 = std::max(float(texels.y0) - margin, std::min({a.v, b.v, c.v}));
+        float v1 = std::min(float(texels.y1) + margin, std::max({a.v, b.v, c.v}));
+        if (u0 > u1 || v0 > v1) continue;
+        out = out.Union(TexelBoxOnScreen(a, b, c, u0, v0, u1, v1));
+    }
+    return out.Intersect(call.box);
+}
+
+namespace {
+bool Same(const RecordedCall& a, const RecordedCall& b) {
+    return a.kind == b.kind && a.digest == b.digest && a.box == b.box;
+}
+}  // namespace
+
+void FrameRecord::Differs(const RecordedCall& a, const RecordedCall& b, const TextureChange& changed,
+                          std::vector<ScreenBox>& out) const {
+    if (!Same(a, b)) {
+        out.push_back(a.box);
+        out.push_back(b.box);
+        return;
+    }
+    const Texture2D* tex = a.cmd.paint.texture;
+    if (!tex || a.textureVersion == b.textureVersion) return;
+    bool known = false;
+    TexelRect r = changed(tex, b.textureVersion, a.textureVersion, known);
+    if (!known) out.push_back(a.box);
+    else if (!r.empty()) out.push_back(TexelsOnScreen(a, r));
+}
+
+std::vector<ScreenBox> FrameRecord::DamageSince(const FrameRecord& before, const TextureChange& changed) const {
+    // A frame that does not start from a clear keeps what was there: only a whole redraw is the same.
+    bool cleared = !calls_.empty() && calls_.front().kind == RecordedCall::Clear;
+    if (before.w_ != w_ || before.h_ != h_ || !cleared) return {{0, 0, w_, h_}};
+    const auto& now = calls_;
+    const auto& was = before.calls_;
+    size_t n = now.size(), m = was.size();
+    std::vector<ScreenBox> out;
+    // The calls both frames begin and end with line up one to one; what lies between them is
+    // compared pair by pair when both frames have as many, else all of it differs.
+    size_t p = 0;
+    for (; p < n && p < m && Same(now[p], was[p]); ++p) Differs(now[p], was[p], changed, out);
+    size_t s = 0;
+    for (; s < n - p && s < m - p && Same(now[n - 1 - s], was[m - 1 - s]); ++s)
+        Differs(now[n - 1 - s], was[m - 1 - s], changed, out);
+    if (n - p - s == m - p - s) {
+        for (size_t i = p; i < n - s; ++i) Differs(now[i], was[i], changed, out);
+    } else {
+        for (size_t i = p; i < n - s; ++i) out.push_back(now[i].box);
+        for (size_t i = p; i < m - s; ++i) out.push_back(was[i].box);
+    }
+    return MergeBoxes(std::move(out));
+}
+
+std::vector<ScreenBox> MergeBoxes(std::vector<ScreenBox> boxes) {
+    boxes.erase(std::remove_if(boxes.begin(), boxes.end(), [](const ScreenBox& b) { return b.empty(); }), boxes.end());
+    auto all = [&] {
+        ScreenBox u;
+        for (const ScreenBox& b : boxes) u = u.Union(b);
+        return std::vector<ScreenBox>{u};
+    };
+    if (boxes.size() > 64) return all();
+    // Two boxes become one where that adds little area: every box costs a pass over the frame's
+    // calls.
+    const long long slack = 64 * 64;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < boxes.size() && !merged; ++i)
+            for (size_t j = i + 1; j < boxes.size() && !merged; ++j) {
+                ScreenBox u = boxes[i].Union(boxes[j]);
+                if (u.area() > boxes[i].area() + boxes[j].area() + slack && boxes[i].Intersect(boxes[j]).empty())
+                    continue;
+                boxes[i] = u;
+                boxes.erase(boxes.begin() + long(j));
+                merged = true;
+            }
+    }
+    if (boxes.size() > 8) return all();
+    return boxes;
+}
+
+}  // namespace cb

@@ -1,0 +1,80 @@
+#pragma once
+// What changed on screen between two frames, found from the drawing calls alone: a frame's calls
+// are recorded (with copies of their vertices), each with a digest of everything it draws and the
+// screen box it can touch; the calls of the last frame and of this one are lined up and the boxes
+// of the calls that differ are the damage. A call that only reads texels that changed damages
+// only where those texels land on screen. Redrawing the damage with every call of the frame,
+// clipped to it, gives the same pixels as drawing the whole frame, because a pixel depends only on
+// the calls whose boxes hold it.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Texture.h"
+
+namespace cb {
+
+// Screen pixels, half-open.
+struct ScreenBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    long long area() const { return empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
+    ScreenBox Union(const ScreenBox& o) const;
+    ScreenBox Intersect(const ScreenBox& o) const;
+    bool operator==(const ScreenBox& o) const { return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1; }
+};
+
+struct RecordedCall {
+    enum Kind : uint8_t { Clear, Mask, ClearMask, Draw };
+    Kind kind = Draw;
+    DrawCmd cmd;  // vertices, indices and points in the record's own list
+    Rect clip{0, 0, -1, -1};
+    uint32_t clearColor = 0;
+    uint64_t digest = 0;          // everything the call draws but the texels of its texture
+    ScreenBox box;                // the pixels it can change
+    uint64_t textureVersion = 0;  // of cmd.paint.texture when the call was made
+};
+
+class FrameRecord {
+public:
+    // What changed in a texture between two of its versions, in its texels; `known` false: all of
+    // it, as far as the caller knows.
+    using TextureChange = std::function<TexelRect(const Texture2D* texture, uint64_t from, uint64_t to, bool& known)>;
+
+    void Begin(int width, int height);
+    void Clear(uint32_t opaque);
+    void SetClip(const Rect& clip) { clip_ = clip; }
+    void Mask(const DrawList& list, const DrawCmd& cmd);
+    void ClearMask();
+    void Draw(const DrawList& list, const DrawCmd& cmd);
+
+    int width() const { return w_; }
+    int height() const { return h_; }
+    const DrawList& list() const { return list_; }
+    const std::vector<RecordedCall>& calls() const { return calls_; }
+
+    // The screen rectangles where this frame differs from `before` (a frame of the same size),
+    // merged into a few; the whole frame when most of it changed.
+    std::vector<ScreenBox> DamageSince(const FrameRecord& before, const TextureChange& changed) const;
+
+private:
+    RecordedCall& Add(RecordedCall::Kind kind, const DrawList* list, const DrawCmd* cmd);
+    ScreenBox Clipped(ScreenBox b) const;
+    // Where the texels inside `texels` land on screen through the call's triangles.
+    ScreenBox TexelsOnScreen(const RecordedCall& call, TexelRect texels) const;
+    // Adds where call a of this frame differs from call b of the one before.
+    void Differs(const RecordedCall& a, const RecordedCall& b, const TextureChange& changed,
+                 std::vector<ScreenBox>& out) const;
+
+    int w_ = 0, h_ = 0;
+    Rect clip_{0, 0, -1, -1};
+    DrawList list_;
+    std::vector<RecordedCall> calls_;
+};
+
+// The boxes merged while that costs little more area, then into one when there are many.
+std::vector<ScreenBox> MergeBoxes(std::vector<ScreenBox> boxes);
+
+}  // namespace cb
