@@ -94,10 +94,22 @@ void DrawOutline::Initilize() {
     SelectedPath->gameObject()->SetActive(true);
     SelectedPath->SetActiveDots(true);
     if (OutlineFollower) OutlineFollower->spline = SelectedPath->sComputer;
-    followExtra = false;
+    Enter(SegmentState::Waiting);
     if (GameObject* p = PenObject(); p && SelectedPath->sComputer) p->SetPosition(SelectedPath->sComputer->GetPoint(0));
     PlaceMarkers(*SelectedPath);
     if (LevelManager* lm = play::Level()) Controller = lm->PenController;
+}
+
+// ---------------------------------------------------------------- the segment's state
+
+void DrawOutline::Enter(SegmentState next) {
+    state_ = next;
+    hasReached = next == SegmentState::Reached || next == SegmentState::AfterEnd;
+    if (next == SegmentState::AfterEnd) followExtra = true;
+    if (next == SegmentState::Waiting) {
+        followExtra = false;
+        DotsModified = false;
+    }
 }
 
 // ---------------------------------------------------------------- one frame
@@ -105,40 +117,52 @@ void DrawOutline::Initilize() {
 void DrawOutline::DoUpdate() {
     PenAnimation* anim = PenAnim();
     const float pressValue = anim ? anim->animTimer : 0.f;
-    SplineFollower* follower = OutlineFollower.get();
+    if (pressValue >= 1) PenDown();
+    else PenUp();
+}
 
-    if (pressValue >= 1) {
-        if (follower && follower->spline) follower->follow = true;
-        const double percent = follower ? follower->percent() : 0.0;
-        if (SelectedPath && SelectedPath->splineMesh) {
-            SelectedPath->splineMesh->clipFrom = 0;
-            SelectedPath->splineMesh->clipTo = float(percent);
-        }
-        if (!hasReached) {
+void DrawOutline::PenDown() {
+    SplineFollower* follower = OutlineFollower.get();
+    if (follower && follower->spline) follower->follow = true;
+    const double percent = follower ? follower->percent() : 0.0;
+    if (SelectedPath && SelectedPath->splineMesh) {
+        SelectedPath->splineMesh->clipFrom = 0;
+        SelectedPath->splineMesh->clipTo = float(percent);
+    }
+    switch (state_) {
+        case SegmentState::Finished: return;
+        case SegmentState::Reached:
+            StartAfterEnd();
+            Enter(SegmentState::AfterEnd);
+            return;
+        case SegmentState::AfterEnd: break;
+        case SegmentState::Waiting:
+        case SegmentState::Tracing:
+        case SegmentState::Paused:
             if (percent >= 1.0) {
                 if (AudioObj) AudioObj->SetActive(false);
                 if (follower) follower->spline = nullptr;
-                hasReached = true;
+                Enter(SegmentState::Reached);
                 return;
             }
-        } else if (!followExtra) {
-            StartAfterEnd();
-            followExtra = true;
-            return;
-        }
-        PaintColors* painter = AreaPainter();
-        if ((!painter || !painter->gameObject()->activeSelf()) && SfxOn() && AudioObj) AudioObj->SetActive(true);
-        if (!DotsModified) {
-            DotsModified = true;
-            Vibration::VibrateDoublePulse();
-            if (LevelManager* lm = play::Level()) lm->SetActive(false, true);
-        }
-        return;
+            Enter(SegmentState::Tracing);
+            break;
     }
+    PaintColors* painter = AreaPainter();
+    if ((!painter || !painter->gameObject()->activeSelf()) && SfxOn() && AudioObj) AudioObj->SetActive(true);
+    if (!DotsModified) {
+        DotsModified = true;
+        Vibration::VibrateDoublePulse();
+        if (LevelManager* lm = play::Level()) lm->SetActive(false, true);
+    }
+}
 
+void DrawOutline::PenUp() {
     if (SfxOn() && AudioObj) AudioObj->SetActive(false);
-    if (follower) follower->follow = false;
-    if (hasReached && index >= 0 && index < int(Outlines.size())) CompleteSegment();
+    if (SplineFollower* follower = OutlineFollower.get()) follower->follow = false;
+    const bool pastTheEnd = state_ == SegmentState::Reached || state_ == SegmentState::AfterEnd;
+    if (pastTheEnd && index >= 0 && index < int(Outlines.size())) CompleteSegment();
+    else if (state_ == SegmentState::Tracing) Enter(SegmentState::Paused);
 }
 
 void DrawOutline::StartAfterEnd() {
@@ -180,8 +204,8 @@ void DrawOutline::CompleteSegment() {
     if (GameObject* p = PenObject()) Tweens().Kill(p);
     if (pen) Tweens().Kill(pen.get());
     if (OutlineFollower) OutlineFollower->SetEnabled(true);
-    hasReached = false;
     if (SfxOn() && AudioObj) AudioObj->SetActive(false);
+    // The next segment waits, or the outline is finished.
     PaintNextOutline();
 }
 
@@ -193,14 +217,14 @@ void DrawOutline::PaintNextOutline() {
         SelectedPath->gameObject()->SetActive(true);
         SelectedPath->SetActiveDots(true);
         if (OutlineFollower) OutlineFollower->spline = SelectedPath->sComputer;
-        followExtra = false;
+        Enter(SegmentState::Waiting);
         if (PenAnimation* anim = PenAnim(); anim && SelectedPath->sComputer)
             anim->MovePen(SelectedPath->sComputer->GetPoint(0), false);
         if (OutlineFollower) OutlineFollower->SetPercent(0);
         PlaceMarkers(*SelectedPath);
-        DotsModified = false;
         return;
     }
+    Enter(SegmentState::Finished);
     HandOverToPainting();
 }
 
@@ -274,7 +298,7 @@ void DrawOutline::ResetSegment() {
     if (index < 0 || index >= int(Outlines.size()) || !Outlines[index]) return;
     SelectedPath = Outlines[index];
     if (OutlineFollower) OutlineFollower->spline = SelectedPath->sComputer;
-    followExtra = false;
+    Enter(SegmentState::Waiting);
     if (PenAnimation* anim = PenAnim(); anim && SelectedPath->sComputer)
         anim->MovePen(SelectedPath->sComputer->GetPoint(0), false);
     if (SelectedPath->splineMesh) SelectedPath->splineMesh->clipFrom = SelectedPath->splineMesh->clipTo = 0;

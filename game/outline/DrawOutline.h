@@ -4,9 +4,11 @@
 // Lifting after the pen reached the end completes the segment (sound, particle, scenery) and the
 // pen travels to the next one; after the last one the palette opens and painting takes over.
 //
-// Per segment: waiting -> tracing <-> paused -> reached (spline cleared) -> after-end (the pen
-// drifts towards the ending point, or draws the stray line on eraser pictures) -> completed on
-// lift. Undo returns the current or the previous segment to waiting.
+// Per segment, SegmentState: waiting -> tracing <-> paused -> reached (spline cleared) ->
+// after-end (the pen drifts towards the ending point, or draws the stray line on eraser
+// pictures) -> completed on lift, and the next segment waits; after the last one the outline is
+// finished. Undo returns the current or the previous segment to waiting. Every change of state
+// goes through Enter, which keeps `hasReached` and `followExtra` in step with it.
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -22,6 +24,15 @@ class PenAnimation;
 
 class DrawOutline : public DrawingBase {
 public:
+    enum class SegmentState {
+        Waiting,   // pen up, nothing revealed on this segment yet
+        Tracing,   // pen fully down: the follower moves and the line is revealed up to the pen
+        Paused,    // lifted before the end: the line stays as far as it got
+        Reached,   // the follower is at the end; its spline is cleared
+        AfterEnd,  // still held past the end: the drift or the stray line
+        Finished,  // every segment is completed; painting has taken over
+    };
+
     static inline DrawOutline* Instance = nullptr;
 
     bool StartEventCall = false;             // the once-only outline-complete check has run
@@ -31,12 +42,14 @@ public:
     Ref<OutlinePath> SelectedPath;
     Ref<PenControl> Controller;
     int index = 0;  // equals Outlines.size() once the outline is finished
+    // Views of the segment's state (written by Enter only): reached or after the end; the
+    // after-end movement has started (it stays set once the outline is finished).
     bool hasReached = false;
     bool DotsModified = false;  // the pen has been fully down on this segment once
-    bool followExtra = false;   // the after-end movement has started
-    Vec3 end{0, 0, 0};          // where the pen ends its stray line
-    Ref<GameObject> pen;        // the pen while it draws a stray line
-    int index1 = 0;             // the erase sequence's segment
+    bool followExtra = false;
+    Vec3 end{0, 0, 0};    // where the pen ends its stray line
+    Ref<GameObject> pen;  // the pen while it draws a stray line
+    int index1 = 0;       // the erase sequence's segment
     AnimatorStateInfo info;
     float lastNormalizedTime = 0;
 
@@ -60,7 +73,12 @@ public:
     // The stray line of segment `path` (its child 1), or nullptr on a segment without one.
     static GameObject* StrayLine(const OutlinePath* path);
 
+    SegmentState segmentState() const { return state_; }
+
 private:
+    void Enter(SegmentState next);
+    void PenDown();
+    void PenUp();
     void PaintNextOutline();
     void PlaceMarkers(const OutlinePath& path);
     void StartAfterEnd();
@@ -71,6 +89,8 @@ private:
     PenAnimation* PenAnim() const;
     GameObject* PenObject() const;
     Routine WaitForErase();
+
+    SegmentState state_ = SegmentState::Waiting;
 };
 
 }  // namespace cb

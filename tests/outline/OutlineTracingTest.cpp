@@ -53,6 +53,36 @@ TEST_F(OutlineTracingTest, AnEarlyLiftKeepsTheLineAndTheNextPressGoesOn) {
     EXPECT_EQ(outline()->index, 0);
 }
 
+// Each segment goes waiting -> tracing <-> paused -> reached -> after-end, and the lift past the
+// end leaves the next segment waiting; after the last one the outline is finished.
+TEST_F(OutlineTracingTest, SegmentsGoThroughTheirStatesInOrder) {
+    using S = DrawOutline::SegmentState;
+    Play();
+    std::vector<S> seen{outline()->segmentState()};
+    auto note = [&] {
+        if (outline()->segmentState() != seen.back()) seen.push_back(outline()->segmentState());
+        EXPECT_EQ(outline()->hasReached, seen.back() == S::Reached || seen.back() == S::AfterEnd);
+    };
+    auto frames = [&](bool pressed, float seconds) {
+        SwipePad::Pressed = pressed;
+        for (int i = 0; i < int(seconds * 64); ++i) {
+            world->Step(kDt);
+            note();
+        }
+    };
+    frames(true, 1.3f);   // down and moving
+    frames(false, 1.2f);  // lifted part way
+    for (int i = 0; i < 20 * 64 && seen.back() != S::AfterEnd; ++i) frames(true, 1.0f / 64);
+    frames(true, 0.2f);
+    frames(false, 1.5f);
+    EXPECT_EQ(seen,
+              (std::vector<S>{S::Waiting, S::Tracing, S::Paused, S::Tracing, S::Reached, S::AfterEnd, S::Waiting}));
+    EXPECT_EQ(outline()->index, 1);
+    TraceSegment();
+    EXPECT_EQ(outline()->segmentState(), S::Finished);
+    EXPECT_FALSE(outline()->hasReached);
+}
+
 // Holding past the end keeps the segment open while the pen drifts towards 5 x (P + u), for up to
 // 1.6 s; the lift completes it, stops the drift and sends the pen to the next segment's start.
 TEST_F(OutlineTracingTest, HoldingAtTheEndDriftsAndTheLiftCompletes) {
