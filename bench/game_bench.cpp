@@ -21,6 +21,7 @@
 #include "engine/core/ThreadPool.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PlayerPrefsSystem.h"
 #include "engine/render/Texture.h"
 #include "game/flow/LevelManager.h"
 #include "game/paint/PaintColors.h"
@@ -109,6 +110,7 @@ struct Game {
         label = (pick == Pick::HeaviestSpecial ? "special:" : "main:") + std::to_string(n);
         world = std::make_unique<World>();
         world->MakeCurrent();
+        world->AddSystem(std::make_unique<PlayerPrefsSystem>());
         RegisterGameScenes(*world);
         ThreadDispatcher::Initialize();
         GameObject* g = world->CreateObject("Bot");

@@ -4,12 +4,22 @@
 #include <exception>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/PlayerPrefs.h"
 
 namespace cb {
 namespace {
 World* g_current = nullptr;
+
+// The world's own tweens advance before any other system's tick.
+class TweenSystem : public WorldSystem {
+public:
+    void Tick(World& w) override { w.tweens.Update(w.time.deltaTime, w.time.unscaledDeltaTime); }
+};
+
+// Every system's call for one step; systems added meanwhile join from the next step on.
+void RunSystems(const std::vector<WorldSystem*>& systems, World& w, void (WorldSystem::*step)(World&)) {
+    for (size_t i = 0, n = systems.size(); i < n && i < systems.size(); ++i) (systems[i]->*step)(w);
 }
+}  // namespace
 
 struct World::RoutineEntry {
     unsigned long long id = 0;
@@ -59,6 +69,7 @@ void Realtime::await_suspend(std::coroutine_handle<Routine::promise_type> h) con
 World::World() {
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     active_ = std::make_unique<Scene>("", -1);
+    AddSystem(std::make_unique<TweenSystem>());
     if (!g_current) MakeCurrent();
 }
 
@@ -326,6 +337,8 @@ void World::RemoveSystem(WorldSystem* s) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end());
 }
 
+void World::DrainQueues() { RunSystems(systems_, *this, &WorldSystem::DrainQueues); }
+
 void World::Step(float unscaledDt) {
     MakeCurrent();
     if (pendingScene_ >= 0) SwitchScene();
@@ -337,7 +350,7 @@ void World::Step(float unscaledDt) {
     time.realtimeSinceStartup += unscaledDt;
     time.time += time.deltaTime;
 
-    for (WorldSystem* s : systems_) s->BeginFrame(*this);
+    RunSystems(systems_, *this, &WorldSystem::BeginFrame);
 
     // 2. first frames; 3. per-frame calls (components added meanwhile wait for the next frame)
     size_t n = order_.size();
@@ -356,8 +369,7 @@ void World::Step(float unscaledDt) {
     // 4.
     ResumeRoutines(false);
     FireInvokes();
-    tweens.Update(time.deltaTime, time.unscaledDeltaTime);
-    for (auto& hook : tickHooks) hook(time.deltaTime, time.unscaledDeltaTime);
+    RunSystems(systems_, *this, &WorldSystem::Tick);
 
     // 5.
     n = order_.size();
@@ -365,10 +377,10 @@ void World::Step(float unscaledDt) {
         Component* c = order_[i];
         if (c && c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) c->LateUpdate();
     }
-    for (auto& drain : queueDrains) drain();
+    DrainQueues();
 
     // 6.
-    for (WorldSystem* s : systems_) s->Render(*this);
+    RunSystems(systems_, *this, &WorldSystem::Render);
 
     // 7.
     ResumeRoutines(true);
@@ -382,9 +394,7 @@ void World::Step(float unscaledDt) {
     pendingDestroy_.clear();
     CompactOrder();
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& e) { return !e->h; }), routines_.end());
-    for (WorldSystem* s : systems_) s->EndFrame(*this);
-    PlayerPrefs::EndFrame();
-    for (auto& hook : frameEndHooks) hook();
+    RunSystems(systems_, *this, &WorldSystem::EndFrame);
 }
 
 void World::SetPaused(bool p) {
@@ -393,7 +403,7 @@ void World::SetPaused(bool p) {
     std::vector<Ref<Component>> refs(order_.begin(), order_.end());
     for (auto& r : refs)
         if (Component* c = r.get(); c && c->awoken_) c->OnApplicationPause(p);
-    if (p) PlayerPrefs::Save();
+    for (size_t i = 0, n = systems_.size(); i < n && i < systems_.size(); ++i) systems_[i]->Paused(*this, p);
 }
 
 // ---------------------------------------------------------------- routines

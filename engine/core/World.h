@@ -5,12 +5,14 @@
 //  1. systems' BeginFrame (platform events become input; pointer events reach the UI)
 //  2. Start for components that have not had their first frame
 //  3. Update on every active component, in creation order
-//  4. routines waiting for the next frame or for seconds resume; delayed calls; tweens advance
-//  5. LateUpdate, then the main-thread queues drain
+//  4. routines waiting for the next frame or for seconds resume; delayed calls; systems' Tick
+//     (the world's tweens first, then the others, such as the ad networks' clock)
+//  5. LateUpdate, then systems' DrainQueues (the main-thread queues)
 //  6. systems' Render
 //  7. routines waiting for the end of the frame resume
-//  8. destroyed objects go; the stored settings commit what the frame wrote
-// A scene load asked for in a frame becomes the active scene at the start of the next one.
+//  8. destroyed objects go; systems' EndFrame (the stored settings commit what the frame wrote)
+// Systems run in the order they were added. A scene load asked for in a frame becomes the
+// active scene at the start of the next one.
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -36,12 +38,18 @@ struct TimeState {
     int targetFrameRate = 60;
 };
 
+// Work of the frame that belongs to no object: input routing, tweens, the main-thread queues,
+// drawing, the stored settings' commit. Each call is one step of the frame (see above).
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
-    virtual void BeginFrame(World&) {}
-    virtual void Render(World&) {}
-    virtual void EndFrame(World&) {}
+    virtual void BeginFrame(World&) {}   // 1
+    virtual void Tick(World&) {}         // 4, after routines and delayed calls
+    virtual void DrainQueues(World&) {}  // 5, after LateUpdate
+    virtual void Render(World&) {}       // 6
+    virtual void EndFrame(World&) {}     // 8, after destroyed objects went
+    // After the components heard of the pause (OnApplicationPause).
+    virtual void Paused(World&, bool /*paused*/) {}
 };
 
 class World {
@@ -109,16 +117,29 @@ public:
     void Step(float unscaledDt);
     TimeState time;
     InputState input;
+    // A system the caller keeps alive until it removes it again.
     void AddSystem(WorldSystem* s) { systems_.push_back(s); }
+    // A system the world keeps until it goes itself (RemoveSystem only takes it out of the frame).
+    template <class T>
+    T* AddSystem(std::unique_ptr<T> s) {
+        T* raw = s.get();
+        ownedSystems_.push_back(std::move(s));
+        systems_.push_back(raw);
+        return raw;
+    }
     void RemoveSystem(WorldSystem* s);
-    // Called in step 4 with (scaled, unscaled) frame time, after the tweens.
-    std::vector<std::function<void(float, float)>> tickHooks;
-    // Called in step 5 after LateUpdate: the main-thread queues.
-    std::vector<std::function<void()>> queueDrains;
-    // Called in step 8, after the stored settings commit.
-    std::vector<std::function<void()>> frameEndHooks;
+    // The first system of a type in the frame, or nullptr.
+    template <class T>
+    T* FindSystem() const {
+        for (WorldSystem* s : systems_)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
+    // Step 5's drains outside a frame: what other threads left for the main thread at the end of
+    // a run.
+    void DrainQueues();
 
-    // The world's tweens; current whenever the world is.
+    // The world's tweens, advanced by the world's first system; current whenever the world is.
     TweenManager tweens;
 
     void SetPaused(bool paused);
@@ -182,6 +203,7 @@ private:
     unsigned long long nextRoutineId_ = 1;
     std::vector<std::unique_ptr<DelayedCall>> invokes_;
     std::vector<WorldSystem*> systems_;
+    std::vector<std::unique_ptr<WorldSystem>> ownedSystems_;
 };
 
 // Static helpers over the current world, for game code.

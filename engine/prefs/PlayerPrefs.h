@@ -46,7 +46,7 @@ public:
 
     // Commits now and also makes it safe against power loss, not only against a crash.
     static void Save();
-    // Commits what this frame wrote. Called by the world once per frame.
+    // Commits what this frame wrote: once a frame, by the world's PlayerPrefsSystem.
     static void EndFrame();
 
     static std::map<std::string, Value> Dump();

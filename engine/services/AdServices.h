@@ -25,12 +25,12 @@ public:
     static IAdPresenter* GetPresenter() { return Services::adPresenter; }
 
     static void SetReachability(std::function<bool()> isReachable) {
-        std::lock_guard<std::mutex> lock(ReachabilityLock());
-        Reachability() = std::move(isReachable);
+        std::lock_guard<std::mutex> lock(Services::reachabilityLock);
+        Services::reachability = std::move(isReachable);
     }
     static bool IsNetworkReachable() {
-        std::lock_guard<std::mutex> lock(ReachabilityLock());
-        return !Reachability() || Reachability()();
+        std::lock_guard<std::mutex> lock(Services::reachabilityLock);
+        return !Services::reachability || Services::reachability();
     }
 
     static void Clear() {
@@ -39,16 +39,6 @@ public:
         Services::adjust = nullptr;
         Services::adPresenter = nullptr;
         SetReachability(nullptr);
-    }
-
-private:
-    static std::function<bool()>& Reachability() {
-        static std::function<bool()> f;
-        return f;
-    }
-    static std::mutex& ReachabilityLock() {
-        static std::mutex m;
-        return m;
     }
 };
 

@@ -1,17 +1,17 @@
 #include "engine/services/Consent.h"
 
-#include <atomic>
+#include "engine/services/Services.h"
+
 #include <mutex>
 
 namespace cb {
 namespace {
-std::atomic<IConsentService*> g_service{nullptr};
 std::mutex g_presenterMutex;
 IConsentFormPresenter* g_presenter = nullptr;
 }  // namespace
 
-void Consent::SetService(IConsentService* service) { g_service.store(service); }
-IConsentService* Consent::Service() { return g_service.load(); }
+void Consent::SetService(IConsentService* service) { Services::consent.store(service); }
+IConsentService* Consent::Service() { return Services::consent.load(); }
 
 void Consent::SetPresenter(IConsentFormPresenter* presenter) {
     std::lock_guard<std::mutex> lock(g_presenterMutex);

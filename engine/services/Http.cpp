@@ -1,11 +1,11 @@
 #include "engine/services/Http.h"
 
-#include <atomic>
+#include "engine/services/Services.h"
+
 #include <cctype>
 
 namespace cb {
 namespace {
-std::atomic<IHttpClient*> g_client{nullptr};
 
 bool StartsWithNoCase(const std::string& s, const char* prefix) {
     size_t i = 0;
@@ -15,8 +15,8 @@ bool StartsWithNoCase(const std::string& s, const char* prefix) {
 }
 }  // namespace
 
-void Http::SetService(IHttpClient* client) { g_client.store(client); }
-IHttpClient* Http::Service() { return g_client.load(); }
+void Http::SetService(IHttpClient* client) { Services::http.store(client); }
+IHttpClient* Http::Service() { return Services::http.load(); }
 
 bool Http::IsFetchable(const std::string& url) {
     size_t rest = StartsWithNoCase(url, "http://") ? 7 : StartsWithNoCase(url, "https://") ? 8 : 0;

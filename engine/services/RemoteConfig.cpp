@@ -1,12 +1,10 @@
 #include "engine/services/RemoteConfig.h"
 
-#include <atomic>
+#include "engine/services/Services.h"
+
 #include <cctype>
 
 namespace cb {
-namespace {
-std::atomic<IRemoteConfig*> g_service{nullptr};
-}
 
 bool ConfigValue::BooleanValue() const {
     std::string v;
@@ -14,7 +12,7 @@ bool ConfigValue::BooleanValue() const {
     return v == "1" || v == "true" || v == "t" || v == "yes" || v == "y" || v == "on";
 }
 
-void RemoteConfig::SetService(IRemoteConfig* service) { g_service.store(service); }
-IRemoteConfig* RemoteConfig::Service() { return g_service.load(); }
+void RemoteConfig::SetService(IRemoteConfig* service) { Services::remoteConfig.store(service); }
+IRemoteConfig* RemoteConfig::Service() { return Services::remoteConfig.load(); }
 
 }  // namespace cb

@@ -5,10 +5,15 @@
 // whoever fills it keeps the service alive until it puts nullptr back.
 //
 // The game mostly reaches these through its own facades (Vibration, BrowserOpener, StoreReview,
-// AnalyticsServices), which add the game's rules (the vibration switch, the log lines). A new
-// service gets its interface beside this file and its slot here.
+// AnalyticsServices, AdServices, Http, RemoteConfig, Consent), which add the game's rules (the
+// vibration switch, the log lines, the address checks). A new service gets its interface beside
+// this file and its slot here; the app fills it in app/MachineServices.cpp.
 #include <atomic>
+#include <functional>
+#include <mutex>
 
+#include "engine/services/Consent.h"
+#include "engine/services/Http.h"
 #include "engine/services/IAdPresenter.h"
 #include "engine/services/IAdjustSdk.h"
 #include "engine/services/IAdmobSdk.h"
@@ -19,6 +24,7 @@
 #include "engine/services/IMaxSdk.h"
 #include "engine/services/IStoreReview.h"
 #include "engine/services/IVibration.h"
+#include "engine/services/RemoteConfig.h"
 
 namespace cb {
 
@@ -37,6 +43,15 @@ struct Services {
     static inline std::atomic<IMaxSdk*> max{nullptr};
     static inline std::atomic<IAdjustSdk*> adjust{nullptr};
     static inline std::atomic<IAdPresenter*> adPresenter{nullptr};
+    // Whether the device has a network connection now (the ad stacks ask before retrying);
+    // empty means yes. Read and written under the lock.
+    static inline std::mutex reachabilityLock;
+    static inline std::function<bool()> reachability;
+    // The web client, the remote configuration and the consent service, which answer on threads
+    // of their own.
+    static inline std::atomic<IHttpClient*> http{nullptr};
+    static inline std::atomic<IRemoteConfig*> remoteConfig{nullptr};
+    static inline std::atomic<IConsentService*> consent{nullptr};
 
     // Empties every slot (tests, shutdown).
     static void Clear() {
@@ -50,6 +65,13 @@ struct Services {
         max = nullptr;
         adjust = nullptr;
         adPresenter = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(reachabilityLock);
+            reachability = nullptr;
+        }
+        http = nullptr;
+        remoteConfig = nullptr;
+        consent = nullptr;
     }
 };
 

@@ -68,21 +68,30 @@ void MainThreadDispatcher::OnDisable() { g_live.erase(std::remove(g_live.begin()
 
 void MainThreadDispatcher::OnDestroy() { OnDisable(); }
 
-// Hooked at the first frame, not at creation: creation may happen inside a drain, and the
-// world's list of drains must not grow while the world walks it.
-void MainThreadDispatcher::Start() {
-    if (hooked_) return;
-    hooked_ = true;
-    Ref<MainThreadDispatcher> self(this);
-    // The hook outlives the component. With two dispatchers in one world only the first enabled
-    // one drains, so a frame still has one drain.
-    world().queueDrains.push_back([self] {
-        MainThreadDispatcher* d = self.get();
+namespace {
+// A dispatcher's drain: a system of its world that outlives the component. With two dispatchers
+// in one world only the first enabled one drains, so a frame still has one drain.
+class DispatcherDrain : public WorldSystem {
+public:
+    explicit DispatcherDrain(MainThreadDispatcher* d) : self_(d) {}
+    void DrainQueues(World&) override {
+        MainThreadDispatcher* d = self_.get();
         if (!d || !d->isActiveAndEnabled()) return;
         auto first = std::find_if(g_live.begin(), g_live.end(),
                                   [&](MainThreadDispatcher* o) { return &o->world() == &d->world(); });
-        if (first != g_live.end() && *first == d) Drain();
-    });
+        if (first != g_live.end() && *first == d) MainThreadDispatcher::Drain();
+    }
+
+private:
+    Ref<MainThreadDispatcher> self_;
+};
+}  // namespace
+
+// Joins the frame at the first frame, not at creation, like the other dispatcher.
+void MainThreadDispatcher::Start() {
+    if (hooked_) return;
+    hooked_ = true;
+    world().AddSystem(std::make_unique<DispatcherDrain>(this));
 }
 
 }  // namespace cb

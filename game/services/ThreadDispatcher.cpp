@@ -13,15 +13,14 @@
 namespace cb {
 namespace {
 
-// One drain per world, sitting in the world's queueDrains. The world owns the hook; the weak
-// pointers below only let a second dispatcher see that its world is already hooked.
-struct DrainHook {
-    World* world;
-};
-std::vector<std::weak_ptr<DrainHook>> g_hooks;  // main thread only
-std::vector<ThreadDispatcher*> g_live;          // enabled dispatchers, main thread only
+std::vector<ThreadDispatcher*> g_live;  // enabled dispatchers, main thread only
 
 }  // namespace
+
+// One drain per world, a system the world owns.
+struct ThreadDispatcher::QueueDrain : WorldSystem {
+    void DrainQueues(World& world) override { DrainFor(world); }
+};
 
 ThreadDispatcher::ActionQueue& ThreadDispatcher::adEventsQueue() {
     // Never destroyed: pool workers still finishing at exit may enqueue after statics go.
@@ -50,9 +49,8 @@ void ThreadDispatcher::Initialize() {
     world->DontDestroyOnLoad(obj);
 }
 
-// The hook goes in at the first frame rather than at creation: creation can happen inside a
-// drain (an action calling Initialize), and the world's list of drains must not grow while the
-// world walks it.
+// The drain joins the world at the first frame rather than at creation, so the first drain a
+// dispatcher sees is a whole one.
 void ThreadDispatcher::Start() { HookInto(world()); }
 
 void ThreadDispatcher::OnEnable() {
@@ -65,12 +63,7 @@ void ThreadDispatcher::OnDisable() {
 }
 
 void ThreadDispatcher::HookInto(World& world) {
-    g_hooks.erase(std::remove_if(g_hooks.begin(), g_hooks.end(), [](auto& h) { return h.expired(); }), g_hooks.end());
-    for (auto& weak : g_hooks)
-        if (auto hook = weak.lock(); hook && hook->world == &world) return;
-    auto hook = std::make_shared<DrainHook>(DrainHook{&world});
-    g_hooks.push_back(hook);
-    world.queueDrains.push_back([hook] { DrainFor(*hook->world); });
+    if (!world.FindSystem<QueueDrain>()) world.AddSystem(std::make_unique<QueueDrain>());
 }
 
 void ThreadDispatcher::DrainFor(World& world) {

@@ -43,6 +43,7 @@ private:
     // Written only under the lock, read without it, so the idle per-frame check is one load.
     static inline std::atomic<bool> adEventsQueueEmpty{true};
 
+    struct QueueDrain;
     static void HookInto(World& world);
     static void DrainFor(World& world);
     static void Drain();

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "engine/core/Log.h"
-#include "engine/services/Services.h"
 
 extern char** environ;
 
@@ -73,12 +72,6 @@ bool BrowserOpenerDesktop::SpawnDetached(const std::vector<std::string>& argv) {
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }).detach();
     return true;
-}
-
-BrowserOpenerDesktop& InstallDesktopBrowserOpener() {
-    static BrowserOpenerDesktop desktop;
-    Services::browser = &desktop;
-    return desktop;
 }
 
 }  // namespace cb

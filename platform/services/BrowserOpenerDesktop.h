@@ -34,7 +34,4 @@ private:
     Spawner spawner_;
 };
 
-// The run's desktop browser, installed as the game's browser service.
-BrowserOpenerDesktop& InstallDesktopBrowserOpener();
-
 }  // namespace cb

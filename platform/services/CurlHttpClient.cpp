@@ -55,8 +55,6 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 long Millis(double seconds) { return seconds > 0 ? long(seconds * 1000 + 0.5) : 0; }
 
-std::unique_ptr<CurlHttpClient> g_installed;
-
 }  // namespace
 
 CurlHttpClient::CurlHttpClient() {
@@ -143,17 +141,6 @@ HttpResponse CurlHttpClient::Perform(const HttpRequest& request, const std::atom
         r.status = int(status);
     }
     return r;
-}
-
-void InstallCurlHttpClient() {
-    Http::SetService(nullptr);
-    g_installed = std::make_unique<CurlHttpClient>();
-    Http::SetService(g_installed.get());
-}
-
-void UninstallCurlHttpClient() {
-    Http::SetService(nullptr);
-    g_installed.reset();
 }
 
 }  // namespace cb

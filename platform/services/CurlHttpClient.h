@@ -32,8 +32,4 @@ private:
     std::atomic<bool> cancel_{false};
 };
 
-// Installs a client as Http's service for the rest of the run (Uninstall removes it).
-void InstallCurlHttpClient();
-void UninstallCurlHttpClient();
-
 }  // namespace cb

@@ -9,7 +9,6 @@
 
 namespace cb {
 namespace {
-std::unique_ptr<HttpRemoteConfig> g_installed;
 
 // On a thread of the service's, never inside the caller.
 void Later(std::function<void()> fn) {
@@ -138,17 +137,6 @@ ConfigValue HttpRemoteConfig::GetValue(const std::string& key) const {
     if (auto it = active_.find(key); it != active_.end()) return {it->second, true};
     if (auto it = defaults_.find(key); it != defaults_.end()) return {it->second, false};
     return {};
-}
-
-void InstallHttpRemoteConfig(const std::string& url) {
-    RemoteConfig::SetService(nullptr);
-    g_installed = std::make_unique<HttpRemoteConfig>(url);
-    RemoteConfig::SetService(g_installed.get());
-}
-
-void UninstallHttpRemoteConfig() {
-    RemoteConfig::SetService(nullptr);
-    g_installed.reset();
 }
 
 }  // namespace cb

@@ -48,8 +48,4 @@ private:
     ConfigInfo info_;
 };
 
-// Installs a service for the configured address (Uninstall removes it).
-void InstallHttpRemoteConfig(const std::string& url);
-void UninstallHttpRemoteConfig();
-
 }  // namespace cb

@@ -1,10 +1,9 @@
 #pragma once
-// The two simulated ad networks of this machine, on one clock, installed into AdServices.
+// The two simulated ad networks of this machine, on one clock. The app puts them in the ad slots
+// of Services for the run (app/MachineServices.cpp) and moves their clock once a frame:
 //
-//   SimAdNetworks::Install(SimAdsConfig::Load(dataDir, adsFile), seed);   // start-up
-//   world.tickHooks.push_back([](float, float unscaled) { SimAdNetworks::Advance(unscaled); });
-//   ...run...
-//   SimAdNetworks::Uninstall();                                            // before exit
+//   SimAdNetworks ads(SimAdsConfig::Load(dataDir, adsFile), seed);
+//   ...each frame: ads.Advance(world.time.unscaledDeltaTime);
 //
 // Advance moves the clock by one frame's unscaled time, waits until both networks have done what
 // fell due, then raises the first network's main-thread events: the same frames see the same ad
@@ -20,13 +19,23 @@ namespace cb {
 
 class SimAdNetworks {
 public:
-    static void Install(const SimAdsConfig& config, uint32_t seed);
-    static void Uninstall();
-    // Main thread, once per frame.
-    static void Advance(double seconds);
+    SimAdNetworks(const SimAdsConfig& config, uint32_t seed);
+    SimAdNetworks(const SimAdNetworks&) = delete;
+    SimAdNetworks& operator=(const SimAdNetworks&) = delete;
 
-    static SimAdmobNetwork* Admob();
-    static SimMaxNetwork* Max();
+    // Main thread, once per frame.
+    void Advance(double seconds);
+
+    SimAdmobNetwork& admob() { return admob_; }
+    SimMaxNetwork& max() { return max_; }
+    // Whether the configured device has a network connection.
+    bool reachable() const { return reachable_; }
+
+private:
+    AdClock clock_;
+    SimAdmobNetwork admob_;
+    SimMaxNetwork max_;
+    bool reachable_;
 };
 
 }  // namespace cb

@@ -13,8 +13,6 @@
 namespace cb {
 namespace {
 
-std::unique_ptr<SimulatedConsent> g_installed;
-
 std::optional<ConsentStatus> StatusNamed(const std::string& s) {
     if (s == "unknown") return ConsentStatus::Unknown;
     if (s == "not_required") return ConsentStatus::NotRequired;
@@ -185,18 +183,11 @@ void SimulatedConsent::SetStatus(ConsentStatus s) {
     status_ = s;
 }
 
-void InstallSimulatedConsent(const std::string& dataDir, const std::string& file) {
+SimulatedConsentConfig SimulatedConsentConfig::ForRun(const std::string& dataDir, const std::string& file) {
     std::string path = file.empty() ? (std::filesystem::path(dataDir) / "consent.json").string() : file;
     if (!file.empty() && !std::filesystem::exists(path))
         Log::Error("Consent: no file " + path + "; no consent is needed in this run");
-    Consent::SetService(nullptr);
-    g_installed = std::make_unique<SimulatedConsent>(SimulatedConsentConfig::FromFile(path));
-    Consent::SetService(g_installed.get());
-}
-
-void UninstallSimulatedConsent() {
-    Consent::SetService(nullptr);
-    g_installed.reset();
+    return FromFile(path);
 }
 
 }  // namespace cb

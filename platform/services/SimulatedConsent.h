@@ -34,6 +34,9 @@ struct SimulatedConsentConfig {
     static SimulatedConsentConfig FromText(const std::string& text, const std::string& origin);
     // A missing file gives the defaults quietly; an unreadable one is logged.
     static SimulatedConsentConfig FromFile(const std::string& path);
+    // A run's configuration: `file` when given (logged when it is missing), else
+    // <dataDir>/consent.json.
+    static SimulatedConsentConfig ForRun(const std::string& dataDir, const std::string& file);
 };
 
 class SimulatedConsent : public IConsentService {
@@ -62,9 +65,5 @@ private:
     std::atomic<bool> closing_{false};
     std::vector<std::thread> threads_;
 };
-
-// Installs the service for this run: `file` when given, else <dataDir>/consent.json.
-void InstallSimulatedConsent(const std::string& dataDir, const std::string& file);
-void UninstallSimulatedConsent();
 
 }  // namespace cb

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "engine/core/Log.h"
-#include "engine/services/Services.h"
 
 namespace cb {
 
@@ -127,11 +126,5 @@ std::unique_ptr<IReviewManager> StoreReviewDesktop::CreateReviewManager() {
 
 int StoreReviewDesktop::requestsCompleted() const { return core_->requests.load(); }
 int StoreReviewDesktop::launchesCompleted() const { return core_->launches.load(); }
-
-StoreReviewDesktop& InstallDesktopStoreReview() {
-    static StoreReviewDesktop desktop;
-    Services::storeReview = &desktop;
-    return desktop;
-}
 
 }  // namespace cb

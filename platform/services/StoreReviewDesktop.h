@@ -36,7 +36,4 @@ private:
     std::shared_ptr<Core> core_;
 };
 
-// The run's desktop review service, installed as the game's store review service.
-StoreReviewDesktop& InstallDesktopStoreReview();
-
 }  // namespace cb

@@ -1,7 +1,6 @@
 #include "platform/services/VibrationDesktop.h"
 
 #include "engine/core/Log.h"
-#include "engine/services/Services.h"
 
 namespace cb {
 
@@ -37,12 +36,6 @@ void VibrationDesktop::Vibrate(const std::vector<long>& pattern, int repeat) {
     }
     if (repeat >= 0) what += " (once; repeat ignored)";
     Play(pattern, what);
-}
-
-VibrationDesktop& InstallDesktopVibration() {
-    static VibrationDesktop desktop;
-    Services::vibration = &desktop;
-    return desktop;
 }
 
 }  // namespace cb

@@ -31,7 +31,4 @@ private:
     bool initialised_ = false;
 };
 
-// The run's desktop vibration, installed as the game's vibration service.
-VibrationDesktop& InstallDesktopVibration();
-
 }  // namespace cb

@@ -116,7 +116,8 @@ protected:
         // Tests that run several cases start each on an empty world.
         for (GameObject* g : world.Roots()) world.Destroy(g);
         Step(1);
-        world.tickHooks.clear();
+        if (clockSystem) world.RemoveSystem(clockSystem);
+        clockSystem = nullptr;
         AdServices::Clear();
         admob.reset();
         max.reset();
@@ -136,13 +137,7 @@ protected:
         AdServices::SetAdmob(admob.get());
         AdServices::SetMax(max.get());
         AdServices::SetReachability([r = reachable] { return r; });
-        world.tickHooks.push_back([this](float, float unscaled) {
-            published_ = world.time.time;
-            clock.Advance(unscaled);
-            admob->Settle();
-            max->Settle();
-            admob->PumpMainThread();
-        });
+        clockSystem = world.AddSystem(std::make_unique<NetworkClock>(*this));
         ThreadDispatcher::Initialize();
         world.CreateObject("Firebase")->AddComponent<InitializeFirebase_CB>();
         if (buildFacade) ads = BuildAdsFacade(world, true)->GetComponent<AdsManager>();
@@ -176,6 +171,19 @@ protected:
     int Logged(const std::string& line) { return int(TimesOf(line).size()); }
 
 private:
+    // The networks' clock moves with the game's frames, as the app's does.
+    struct NetworkClock : WorldSystem {
+        explicit NetworkClock(AdsFixture& fixture) : f(fixture) {}
+        void Tick(World& w) override {
+            f.published_ = w.time.time;
+            f.clock.Advance(w.time.unscaledDeltaTime);
+            f.admob->Settle();
+            f.max->Settle();
+            f.admob->PumpMainThread();
+        }
+        AdsFixture& f;
+    };
+    WorldSystem* clockSystem = nullptr;
     std::thread::id mainThread_;
     std::atomic<double> published_{0};
     std::mutex timedMutex_;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
+#include "engine/tween/TweenManager.h"
 
 using namespace cb;
 
@@ -21,6 +23,18 @@ struct Probe : Component {
     void LateUpdate() override { g_calls.push_back(tag + ".LateUpdate"); }
     void OnDisable() override { g_calls.push_back(tag + ".OnDisable"); }
     void OnDestroy() override { g_calls.push_back(tag + ".OnDestroy"); }
+    void OnApplicationPause(bool paused) override { g_calls.push_back(tag + (paused ? ".Pause" : ".Resume")); }
+};
+
+struct StepProbe : WorldSystem {
+    std::string tag;
+    explicit StepProbe(std::string t) : tag(std::move(t)) {}
+    void BeginFrame(World&) override { g_calls.push_back(tag + ".BeginFrame"); }
+    void Tick(World&) override { g_calls.push_back(tag + ".Tick"); }
+    void DrainQueues(World&) override { g_calls.push_back(tag + ".DrainQueues"); }
+    void Render(World&) override { g_calls.push_back(tag + ".Render"); }
+    void EndFrame(World&) override { g_calls.push_back(tag + ".EndFrame"); }
+    void Paused(World&, bool paused) override { g_calls.push_back(tag + (paused ? ".Paused" : ".Resumed")); }
 };
 
 struct Fixture : ::testing::Test {
@@ -51,6 +65,47 @@ TEST_F(Fixture, LifecycleRunsInFrameOrder) {
                                   "x.LateUpdate", "x.OnDisable", "x.OnEnable", "x.Update",
                                   "x.LateUpdate", "x.OnDisable", "x.OnDestroy"};
     EXPECT_EQ(g_calls, want);
+}
+
+TEST_F(Fixture, SystemsRunInTheirStepsOfTheFrameInTheOrderAdded) {
+    world.CreateObject("g")->AddComponent<Probe>("x");
+    StepProbe kept("s1");
+    world.AddSystem(&kept);
+    world.AddSystem(std::make_unique<StepProbe>("s2"));
+    // The world's tweens tick before any system added later.
+    world.tweens.DelayedCall(0, [] { g_calls.push_back("tween"); });
+    Step();
+    std::vector<std::string> want{"x.Awake",   "x.OnEnable",   "s1.BeginFrame",  "s2.BeginFrame",
+                                  "x.Start",   "x.Update",     "tween",          "s1.Tick",
+                                  "s2.Tick",   "x.LateUpdate", "s1.DrainQueues", "s2.DrainQueues",
+                                  "s1.Render", "s2.Render",    "s1.EndFrame",    "s2.EndFrame"};
+    EXPECT_EQ(g_calls, want);
+
+    g_calls.clear();
+    world.SetPaused(true);
+    world.RemoveSystem(&kept);
+    world.SetPaused(false);
+    world.DrainQueues();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"x.Pause", "s1.Paused", "s2.Paused", "x.Resume", "s2.Resumed",
+                                                 "s2.DrainQueues"}));
+    EXPECT_NE(world.FindSystem<StepProbe>(), nullptr);
+}
+
+TEST_F(Fixture, ASystemAddedDuringAStepJoinsFromTheNextStep) {
+    struct Adder : WorldSystem {
+        bool added = false;
+        void Tick(World& w) override {
+            g_calls.push_back("adder.Tick");
+            if (added) return;
+            added = true;
+            // Enough to move the list's storage.
+            for (int i = 0; i < 16; ++i) w.AddSystem(std::make_unique<StepProbe>("new" + std::to_string(i)));
+        }
+    };
+    world.AddSystem(std::make_unique<Adder>());
+    Step();
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "new0.Tick"), 0);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "new15.DrainQueues"), 1);
 }
 
 TEST_F(Fixture, BuildScopeDefersAwakeUntilFieldsAreSet) {

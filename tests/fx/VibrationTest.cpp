@@ -76,8 +76,8 @@ TEST_F(VibrationFixture, DesktopLogsOrHandsThePatternToAHapticDevice) {
     std::vector<std::string> lines;
     Log::SetHook([&](std::string_view l) { lines.emplace_back(l); });
     PlayerPrefs::SetInt("VibrationValue", 1);
-    VibrationDesktop& desk = InstallDesktopVibration();
-    desk.SetHapticDriver(nullptr);
+    VibrationDesktop desk;
+    Vibration::SetService(&desk);
     EXPECT_EQ(Vibration::Service(), &desk);
     EXPECT_EQ(Vibration::AndroidVersion(), 0);
 

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PlayerPrefsSystem.h"
 #include "tests/prefs/FaultVfs.h"
 
 namespace cb {
@@ -147,6 +149,24 @@ TEST_F(PlayerPrefsTest, AFrameReachesTheFileAtItsEndAsOneCommit) {
     PlayerPrefs::EndFrame();
     EXPECT_EQ(ReadRaw("SELECT value FROM prefs WHERE key = 'RateAppears'"), "4");
     EXPECT_EQ(ReadRaw("SELECT count(*) FROM prefs"), "2");
+}
+
+TEST_F(PlayerPrefsTest, TheWorldsFrameCommitsThroughItsSystem) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir));
+    {
+        World bare;  // a world without the system leaves the writes in memory
+        PlayerPrefs::SetInt("RateAppears", 4);
+        bare.Step(1.0f / 60);
+        EXPECT_EQ(ReadRaw("SELECT count(*) FROM prefs"), "0");
+    }
+    World world;
+    world.AddSystem(std::make_unique<PlayerPrefsSystem>());
+    world.Step(1.0f / 60);
+    EXPECT_EQ(ReadRaw("SELECT value FROM prefs WHERE key = 'RateAppears'"), "4");
+    PlayerPrefs::SetInt("Rated", 1);
+    world.SetPaused(true);  // a pause saves at once, mid-frame
+    EXPECT_EQ(ReadRaw("SELECT value FROM prefs WHERE key = 'Rated'"), "1");
+    EXPECT_FALSE(PlayerPrefs::HasUnwrittenChanges());
 }
 
 TEST_F(PlayerPrefsTest, CountersStopAtTheEndsOfTheIntRange) {

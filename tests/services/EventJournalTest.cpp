@@ -27,8 +27,17 @@ protected:
     }
     void TearDown() override {
         AnalyticsFixture::TearDown();
-        AnalyticsJournals::Uninstall();
+        journals.reset();
         fs::remove_all(dir);
+    }
+    // The journals of a run in the data folder, in the analytics slots as the app puts them.
+    std::unique_ptr<AnalyticsJournals> journals;
+    void OpenJournals(const fs::path& dataDir) {
+        AnalyticsServices::Clear();
+        journals = std::make_unique<AnalyticsJournals>(dataDir.string());
+        AnalyticsServices::SetFirebase(&journals->firebase);
+        AnalyticsServices::SetGameAnalytics(&journals->gameAnalytics);
+        AnalyticsServices::SetAppMetrica(&journals->appMetrica);
     }
     std::vector<std::string> FileLines() {
         std::ifstream in(dir / "events.jsonl");
@@ -39,7 +48,7 @@ protected:
 };
 
 TEST_F(EventJournalFile, EachSinkWritesOneLinePerDelivery) {
-    AnalyticsJournals::Install(dir.string());
+    OpenJournals(dir);
     ThreadDispatcher::Initialize();
     auto* holder = world.CreateObject("Analytics");
     auto* firebaseSink = holder->AddComponent<InitializeFirebase_CB>();
@@ -68,13 +77,13 @@ TEST_F(EventJournalFile, EachSinkWritesOneLinePerDelivery) {
 }
 
 TEST_F(EventJournalFile, AppendsAcrossRunsAndFromOtherThreads) {
-    AnalyticsJournals::Install(dir.string());
-    AnalyticsJournals::Journal()->Append("firebase", "First_Run", nullptr);
-    AnalyticsJournals::Install(dir.string());  // a new run, same folder
+    OpenJournals(dir);
+    journals->journal.Append("firebase", "First_Run", nullptr);
+    OpenJournals(dir);  // a new run, same folder
     std::vector<std::thread> writers;
     for (int t = 0; t < 4; ++t)
-        writers.emplace_back([] {
-            for (int i = 0; i < 50; ++i) AnalyticsJournals::Journal()->Append("adjust", "Revenue", {{"i", i}});
+        writers.emplace_back([this] {
+            for (int i = 0; i < 50; ++i) journals->journal.Append("adjust", "Revenue", {{"i", i}});
         });
     for (auto& w : writers) w.join();
     auto lines = FileLines();
@@ -84,8 +93,8 @@ TEST_F(EventJournalFile, AppendsAcrossRunsAndFromOtherThreads) {
 }
 
 TEST_F(EventJournalFile, AJournalThatCannotBeOpenedDropsDeliveries) {
-    AnalyticsJournals::Install((dir / "missing" / "folder").string());
-    EXPECT_FALSE(AnalyticsJournals::Journal()->IsOpen());
+    OpenJournals(dir / "missing" / "folder");
+    EXPECT_FALSE(journals->journal.IsOpen());
     EXPECT_EQ(CountLines("Analytics journal " + (dir / "missing" / "folder" / "events.jsonl").string() +
                          " cannot be opened (No such file or directory); analytics events of this run are dropped"),
               1);
