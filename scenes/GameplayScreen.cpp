@@ -23,6 +23,18 @@ namespace cb {
 namespace {
 
 const Color kStripColor{1, 1, 1, 0.85f};
+constexpr Vec2 kSwatchSize{112, 112};
+
+// The rim over a swatch's edge, light inside and dark outside, so a white swatch on the white
+// strip or a dark one on a dark picture still reads as a swatch. Nothing where no sprite draws.
+void AddSwatchRim(World& w, GameObject* swatch) {
+    auto rim = LoadUiSprite(names::SpriteArt("Ring"));
+    if (!rim) return;
+    Image* img = UiImage(UiRect(w, swatch, "Rim", {0.5f, 0.5f}, {0, 0}, kSwatchSize), Color::White());
+    img->sprite = rim;
+    img->preserveAspect = true;
+    img->raycastTarget = false;
+}
 
 }  // namespace
 
@@ -42,15 +54,16 @@ UIManager* BuildGameplayScreen(World& w, GameObject* canvas) {
     const float spacing = 140;
     for (int i = 0; i < ui->maxUniqueValues; ++i) {
         float x = (float(i) - float(ui->maxUniqueValues - 1) * 0.5f) * spacing;
-        GameObject* g = UiRect(w, pallet, "ColorBtn " + std::to_string(i), {0.5f, 0.5f}, {x, 0}, {112, 112});
+        GameObject* g = UiRect(w, pallet, "ColorBtn " + std::to_string(i), {0.5f, 0.5f}, {x, 0}, kSwatchSize);
         auto* img = g->AddComponent<Image>();
-        img->sprite = LoadUiSprite(names::SpriteArt("Dot"));
+        img->sprite = LoadUiSprite(names::SpriteArt("Swatch"));
         img->preserveAspect = true;
         auto* b = g->AddComponent<Button>();
         b->targetGraphic = img;
         b->AddListener([i] {
             if (UIManager* m = UIManager::Instance) m->SelectColor(i);
         });
+        AddSwatchRim(w, g);
         ui->ColorBtns.emplace_back(b);
     }
     pallet->SetActive(false);

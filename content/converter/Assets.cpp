@@ -82,6 +82,10 @@ std::string SpriteSvg(const std::string& name) {
             R"(<g stroke="#d22f27" stroke-width="9" stroke-linecap="round"><path d="M16 16 L48 48 M48 16 L16 48"/></g>)";
     else if (name == "Circle")
         body = R"(<circle cx="32" cy="32" r="22" fill="none" stroke="#5c9e31" stroke-width="9"/>)";
+    else if (name == "Swatch") body = R"(<circle cx="32" cy="32" r="27" fill="#ffffff"/>)";
+    else if (name == "Ring")  // a dark edge outside a light one: it reads on any colour and any ground
+        body = R"(<circle cx="32" cy="32" r="28.5" fill="none" stroke="#29293d" stroke-width="3"/>)"
+               R"(<circle cx="32" cy="32" r="26" fill="none" stroke="#ffffff" stroke-width="2"/>)";
     else if (name == "Spark")
         body = R"(<path d="M32 2 L39 25 L62 32 L39 39 L32 62 L25 39 L2 32 L25 25 Z" fill="#ffffff"/>)";
     else return {};

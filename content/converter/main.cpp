@@ -218,7 +218,7 @@ std::vector<SpriteJob> SpriteJobs(const Args& a, const Manifest& man) {
         sprites.push_back({t, "Realistic/" + n, 1024});
     }
     for (size_t i = 0; i < Pens().size(); ++i) sprites.push_back({PenSvg(Pens()[i]), "Pens/" + std::to_string(i), 256});
-    for (const char* s : {"Eraser", "Dot", "Brush", "Cross", "Circle", "Spark"})
+    for (const char* s : {"Eraser", "Dot", "Brush", "Cross", "Circle", "Spark", "Swatch", "Ring"})
         sprites.push_back({SpriteSvg(s), std::string("Sprites/") + s, s == std::string("Dot") ? 128 : 256});
     for (size_t i = 0; i < PraiseWords().size(); ++i)
         sprites.push_back(
