@@ -10,6 +10,8 @@
 #include "engine/ui/Text.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LevelNumber.h"
+#include "game/pens/PenButtonIcon.h"
+#include "game/pens/PenControl.h"
 #include "game/ui/UIManager.h"
 #include "game/vocab/Names.h"
 #include "game/vocab/StoredKeys.h"
@@ -54,6 +56,12 @@ void BuildPlayHud(World& w, GameObject* canvas, LevelManager* lm) {
              UiCall(lm, &LevelManager::OpenGallerySelectionPanel));
     Button* penButton = UiButton(w, canvas, "PenButton", {0, 0}, {64, kUiBottomRowY}, {88, 88}, names::Icon("pen"), "",
                                  UiCall(lm, &LevelManager::OpenPenSelectionPanel));
+    // The button shows the pen in use rather than a pen of its own.
+    auto* icon = penButton->gameObject()->AddComponent<PenButtonIcon>();
+    icon->image = UIManager::ImageOf(penButton);
+    if (PenControl* pen = lm->PenController.get())
+        for (size_t i = 0; i < pen->Pens.size(); ++i)
+            icon->penSprites.push_back(LoadUiSprite(names::PenSprite(int(i))));
     GameObject* indication = UiRect(w, penButton->gameObject(), "PenIndication", {1, 1}, {-8, -8}, {24, 24});
     UiImage(indication, {0.92f, 0.25f, 0.28f, 1});
     indication->SetActive(false);  // shown by the pen panel when a new pen waits to be seen

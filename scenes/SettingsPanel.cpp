@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/LevelManager.h"
+#include "game/ui/SwitchIcon.h"
 #include "game/ui/UIManager.h"
 #include "game/vocab/Names.h"
 #include "scenes/UiBlocks.h"
@@ -15,7 +16,8 @@ namespace {
 
 constexpr Vec2 kSwitchSize{96, 96};
 
-// One switch of the settings panel: the "on" icon with the "off" icon over it as a fill.
+// One switch of the settings panel: the "on" icon, and the "off" icon filling in over it as the
+// "on" one gives way.
 Image* Switch(World& w, GameObject* panel, const std::string& name, float y, const std::string& icon,
               void (UIManager::*action)()) {
     Button* b = UiButton(w, panel, name, {0.5f, 0.5f}, {0, y}, kSwitchSize, names::Icon(icon), "", CallScreen(action));
@@ -25,6 +27,9 @@ Image* Switch(World& w, GameObject* panel, const std::string& name, float y, con
     img->fillMethod = FillMethod::Vertical;
     img->fillAmount = 0;
     img->raycastTarget = false;
+    auto* face = b->gameObject()->AddComponent<SwitchIcon>();
+    face->onImage = UIManager::ImageOf(b);
+    face->offImage = img;
     return img;
 }
 
