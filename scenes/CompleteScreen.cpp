@@ -18,19 +18,30 @@
 namespace cb {
 namespace {
 
-// The next button, and the claim panel that takes its place when a pen is ready.
-constexpr Vec2 kNextButtonPos{0, 110}, kNextButtonSize{260, 96};
-// The pen on the progress card and the marker's run under it.
+// The lower part of the screen, from the bottom up so that it fits under the pen card on the
+// shortest screens (tablets): the next button, or the claim panel that takes its place when a pen
+// is ready (its buttons, then its caption), then the score.
+constexpr Vec2 kNextButtonPos{0, 90}, kNextButtonSize{260, 96};
+constexpr Vec2 kClaimPanelPos{0, 100}, kClaimPanelSize{460, 160};
+constexpr float kClaimButtonsY = -25, kClaimCaptionY = -20;
+constexpr float kScoreY = 210, kScoreHeight = 44;
+// The pen on the progress card (its sprite's size, scaled down to fit) and the marker's run on
+// a thin track just under it, from the pen's tail to its tip.
 constexpr Vec2 kPenArt{240, 80};
-constexpr float kMarkerY = -66, kMarkerFromX = -112, kMarkerToX = -8;
+constexpr float kPenArtScale = 0.4f, kPenX = -60, kPenY = -12;
+constexpr float kPenHalfWidth = kPenArt.x * kPenArtScale * 0.5f;
+constexpr float kMarkerY = kPenY - kPenArt.y * kPenArtScale * 0.5f - 12;
+constexpr float kMarkerFromX = kPenX - kPenHalfWidth, kMarkerToX = kPenX + kPenHalfWidth;
+// The finished picture's card, and the picture on it.
+constexpr float kCardSize = 360, kPictureSize = 210;
 
 void BuildPenBar(World& w, GameObject* screen, CanvasHelper* helper) {
     GameObject* panel = UiRect(w, screen, "NewPenPanel", {0.5f, 0.5f}, {0, -105}, {440, 150});
     UiImage(panel, kUiCard)->raycastTarget = false;
     UiText(w, panel, "Caption", {0.5f, 1}, {0, -22}, {400, 40}, "NEW PEN", 26);
     // Pen sprites take their native size; the holder's scale fits them on the card.
-    GameObject* pen = UiRect(w, panel, "PenImage", {0.5f, 0.5f}, {-60, -12}, kPenArt);
-    pen->localScale = {0.4f, 0.4f, 1};
+    GameObject* pen = UiRect(w, panel, "PenImage", {0.5f, 0.5f}, {kPenX, kPenY}, kPenArt);
+    pen->localScale = {kPenArtScale, kPenArtScale, 1};
     Image* penImg = UiImage(pen, {1, 1, 1, 0.3f});
     penImg->raycastTarget = false;
     GameObject* fillObj = UiRect(w, pen, "PenFill", {0.5f, 0.5f}, {0, 0}, kPenArt);
@@ -39,7 +50,10 @@ void BuildPenBar(World& w, GameObject* screen, CanvasHelper* helper) {
     fill->fillAmount = 0;
     fill->raycastTarget = false;
     if (!ImageCodec::Installed()) fill->color = kUiGood;  // a plain bar where no pen sprite draws
-    // A dot riding under the fill's edge, across the pen's width on the card.
+    // A dot riding under the fill's edge along its track, across the pen's width on the card.
+    GameObject* track =
+        UiRect(w, panel, "MarkerTrack", {0.5f, 0.5f}, {kPenX, kMarkerY}, {kMarkerToX - kMarkerFromX, 4});
+    UiImage(track, kUiTrack)->raycastTarget = false;
     GameObject* dot = UiRect(w, panel, "Marker", {0.5f, 0.5f}, {kMarkerFromX, kMarkerY}, {14, 14});
     UiImage(dot, kUiInk, names::SpriteArt("Dot"))->raycastTarget = false;
     auto* marker = panel->AddComponent<MoveImageBasedOnFillAmount>();
@@ -70,12 +84,12 @@ void BuildMainButtons(World& w, GameObject* screen, CanvasHelper* helper) {
     Button* next = UiButton(w, screen, "NextButton", {0.5f, 0}, kNextButtonPos, kNextButtonSize, "", "NEXT", advance);
     helper->completePanelNextBtn = next->gameObject();
 
-    GameObject* get = UiRect(w, screen, "GetPenPanel", {0.5f, 0}, {0, 130}, {460, 150});
+    GameObject* get = UiRect(w, screen, "GetPenPanel", {0.5f, 0}, kClaimPanelPos, kClaimPanelSize);
     // Child 0 claims the pen with a rewarded video; child 1 declines it and moves on.
-    UiButton(w, get, "ClaimButton", {0.5f, 0.5f}, {-115, -10}, {210, 90}, "", "GET PEN",
+    UiButton(w, get, "ClaimButton", {0.5f, 0.5f}, {-115, kClaimButtonsY}, {210, 90}, "", "GET PEN",
              UiCall(helper, &CanvasHelper::GetPen));
-    UiButton(w, get, "NoThanksButton", {0.5f, 0.5f}, {115, -10}, {210, 90}, "", "NO THANKS", advance);
-    UiText(w, get, "Caption", {0.5f, 1}, {0, 10}, {440, 40}, "A NEW PEN IS READY!", 28);
+    UiButton(w, get, "NoThanksButton", {0.5f, 0.5f}, {115, kClaimButtonsY}, {210, 90}, "", "NO THANKS", advance);
+    UiText(w, get, "Caption", {0.5f, 1}, {0, kClaimCaptionY}, {440, 40}, "A NEW PEN IS READY!", 28);
     get->SetActive(false);
     helper->completePanelGetPanel = get;
 }
@@ -85,8 +99,8 @@ void BuildMainResults(World& w, GameObject* screen, UIManager* ui, CanvasHelper*
     UiText(w, screen, "AccuracyCaption", {0.5f, 0.5f}, {-150, 0}, {160, 40}, "ACCURACY", 24);
     ui->fillBar = UiBar(w, screen, "AccuracyBar", {20, 0}, {200, 24}, kUiGood);
     ui->accuracyText = UiText(w, screen, "AccuracyText", {0.5f, 0.5f}, {175, 0}, {110, 50}, "0%", 36);
-    UiText(w, screen, "ScoreCaption", {0.5f, 0}, {-70, 262}, {160, 50}, "SCORE", 26);
-    auto* counter = UiText(w, screen, "Score", {0.5f, 0}, {60, 262}, {160, 50}, "0", 36)->gameObject();
+    UiText(w, screen, "ScoreCaption", {0.5f, 0}, {-70, kScoreY}, {160, kScoreHeight}, "SCORE", 26);
+    auto* counter = UiText(w, screen, "Score", {0.5f, 0}, {60, kScoreY}, {160, kScoreHeight}, "0", 36)->gameObject();
     counter->AddComponent<CounterScript>()->targetValue = 800;
     counter->GetComponent<CounterScript>()->targetValue1 = 1500;
     BuildPenBar(w, screen, helper);
@@ -114,11 +128,15 @@ GameObject* BuildCompleteScreen(World& w, GameObject* canvas, UIManager* ui, boo
     title->color.a = 0;
 
     // The finished picture on a card; in the gallery scene the picture itself shows through.
-    GameObject* place = UiRect(w, screen, "PlaceForColoredImage", {0.5f, 0.5f}, {0, 190}, {360, 360});
+    GameObject* place = UiRect(w, screen, "PlaceForColoredImage", {0.5f, 0.5f}, {0, 190}, {kCardSize, kCardSize});
     Image* card = UiImage(place, gallery ? Color::Clear() : UiFaded(kUiCard, 0));
     card->raycastTarget = false;
     if (!gallery) {
-        GameObject* pic = UiRect(w, place, "ColoredImage", {0.5f, 0.5f}, {0, -20}, {210, 210});
+        // The picture moves to CompletionPanel::kCenter when the screen shows: anchored so that
+        // this is the middle of the card. It starts a little lower and rises into place.
+        const Vec2 centre = CompletionPanel::kCenter;
+        GameObject* pic = UiRect(w, place, "ColoredImage", {0.5f - centre.x / kCardSize, 0.5f - centre.y / kCardSize},
+                                 {centre.x, centre.y - 20}, {kPictureSize, kPictureSize});
         Image* img = UiImage(pic, Color::White());
         img->preserveAspect = true;
         img->raycastTarget = false;

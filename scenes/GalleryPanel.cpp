@@ -23,6 +23,9 @@ namespace {
 
 constexpr int kGalleryColumns = 3;
 constexpr float kTileSize = 150, kTileGap = 20;
+// The band under each tile for its progress bar and percentage, which stay off the tile's art.
+constexpr float kProgressBand = 24, kProgressBarHeight = 12;
+constexpr float kColumnStep = kTileSize + kTileGap, kRowStep = kTileSize + kProgressBand + kTileGap;
 
 // The finished gallery pictures, entry n - 1 for picture number n, as far as they go.
 std::vector<std::shared_ptr<Sprite>> LoadFinishedGalleryImages() {
@@ -45,8 +48,8 @@ void BuildTile(World& w, GameObject* content, GameObject* block, int count, cons
     GameObject* tile = w.CreateObject(std::to_string(entry.n), content);
     auto* rt = tile->AddComponent<RectTransform>();
     rt->SetAnchors({0.5f, 1}, {0.5f, 1});
-    rt->anchoredPosition = {(float(col) - float(kGalleryColumns - 1) * 0.5f) * (kTileSize + kTileGap),
-                            -kTileGap - kTileSize * 0.5f - float(row) * (kTileSize + kTileGap)};
+    rt->anchoredPosition = {(float(col) - float(kGalleryColumns - 1) * 0.5f) * kColumnStep,
+                            -kTileGap - kTileSize * 0.5f - float(row) * kRowStep};
     rt->sizeDelta = {kTileSize, kTileSize};
     UiImage(tile, Color::White(), names::GalleryUncolored(entry.n));
     auto* helper = tile->AddComponent<GalleryHelper>();
@@ -55,15 +58,18 @@ void BuildTile(World& w, GameObject* content, GameObject* block, int count, cons
     TilePart(w, tile, "Tick", {1, 1}, {-22, -22}, {36, 36}, kUiGood, names::Icon("tick"))->SetActive(false);
     TilePart(w, tile, "GetButton", {0.5f, 0}, {0, 20}, {100, 36}, kUiButton)->SetActive(false);
     TilePart(w, tile, "Lock", {0.5f, 0.5f}, {0, 0}, {48, 48}, Color::White(), names::Icon("lock"))->SetActive(false);
-    // The progress group is the bar's track: the fill and the percentage go with it.
-    GameObject* progress = TilePart(w, tile, "Progress", {0.5f, 0}, {-22, 16}, {kTileSize - 60, 12}, kUiTrack);
-    GameObject* fill = UiRect(w, progress, "Bar", {0.5f, 0.5f}, {0, 0}, {kTileSize - 60, 12});
+    // The progress group is the bar's track: the fill and the percentage go with it. It hangs
+    // under the tile, in the band the rows leave for it.
+    const Vec2 barSize{kTileSize - 60, kProgressBarHeight};
+    GameObject* progress =
+        TilePart(w, tile, "Progress", {0.5f, 0}, {-22, -kProgressBand * 0.5f - 2}, barSize, kUiTrack);
+    GameObject* fill = UiRect(w, progress, "Bar", {0.5f, 0.5f}, {0, 0}, barSize);
     Image* bar = UiImage(fill, kUiGood);
     bar->fillMethod = FillMethod::Horizontal;
     bar->fillAmount = 0;
     bar->raycastTarget = false;
     helper->FilledImage = bar;
-    helper->percentage = UiText(w, progress, "Percentage", {1, 0.5f}, {30, 0}, {56, 22}, "0%", 18);
+    helper->percentage = UiText(w, progress, "Percentage", {1, 0.5f}, {30, 0}, {56, 22}, "0%", 18, Color::White());
     helper->x = entry.x;
     helper->FireBaseValue = entry.FireBaseValue;
     helper->ClickBlock = block;
@@ -93,15 +99,17 @@ void BuildRetryDialog(World& w, GameObject* canvas, UIManager* ui) {
 
 GameObject* BuildGalleryPanel(World& w, GameObject* canvas, LevelManager* lm) {
     // The tiles come with the gallery list.
-    GameObject* gallery = UiPanel(w, canvas, "GalleryPanel");
-    UiText(w, gallery, "Title", {0.5f, 1}, {0, -60}, {400, 70}, "GALLERY", 44, Color::White());
+    GameObject* gallery = UiScreenPanel(w, canvas, "GalleryPanel");
+    UiText(w, gallery, "Title", {0.5f, 1}, {0, kUiScreenTitleY}, {400, 70}, "GALLERY", 44, Color::White());
     UiButton(w, gallery, "BackButton", {0, 1}, {kUiCornerInset, -kUiCornerInset}, kUiIconButton, names::Icon("back"),
              "", UiCall(lm, &LevelManager::CloseGallerySelectionPanel));
     GameObject* viewport = w.CreateObject("Viewport", gallery);
     auto* viewRect = viewport->AddComponent<RectTransform>();
     viewRect->SetAnchors({0, 0}, {1, 1});
-    viewRect->sizeDelta = {-40, -160};
-    viewRect->anchoredPosition = {0, -60};
+    // Under the title, 20 in from the sides and the bottom.
+    constexpr float kMargin = 20;
+    viewRect->sizeDelta = {-2 * kMargin, -kUiScreenContentTop - kMargin};
+    viewRect->anchoredPosition = {0, (kMargin - kUiScreenContentTop) * 0.5f};
     viewport->AddComponent<RectMask2D>();
     GameObject* content = w.CreateObject("Content", viewport);
     auto* contentRect = content->AddComponent<RectTransform>();
@@ -131,7 +139,7 @@ void BuildGalleryTiles(World& w, GameObject* canvas, LevelManager* lm, UIManager
     for (const GalleryTile& entry : ReadContent(names::kGalleryTiles, ReadGalleryTiles))
         BuildTile(w, content->gameObject(), block, count++, entry);
     const int rows = (count + kGalleryColumns - 1) / kGalleryColumns;
-    if (rows > 0) content->sizeDelta.y = kTileGap + float(rows) * (kTileSize + kTileGap);
+    if (rows > 0) content->sizeDelta.y = kTileGap + float(rows) * kRowStep;
     block->SetAsLastSibling();
     BuildRetryDialog(w, canvas, ui);
 }

@@ -20,19 +20,19 @@
 namespace cb {
 namespace {
 
-// Two columns of entries from the top of the panel.
+// Two columns of entries under the title, from the top of the panel whatever its height.
 constexpr Vec2 kEntrySize{200, 180};
-constexpr float kEntryColumnX = 120, kFirstEntryY = 230, kEntryRowStep = 200;
+constexpr float kEntryColumnX = 120, kFirstEntryY = -kUiScreenContentTop - kEntrySize.y * 0.5f;
+constexpr float kEntryRowStep = 200;
 
 // Children: 0 the pen, 1 the selected frame, 2 the selected mark (the pen manager finds them so).
 void BuildEntry(World& w, GameObject* panel, PenManager* manager, int index, const PenEntry& entry) {
     Ref<PenManager> ref(manager);
     const float x = index % 2 == 0 ? -kEntryColumnX : kEntryColumnX;
     const float y = kFirstEntryY - float(index / 2) * kEntryRowStep;
-    Button* b =
-        UiButton(w, panel, "Pen " + std::to_string(index), {0.5f, 0.5f}, {x, y}, kEntrySize, "", "", [ref, index] {
-            if (ref) ref->OnClick(index);
-        });
+    Button* b = UiButton(w, panel, "Pen " + std::to_string(index), {0.5f, 1}, {x, y}, kEntrySize, "", "", [ref, index] {
+        if (ref) ref->OnClick(index);
+    });
     UIManager::ImageOf(b)->color = kUiCard;
     b->gameObject()->AddComponent<Pen>();
     GameObject* icon = UiRect(w, b->gameObject(), "Icon", {0.5f, 0.5f}, {0, 10}, {170, 110});
@@ -53,8 +53,8 @@ void BuildEntry(World& w, GameObject* panel, PenManager* manager, int index, con
 
 GameObject* BuildPenPanel(World& w, GameObject* canvas, LevelManager* lm) {
     // The entries come with the pen panel's manager.
-    GameObject* pens = UiPanel(w, canvas, "PenSelectionPanel");
-    UiText(w, pens, "Title", {0.5f, 1}, {0, -100}, {400, 70}, "PENS", 44, Color::White());
+    GameObject* pens = UiScreenPanel(w, canvas, "PenSelectionPanel");
+    UiText(w, pens, "Title", {0.5f, 1}, {0, kUiScreenTitleY}, {400, 70}, "PENS", 44, Color::White());
     UiButton(w, pens, "BackButton", {0, 1}, {kUiCornerInset, -kUiCornerInset}, kUiIconButton, names::Icon("back"), "",
              UiCall(lm, &LevelManager::ClosePenSelectionPanel));
     lm->penSelectionPanel = pens;

@@ -78,6 +78,13 @@ GameObject* UiPanel(World& w, GameObject* parent, const std::string& name) {
     return g;
 }
 
+GameObject* UiScreenPanel(World& w, GameObject* parent, const std::string& name) {
+    GameObject* g = UiStretched(w, parent, name);
+    UiImage(g, kUiScreen);
+    g->SetActive(false);
+    return g;
+}
+
 Image* UiBar(World& w, GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, Color fill) {
     GameObject* track = UiRect(w, parent, name, {0.5f, 0.5f}, pos, size);
     UiImage(track, kUiTrack)->raycastTarget = false;
