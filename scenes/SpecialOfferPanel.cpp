@@ -13,13 +13,16 @@
 namespace cb {
 
 GameObject* BuildSpecialOfferPanel(World& w, GameObject* canvas, LevelManager* lm, bool galleryScene) {
+    // A screen of its own: opaque, so its close button in the corner covers the play screen's
+    // control there (the preview, or the gallery scene's gear) instead of sitting on it.
     GameObject* panel = UiStretched(w, canvas, "SpecialLevelPanel");
-    UiImage(panel, kUiPanel);
+    UiImage(panel, kUiScreen);
 
     const Vec2 centre{0.5f, 0.5f};
-    UiText(w, panel, "Title", centre, {0, 290}, {480, 70}, galleryScene ? "MAKE IT REAL!" : "SPECIAL LEVEL!", 46,
+    // The title and caption hang from the top, under the close button's row.
+    UiText(w, panel, "Title", {0.5f, 1}, {0, -130}, {480, 70}, galleryScene ? "MAKE IT REAL!" : "SPECIAL LEVEL!", 46,
            Color::White());
-    UiText(w, panel, "Caption", centre, {0, 225}, {480, 50},
+    UiText(w, panel, "Caption", {0.5f, 1}, {0, -195}, {480, 50},
            galleryScene ? "Watch a video and brush it into watercolour" : "Watch a video to colour this picture", 24,
            Color::White());
     auto image = [&](const std::string& name, Vec2 pos) {
@@ -40,8 +43,9 @@ GameObject* BuildSpecialOfferPanel(World& w, GameObject* canvas, LevelManager* l
            36);
 
     // The decline waits: no input and a clear image until its reveal has run.
-    Button* decline = UiButton(w, panel, "LoseItButton", centre, {200, 300}, {70, 70}, names::Icon("close"), "",
-                               UiCall(lm, galleryScene ? &LevelManager::LoseItRealistic : &LevelManager::LoseIt));
+    Button* decline =
+        UiButton(w, panel, "LoseItButton", {1, 1}, {-kUiCornerInset, -kUiCornerInset}, {70, 70}, names::Icon("close"),
+                 "", UiCall(lm, galleryScene ? &LevelManager::LoseItRealistic : &LevelManager::LoseIt));
     Image* declineImg = decline->gameObject()->GetComponent<Image>();
     declineImg->color.a = 0;
     decline->interactable = false;

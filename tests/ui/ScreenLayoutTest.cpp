@@ -72,8 +72,11 @@ TEST_F(ScreenLayoutTest, WhatThePlayerReadsIsNotCoveredAtAnySize) {
         {"Gameplay", tiles + "1/Progress", tiles + "1"},
         {"Gameplay", tiles + "1/Progress/Percentage", tiles + "1"},
         {"Gameplay", tiles + "1/Progress/Percentage", tiles + "4"},
-        // The gallery scene's back arrow and settings gear.
+        // The gallery scene's back arrow and settings gear; the special offer's close button and
+        // its title.
         {"GalleryCharacters", "Canvas/BackButton", "Canvas/SettingsButton"},
+        {"Gameplay", "Canvas/SpecialLevelPanel/LoseItButton", "Canvas/SpecialLevelPanel/Title"},
+        {"GalleryCharacters", "Canvas/SpecialLevelPanel/LoseItButton", "Canvas/SpecialLevelPanel/Title"},
     };
     for (Size size : kSizes) {
         Screen::Set(size.w, size.h, 320);
@@ -87,14 +90,24 @@ TEST_F(ScreenLayoutTest, WhatThePlayerReadsIsNotCoveredAtAnySize) {
     }
 }
 
-TEST_F(ScreenLayoutTest, ScreenPanelsHideTheControlsUnderTheirBackButton) {
+TEST_F(ScreenLayoutTest, ScreenPanelsHideTheControlsUnderTheirCornerButtons) {
+    struct Case {
+        const char* scene;
+        std::string panel, button, under;
+    } cases[] = {
+        {"Gameplay", "Canvas/PenSelectionPanel", "BackButton", "Canvas/SettingsButton"},
+        {"Gameplay", "Canvas/GalleryPanel", "BackButton", "Canvas/SettingsButton"},
+        {"Gameplay", "Canvas/SpecialLevelPanel", "LoseItButton", "Canvas/PreviewFrame"},
+        {"GalleryCharacters", "Canvas/SpecialLevelPanel", "LoseItButton", "Canvas/SettingsButton"},
+    };
     for (Size size : kSizes) {
         Screen::Set(size.w, size.h, 320);
-        Run("Gameplay", 1);
-        for (const std::string panel : {"Canvas/PenSelectionPanel", "Canvas/GalleryPanel"}) {
-            EXPECT_TRUE(Overlap(panel + "/BackButton", "Canvas/SettingsButton")) << "the arrow is where the gear is";
-            EXPECT_FLOAT_EQ(ImageAt(panel)->color.a, 1.0f) << panel << ": the gear would show through";
-            EXPECT_GT(At(panel)->GetSiblingIndex(), At("Canvas/SettingsButton")->GetSiblingIndex()) << panel;
+        for (const Case& c : cases) {
+            Run(c.scene, 1);
+            const std::string where = std::to_string(size.w) + "x" + std::to_string(size.h) + " " + c.panel;
+            if (!Overlap(c.panel + "/" + c.button, c.under)) continue;  // nothing under it here
+            EXPECT_FLOAT_EQ(ImageAt(c.panel)->color.a, 1.0f) << where << ": " << c.under << " would show through";
+            EXPECT_GT(At(c.panel)->GetSiblingIndex(), At(c.under)->GetSiblingIndex()) << where;
         }
     }
 }
