@@ -354,68 +354,56 @@ void PaintColors::LeavePainting() {
     else gameObject()->SetActive(false);
 }
 
-bool PaintColors::LoadArea1() {
-    const int i = index;
-    const int n = int(PaintAreas.size());
-    UIManager* ui = play::Screen();
-    float r = (ui && ui->percentageCalculator) ? ui->percentageCalculator->Ratio() : 0.0f;
+PaintColors::UndoStep PaintColors::UndoStepFor(int index, int areas, float coverage) {
+    if (index < 0) return UndoStep::BackToOutline;
+    if (index > 0) return coverage != 0 ? UndoStep::EraseArea : UndoStep::BackToPreviousArea;
+    if (coverage != 0) return UndoStep::EraseFirstArea;
+    return areas <= 1 ? UndoStep::EraseOnlyArea : UndoStep::BackToOutline;
+}
 
-    if (i < 0) {
-        GroupingBack(AreaAt(0));
-        LeavePainting();
-        return false;
-    }
-    if (i > 0 && r != 0) {
-        OpenPaletteAgain();
-        FillColor1();
-        if (PaintArea* a = SelectedArea()) {
-            a->SetValues();
-            a->SetActiveIndicator(true);
+// The selected area, erased, takes paint again; `switchOn` for an area switched off before.
+void PaintColors::ReopenSelectedArea(bool switchOn) {
+    PaintArea* a = SelectedArea();
+    if (!a) return;
+    if (switchOn && a->paintable) a->paintable->SetEnabled(true);
+    a->SetValues();
+    a->SetActiveIndicator(true);
+}
+
+bool PaintColors::LoadArea1() {
+    UIManager* ui = play::Screen();
+    const float r = (ui && ui->percentageCalculator) ? ui->percentageCalculator->Ratio() : 0.0f;
+    const UndoStep step = UndoStepFor(index, int(PaintAreas.size()), r);
+    switch (step) {
+        case UndoStep::EraseArea:
+            OpenPaletteAgain();
+            FillColor1();
+            ReopenSelectedArea(false);
+            RefreshController();
+            return true;
+        case UndoStep::BackToPreviousArea: {
+            OpenPaletteAgain();
+            PaintArea* current = AreaAt(index);
+            GroupingBack(current);
+            index -= 1;
+            FillColor1();
+            ReopenSelectedArea(true);
+            RefreshController();
+            if (current) {
+                current->SetActiveIndicator(false);
+                current->SetValues1();
+            }
+            return true;
         }
-        RefreshController();
-        return true;
-    }
-    if (i > 0) {  // r = 0: back to the area finished before, erased
-        OpenPaletteAgain();
-        PaintArea* current = AreaAt(i);
-        GroupingBack(current);
-        index = i - 1;
-        FillColor1();
-        if (PaintArea* a = SelectedArea()) {
-            if (a->paintable) a->paintable->SetEnabled(true);
-            a->SetActiveIndicator(true);
-            a->SetValues();
-        }
-        RefreshController();
-        if (current) {
-            current->SetActiveIndicator(false);
-            current->SetValues1();
-        }
-        return true;
-    }
-    // i = 0
-    if (r != 0) {
-        OpenPaletteAgain();
-        FillColor1();
-        if (PaintArea* a = SelectedArea()) {
-            a->SetValues();
-            a->SetActiveIndicator(true);
-        }
-        RefreshController();
-        index = -1;
-        return true;
-    }
-    if (n <= 1) {
-        OpenPaletteAgain();
-        FillColor1();
-        if (PaintArea* a = SelectedArea()) {
-            if (a->paintable) a->paintable->SetEnabled(true);
-            a->SetActiveIndicator(true);
-            a->SetValues();
-        }
-        index = -1;
-        RefreshController();
-        return true;
+        case UndoStep::EraseFirstArea:
+        case UndoStep::EraseOnlyArea:
+            OpenPaletteAgain();
+            FillColor1();
+            ReopenSelectedArea(step == UndoStep::EraseOnlyArea);
+            RefreshController();
+            index = -1;
+            return true;
+        case UndoStep::BackToOutline: break;
     }
     index = -1;
     GroupingBack(AreaAt(0));

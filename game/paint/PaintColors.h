@@ -63,6 +63,15 @@ public:
     void FillColor();
     void FillColor1();
     void AutoFill(int x);
+    // What an undo press does, by the current area and the share of it painted in the pick.
+    enum class UndoStep {
+        EraseArea,           // a later area has paint: it is erased and waits for a pick again
+        BackToPreviousArea,  // a later area has none: the area before is erased and current again
+        EraseFirstArea,      // the first area has paint: it is erased, before any area again
+        EraseOnlyArea,       // the picture's only area, unpainted: the same, switched on again
+        BackToOutline,       // the first area has none (or none is open): back to outline tracing
+    };
+    static UndoStep UndoStepFor(int index, int areas, float coverage);
     // The undo step; false when it has gone back to outline tracing.
     bool LoadArea1();
     void checkColors();
@@ -82,6 +91,7 @@ public:
     static Vec3 ClosestPointOnTriangle(Vec3 point, Vec3 a, Vec3 b, Vec3 c);
 
 private:
+    void ReopenSelectedArea(bool switchOn);
     void CloseSelectedArea();
     PaintArea* AreaAt(int i) const;
     void ApplyFill(PaintArea* area, Color color);
