@@ -177,6 +177,7 @@ int PlayWorld(const Options& o, Platform& platform, MachineServices& services, c
     DemoObserver demo(bot, shooter, o.dataDir);
     BotObserver botRun(bot, !plan.botSteps.empty() && !plan.demo);
     ReportObserver report(bot, o.reportFile);
+    if (fps) loop.Attach(*fps);
     loop.Attach(screenshots);
     loop.Attach(dumps);
     if (plan.demo) loop.Attach(demo);
