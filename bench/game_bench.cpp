@@ -22,6 +22,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PlayerPrefsSystem.h"
+#include "engine/render/CpuBackend.h"
 #include "engine/render/Texture.h"
 #include "game/flow/LevelManager.h"
 #include "game/paint/PaintColors.h"
@@ -148,10 +149,13 @@ struct Game {
     }
 };
 
-void GameFrame(benchmark::State& state, Pick pick, Phase phase) {
+// whole: every frame drawn whole, as a frame where everything moves is (what the redraw of only
+// the changed rectangles saves, and the rasteriser's own speed).
+void GameFrame(benchmark::State& state, Pick pick, Phase phase, bool whole = false) {
     int w = int(state.range(0)), h = int(state.range(1));
     Game game(w, h, pick, phase);
     state.SetLabel(game.label);
+    if (auto* cpu = dynamic_cast<CpuBackend*>(&game.platform->renderer().backend())) cpu->damageTracking = !whole;
     if (!game.Playing(phase)) {
         state.SkipWithError("the bot never reached the phase");
         return;
@@ -240,7 +244,9 @@ void BM_GameFrame_Painting_HeaviestMain(benchmark::State& s) { GameFrame(s, Pick
 void BM_GameFrame_Painting_HeaviestSpecial(benchmark::State& s) {
     GameFrame(s, Pick::HeaviestSpecial, Phase::Painting);
 }
+void BM_GameFrame_Painting_First_Whole(benchmark::State& s) { GameFrame(s, Pick::First, Phase::Painting, true); }
 BENCHMARK(BM_GameFrame_Tracing_First)->Apply(Sizes);
+BENCHMARK(BM_GameFrame_Painting_First_Whole)->Apply(Sizes);
 BENCHMARK(BM_GameFrame_Painting_First)->Apply(Sizes);
 BENCHMARK(BM_GameFrame_Tracing_HeaviestMain)->Apply(Sizes);
 BENCHMARK(BM_GameFrame_Painting_HeaviestMain)->Apply(Sizes);

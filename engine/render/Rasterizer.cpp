@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace cb {
 
@@ -46,6 +49,31 @@ inline uint32_t Scale(uint32_t c, uint32_t k) {
     return rb | (ag << 8);
 }
 
+// The four texels around a sample weighted by its fractions (0..255 each). The weights sum to 256,
+// so every channel's sum stays below 65536 and 16-bit lanes give the value the packed scalar sum
+// gives.
+inline uint32_t Blend4(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t fx, uint32_t fy) {
+    uint32_t w00 = (256 - fx) * (256 - fy) >> 8, w10 = fx * (256 - fy) >> 8, w01 = (256 - fx) * fy >> 8;
+    uint32_t w11 = 256 - w00 - w10 - w01;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i ab = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(a)), _mm_cvtsi32_si128(int(b))), zero);
+    __m128i cd = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(c)), _mm_cvtsi32_si128(int(d))), zero);
+    __m128i wab = _mm_unpacklo_epi64(_mm_set1_epi16(short(w00)), _mm_set1_epi16(short(w10)));
+    __m128i wcd = _mm_unpacklo_epi64(_mm_set1_epi16(short(w01)), _mm_set1_epi16(short(w11)));
+    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(ab, wab), _mm_mullo_epi16(cd, wcd));
+    sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_si128(sum, 8)), 8);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+#else
+    uint32_t rb =
+        ((a & 0x00FF00FFu) * w00 + (b & 0x00FF00FFu) * w10 + (c & 0x00FF00FFu) * w01 + (d & 0x00FF00FFu) * w11) >> 8;
+    uint32_t ag = (((a >> 8) & 0x00FF00FFu) * w00 + ((b >> 8) & 0x00FF00FFu) * w10 + ((c >> 8) & 0x00FF00FFu) * w01 +
+                   ((d >> 8) & 0x00FF00FFu) * w11) >>
+                  8;
+    return (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
+#endif
+}
+
 inline uint32_t Bilerp(const Texture2D& t, int fu, int fv) {
     // fu/fv: texel coordinates in 16.16, already shifted by half a texel.
     int x0 = fu >> 16, y0 = fv >> 16;
@@ -59,14 +87,15 @@ inline uint32_t Bilerp(const Texture2D& t, int fu, int fv) {
     const uint32_t* r1 = t.pixels.data() + size_t(y1) * t.width;
     uint32_t a = r0[x0], b = r0[x1], c = r1[x0], d = r1[x1];
     if (a == b && a == c && a == d) return a;
-    uint32_t w00 = (256 - fx) * (256 - fy) >> 8, w10 = fx * (256 - fy) >> 8, w01 = (256 - fx) * fy >> 8;
-    uint32_t w11 = 256 - w00 - w10 - w01;
-    uint32_t rb =
-        ((a & 0x00FF00FFu) * w00 + (b & 0x00FF00FFu) * w10 + (c & 0x00FF00FFu) * w01 + (d & 0x00FF00FFu) * w11) >> 8;
-    uint32_t ag = (((a >> 8) & 0x00FF00FFu) * w00 + ((b >> 8) & 0x00FF00FFu) * w10 + ((c >> 8) & 0x00FF00FFu) * w01 +
-                   ((d >> 8) & 0x00FF00FFu) * w11) >>
-                  8;
-    return (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
+    return Blend4(a, b, c, d, fx, fy);
+}
+
+// The same where the sample's four texels are known to be inside the texture.
+inline uint32_t BilerpInside(const uint32_t* tp, int tw, int fu, int fv) {
+    const uint32_t* r0 = tp + size_t(fv >> 16) * size_t(tw) + (fu >> 16);
+    uint32_t a = r0[0], b = r0[1], c = r0[tw], d = r0[tw + 1];
+    if (a == b && a == c && a == d) return a;
+    return Blend4(a, b, c, d, (uint32_t(fu) >> 8) & 255, (uint32_t(fv) >> 8) & 255);
 }
 
 }  // namespace
@@ -224,9 +253,14 @@ void Rasterizer::Span(int y, int x0, int x1, int xs, float u, float v, float dud
         if constexpr (Bilinear) {
             int du = int(dudx * 65536.0f), dv = int(dvdx * 65536.0f);
             int fu = FixedAt(u - 0.5f, du, xs, x0), fv = FixedAt(v - 0.5f, dv, xs, x0);
+            // Affine along the span: if both ends' 2x2 texels are inside, every sample's are.
+            int64_t ue = int64_t(fu) + int64_t(du) * (x1 - 1 - x0), ve = int64_t(fv) + int64_t(dv) * (x1 - 1 - x0);
+            bool inside = std::min<int64_t>(fu, ue) >= 0 && (std::max<int64_t>(fu, ue) >> 16) + 1 < t.width &&
+                          std::min<int64_t>(fv, ve) >= 0 && (std::max<int64_t>(fv, ve) >> 16) + 1 < t.height;
+            const uint32_t* tp = t.pixels.data();
             for (int x = x0; x < x1; ++x, fu += du, fv += dv) {
                 if (masked(x)) continue;
-                uint32_t s = Bilerp(t, fu, fv);
+                uint32_t s = inside ? BilerpInside(tp, t.width, fu, fv) : Bilerp(t, fu, fv);
                 if constexpr (Tinted) s = Mul(s, p.color);
                 row[x] = Over(s, row[x]);
             }
