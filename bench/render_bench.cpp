@@ -122,6 +122,19 @@ void BM_PictureFrame540x960(benchmark::State& state) {
 }
 BENCHMARK(BM_PictureFrame540x960)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The same frame drawn whole every time (nothing changes between these frames, so the game's
+// renderer redraws nothing of it): the rasteriser's cost for the whole screen.
+void BM_PictureFrame540x960_Whole(benchmark::State& state) {
+    PictureScene scene;
+    static_cast<CpuBackend&>(scene.renderer.backend()).damageTracking = false;
+    for (auto _ : state) {
+        scene.renderer.Draw(scene.world, 540, 960);
+        benchmark::DoNotOptimize(scene.renderer.frame().pixels.data());
+    }
+    state.counters["triangles"] = double(scene.renderer.stats().triangles);
+}
+BENCHMARK(BM_PictureFrame540x960_Whole)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // The area being painted changes every frame: its texture is read again each time.
 void BM_PictureFramePaintingOneArea(benchmark::State& state) {
     PictureScene scene;
