@@ -14,6 +14,7 @@
 #include "engine/tween/TweenManager.h"
 #include "game/flow/Character.h"
 #include "game/flow/LevelTextDelegates.h"
+#include "game/flow/PlayEvents.h"
 #include "game/fx/SpriteFadeAndScale.h"
 #include "game/paint/PaintColors.h"
 #include "game/vocab/Events.h"
@@ -30,11 +31,15 @@ using events::SendEvent;
 }  // namespace
 
 void LevelManager::Awake() {
+    // The newest level manager is the scene's: the one before no longer hears the play.
+    if (Instance && Instance != this) PlayEvents<SegmentDone>::Stop(Instance);
     Instance = this;
+    PlayEvents<SegmentDone>::Listen(this, [this](const SegmentDone&) { PlayParticleOnLineCompletion(); });
     Application::SetTargetFrameRate(120);
 }
 
 void LevelManager::OnDestroy() {
+    PlayEvents<SegmentDone>::Stop(this);
     if (Instance == this) Instance = nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "game/flow/Character.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/ObjectGroupingManager.h"
+#include "game/flow/PlayEvents.h"
 #include "game/fx/SoundManager.h"
 #include "game/fx/Vibration.h"
 #include "game/paint/PaintColors.h"
@@ -199,7 +200,7 @@ void DrawOutline::CompleteSegment() {
         if (OutlineFollower) OutlineFollower->SetEnabled(true);
     }
     if (SoundManager* sound = Singletons<SoundManager>::instance()) sound->PlayLineAndColorComplete(3);
-    if (LevelManager* lm = play::Level()) lm->PlayParticleOnLineCompletion();
+    PlayEvents<SegmentDone>::Send({index});
     if (SelectedPath) SelectedPath->FireOnComplete();
     if (GameObject* p = PenObject()) Tweens().Kill(p);
     if (pen) Tweens().Kill(pen.get());
@@ -246,8 +247,7 @@ void DrawOutline::HandOverToPainting() {
         }
     }
     if (Character* c = Picture()) c->StartPainting();
-    if (UIManager* ui = play::Screen()) ui->OpenColorsPallet(false, 0.5f, 1);
-    else Log::Warning("DrawOutline: no gameplay screen to open the palette on");
+    if (!PlayEvents<OutlineDone>::Send({})) Log::Warning("DrawOutline: no gameplay screen to open the palette on");
     if (LevelManager* lm = play::Level()) lm->SetActive(false, false);
     if (PaintColors* painter = AreaPainter())
         if (PaintArea* area = painter->SelectedArea()) area->SetActiveIndicator(true);
@@ -312,7 +312,7 @@ void DrawOutline::EraseAnimation() {
     // Segments without a stray line have nothing to erase.
     while (index1 < count && !StrayLine(Outlines[index1].get())) index1 += 1;
     if (index1 >= count) {
-        if (UIManager* ui = play::Screen()) ui->CompleteEndScreen();
+        PlayEvents<StrayLinesErased>::Send({});
         return;
     }
     GameObject* stray = StrayLine(Outlines[index1].get());
@@ -359,7 +359,7 @@ Routine DrawOutline::WaitForErase() {
         co_return;
     }
     co_await Seconds{0.5f};
-    if (UIManager* ui = play::Screen()) ui->CompleteEndScreen();
+    PlayEvents<StrayLinesErased>::Send({});
 }
 
 }  // namespace cb

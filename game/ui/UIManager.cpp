@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "game/flow/Character.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/PlayEvents.h"
 #include "game/fx/SoundManager.h"
 #include "game/fx/Vibration.h"
 #include "game/outline/DrawOutline.h"
@@ -51,12 +52,24 @@ struct OpeningScope {
 
 void UIManager::Awake() {
     // Each play scene runs with its own screen: the one made by a newer load replaces the old.
-    if (Instance && Instance != this && Instance->gameObject()) world().Destroy(Instance->gameObject());
+    if (Instance && Instance != this) {
+        Instance->StopListening();
+        if (Instance->gameObject()) world().Destroy(Instance->gameObject());
+    }
     Instance = this;
     world().DontDestroyOnLoad(gameObject());
+    // The outline's end opens the palette; the erased stray lines finish the picture.
+    PlayEvents<OutlineDone>::Listen(this, [this](const OutlineDone&) { OpenColorsPallet(false, 0.5f, 1); });
+    PlayEvents<StrayLinesErased>::Listen(this, [this](const StrayLinesErased&) { CompleteEndScreen(); });
+}
+
+void UIManager::StopListening() {
+    PlayEvents<OutlineDone>::Stop(this);
+    PlayEvents<StrayLinesErased>::Stop(this);
 }
 
 void UIManager::OnDestroy() {
+    StopListening();
     if (Instance == this) Instance = nullptr;
 }
 

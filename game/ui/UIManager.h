@@ -170,6 +170,8 @@ private:
     // Seam: the completion sequence after the last area's done press grows from here.
     void LastAreaCompleted();
 
+    void StopListening();
+
     int openings_ = 0;
     bool lastAreaDone_ = false;
     SettingsSwitches settings_{*this};
