@@ -95,6 +95,15 @@ std::string ApplyPicture(const std::string& picture, std::string scene) {
     return scene.empty() ? names::kGalleryScene : scene;
 }
 
+// The command line's choice of who draws, else the settings' one when it is a choice at all.
+std::string ChooseRenderer(const std::string& asked) {
+    if (!asked.empty()) return asked;
+    const std::string& set = GameSettings::Current().renderer;
+    if (set.empty() || set == "gpu" || set == "cpu") return set;
+    Log::Warning("Settings: \"renderer\" is neither \"gpu\" nor \"cpu\"; ignored");
+    return "";
+}
+
 // The window, or the offscreen frame; without a display, the headless demo (`demo` set).
 std::unique_ptr<Platform> OpenPlatform(const Options& o, bool& demo) {
     PlatformConfig cfg;
@@ -103,6 +112,7 @@ std::unique_ptr<Platform> OpenPlatform(const Options& o, bool& demo) {
     cfg.sizeGiven = o.sizeGiven;
     cfg.dpi = o.dpi.value_or(0);
     cfg.headless = o.headless;
+    cfg.renderer = ChooseRenderer(o.renderer);
     std::unique_ptr<Platform> platform = o.headless ? CreateHeadlessPlatform() : CreateSdlPlatform();
     std::string err;
     if (platform->Open(cfg, err)) return platform;
@@ -225,6 +235,7 @@ int RunGame(const Options& o) {
     SystemInfo::Override(o.deviceCores, o.deviceMemoryMb, o.deviceCpuMhz);
     InstallSdlAssetBackends();
     RegisterRenderLoaders();
+    GameSettings::Load(o.dataDir);  // before the platform: it may name the renderer
 
     bool demo = false;
     std::unique_ptr<Platform> platform = OpenPlatform(o, demo);
@@ -234,7 +245,6 @@ int RunGame(const Options& o) {
         return 1;
     }
     RunFiles files(o.dataDir);
-    GameSettings::Load(o.dataDir);
     // Every service slot is filled here and emptied when the run ends, after the world has gone.
     MachineServices services(o, GameSettings::Current().remoteConfigUrl);
     return PlayWorld(o, *platform, services, PlanRun(o, std::move(botSteps), platform->isHeadless(), demo));

@@ -52,6 +52,7 @@ const char* UsageLine() {
     return "usage: colorbook [--headless] [--frames N] [--dt S] [--seed N] [--scene NAME] [--size WxH] [--dpi N]"
            " [--data-dir DIR] [--content DIR] [--consent FILE] [--input FILE] [--screenshot-at FRAME:FILE.png]"
            " [--dump-at FRAME:FILE.json] [--bot PLAN] [--picture main|gallery|special:N] [--report FILE] [--no-draw]"
+           " [--renderer gpu|cpu]"
            " [--ads FILE]"
            " [--fps] | prefs dump|get KEY|set KEY VALUE [--type int|float|string] --data-dir DIR"
            " | content check [--content DIR]"
@@ -148,6 +149,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.reportFile) || o.reportFile.empty()) return fail("--report needs a file");
         } else if (a == "--no-draw") {
             o.noDraw = true;
+        } else if (a == "--renderer") {
+            if (!value(o.renderer) || (o.renderer != "gpu" && o.renderer != "cpu"))
+                return fail("--renderer needs gpu or cpu");
         } else if (a == "--jobs") {
             long long n;
             if (!value(v) || !ToLong(v, n) || n < 1 || n > 64) return fail("--jobs needs a number from 1 to 64");

@@ -35,6 +35,7 @@ struct Options {
     std::string picture;
     std::string reportFile;  // the bot's per-area report, JSON, written when the run ends
     bool noDraw = false;     // headless: draw only the frames a screenshot is taken of
+    std::string renderer;    // "gpu" or "cpu"; empty: settings.json's, else GPU in a window and CPU headless
 
     // playtest
     int jobs = 0;                     // 0: up to four

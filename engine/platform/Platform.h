@@ -1,7 +1,7 @@
 #pragma once
 // The backend the app runs the game on: a window (platform/sdl) or an offscreen surface
-// (platform/headless). Both draw with the same software renderer, so they show the same frame
-// for the same state.
+// (platform/headless). Both draw with the software rasteriser unless the GPU is asked for (or, in
+// a window, offered): the scene renderer's backend, which the platform installs on Open.
 //
 // Usage (app):
 //   PlatformConfig cfg;                    // width/height = --size (logical pixels), dpi = --dpi,
@@ -43,6 +43,10 @@ struct PlatformConfig {
     bool sizeGiven = false;
     float dpi = 0;  // 0: the system's (window) or 160 (headless)
     bool headless = false;
+    // "gpu": SDL's accelerated renderer (offscreen when headless); "cpu": the software rasteriser;
+    // empty: the GPU in a window when SDL offers one, the software rasteriser headless. A GPU
+    // that cannot be had leaves the software rasteriser, with a log line.
+    std::string renderer;
     std::string title = "Colorbook";
 };
 

@@ -3,11 +3,11 @@
 // same on every machine, so headless runs and screenshots are reproducible; the reference the
 // GPU backend is compared with, and the fallback where there is no GPU.
 #include <memory>
-#include <unordered_map>
 
 #include "engine/render/FrameDamage.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/TextureCache.h"
 
 namespace cb {
 
@@ -25,7 +25,7 @@ public:
     void Draw(const DrawList& list, const DrawCmd& cmd) override;
     void EndFrame() override;
     const Texture2D& Frame() override { return frame_; }
-    void Forget(const Texture2D* texture) override { cache_.erase(texture); }
+    void Forget(const Texture2D* texture) override { textures_.Forget(texture); }
 
     // The calls of a frame are kept and drawn at its end, only inside the screen rectangles where
     // they differ from the last frame's (FrameDamage.h): while a player paints, a frame costs what
@@ -38,27 +38,16 @@ public:
     // the texels again only when the texture's version changed since the last call (inside the
     // rectangle that changed when only that did).
     const Texture2D& Upload(const Texture2D& tex) { return UploadMips(tex).Level(0); }
-    MipChain& UploadMips(const Texture2D& tex);
+    MipChain& UploadMips(const Texture2D& tex) { return textures_.UploadMips(tex, stats.textureUploads); }
 
 private:
-    struct Cached {
-        uint64_t version = 0;
-        int width = -1, height = -1;
-        MipChain mips;
-        long long lastUsed = 0;
-        // The last re-read: from which version, and the texels it covered.
-        uint64_t changedFrom = 0;
-        TexelRect changed;
-    };
-    void TrimCache();
     void MaskNow(const DrawList& list, const DrawCmd& cmd);
     void DrawNow(const DrawList& list, const DrawCmd& cmd);
     void Replay(const FrameRecord& record, const ScreenBox& box);
 
     Texture2D frame_;
     std::unique_ptr<Rasterizer> raster_;
-    std::unordered_map<const Texture2D*, Cached> cache_;
-    long long frameNo_ = 0;
+    TextureCache textures_;
     FrameRecord records_[2];  // this frame's calls and the last frame's
     int current_ = 0;
     bool haveLast_ = false;

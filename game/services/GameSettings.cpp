@@ -29,6 +29,7 @@ const std::vector<Member>& Members() {
         {"gameAnalyticsGameKey", &GameSettings::gameAnalyticsGameKey},
         {"gameAnalyticsSecretKey", &GameSettings::gameAnalyticsSecretKey},
         {"adjustAppToken", &GameSettings::adjustAppToken},
+        {"renderer", &GameSettings::renderer},
     };
     return members;
 }

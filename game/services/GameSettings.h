@@ -45,6 +45,9 @@ struct GameSettings {
     std::string gameAnalyticsGameKey;
     std::string gameAnalyticsSecretKey;
     std::string adjustAppToken;
+    // Who draws the frames when the command line does not say: "gpu" or "cpu"; empty: the GPU in
+    // a window when there is one, the software rasteriser headless.
+    std::string renderer;
     // Ad facade switches.
     bool testAds = false;
     bool stopAds = false;

@@ -1,6 +1,8 @@
 #include "platform/headless/HeadlessPlatform.h"
 
+#include "engine/core/Log.h"
 #include "platform/sdl/SdlAssets.h"
+#include "platform/sdl/SdlGeometryBackend.h"
 
 namespace cb {
 
@@ -8,6 +10,7 @@ std::unique_ptr<Platform> CreateHeadlessPlatform() { return std::make_unique<Hea
 
 HeadlessPlatform::~HeadlessPlatform() {
     Detach();
+    renderer_.SetBackend(nullptr);
     if (AudioDevice::Current() == &audio_) AudioDevice::SetCurrent(nullptr);
 }
 
@@ -17,6 +20,16 @@ bool HeadlessPlatform::Open(const PlatformConfig& cfg, std::string& error) {
         return false;
     }
     InstallSdlAssetBackends();
+    if (cfg.renderer == "gpu") {
+        // Offscreen GPU drawing, read back for screenshots: to compare with the software frames.
+        std::string why;
+        if (auto gpu = SdlGeometryBackend::CreateOffscreen(why)) {
+            Log::Info(std::string("Drawing with the GPU offscreen through the ") + gpu->name() + " renderer");
+            renderer_.SetBackend(std::move(gpu));
+        } else {
+            Log::Warning("No GPU drawing offscreen (" + why + "); drawing in software");
+        }
+    }
     SetScreen(cfg.width, cfg.height, cfg.dpi > 0 ? cfg.dpi : 160);
     AudioDevice::SetCurrent(&audio_);
     return true;

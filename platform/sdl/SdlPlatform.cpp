@@ -13,6 +13,7 @@
 #include "engine/platform/Letterbox.h"
 #include "platform/sdl/SdlAssets.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlGeometryBackend.h"
 
 namespace cb {
 
@@ -22,6 +23,8 @@ class SdlPlatform : public Platform {
 public:
     ~SdlPlatform() override {
         Detach();
+        gpu_ = nullptr;
+        renderer_.SetBackend(nullptr);  // its textures belong to the SDL renderer
         if (AudioDevice::Current() == &audio_ || AudioDevice::Current() == &silent_) AudioDevice::SetCurrent(nullptr);
         audio_.Close();
         if (texture_) SDL_DestroyTexture(texture_);
@@ -67,6 +70,7 @@ public:
             error = std::string("cannot draw in the window: ") + SDL_GetError();
             return false;
         }
+        ChooseBackend(cfg.renderer);
         dpiOverride_ = cfg.dpi;
         UpdateLayout();
 
@@ -90,6 +94,47 @@ public:
     }
 
     void Present() override {
+        if (gpu_) gpu_->Present({box_.x, box_.y, box_.w, box_.h});
+        else PresentSoftwareFrame();
+        // Cap at the target frame rate.
+        int fps = world_ ? world_->time.targetFrameRate : 60;
+        if (fps > 0) {
+            auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            nextFrame_ += period;
+            auto now = Clock::now();
+            if (nextFrame_ < now - period) nextFrame_ = now;  // fell behind: do not race to catch up
+            if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
+        }
+    }
+
+    AudioDevice& Audio() override {
+        return AudioDevice::Current() == &audio_ ? static_cast<AudioDevice&>(audio_)
+                                                 : static_cast<AudioDevice&>(silent_);
+    }
+
+private:
+    // The GPU draws when SDL's renderer is accelerated and was not declined; else the frame is
+    // rasterised in memory and shown as one texture.
+    void ChooseBackend(const std::string& asked) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(sdlRenderer_, &info);
+        std::string driver = info.name ? info.name : "unknown";
+        if (asked == "cpu") {
+            Log::Info("Drawing in software (asked for); shown through the " + driver + " renderer");
+            return;
+        }
+        std::string why;
+        auto gpu = SdlGeometryBackend::Create(sdlRenderer_, why);
+        if (!gpu) {
+            Log::Info("Drawing in software: " + why);
+            return;
+        }
+        gpu_ = gpu.get();
+        renderer_.SetBackend(std::move(gpu));
+        Log::Info("Drawing with the GPU through the " + driver + " renderer");
+    }
+
+    void PresentSoftwareFrame() {
         const Texture2D& f = renderer_.frame();
         if (f.width > 0 && f.height > 0) {
             if (!texture_ || texW_ != f.width || texH_ != f.height) {
@@ -108,20 +153,6 @@ public:
             SDL_RenderCopy(sdlRenderer_, texture_, nullptr, &dst);
         }
         SDL_RenderPresent(sdlRenderer_);
-        // Cap at the target frame rate.
-        int fps = world_ ? world_->time.targetFrameRate : 60;
-        if (fps > 0) {
-            auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-            nextFrame_ += period;
-            auto now = Clock::now();
-            if (nextFrame_ < now - period) nextFrame_ = now;  // fell behind: do not race to catch up
-            if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
-        }
-    }
-
-    AudioDevice& Audio() override {
-        return AudioDevice::Current() == &audio_ ? static_cast<AudioDevice&>(audio_)
-                                                 : static_cast<AudioDevice&>(silent_);
     }
 
 protected:
@@ -242,6 +273,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    SdlGeometryBackend* gpu_ = nullptr;  // the scene renderer's backend when the GPU draws
     int texW_ = 0, texH_ = 0;
     int drawW_ = 0, drawH_ = 0;
     int aspectW_ = 9, aspectH_ = 16;

@@ -39,6 +39,7 @@ TEST(Options, SubcommandsAndBadLines) {
     EXPECT_EQ(playtest.options.only, "gallery");
     EXPECT_EQ(playtest.options.sample, (std::vector<std::string>{"main:3", "special:1"}));
     EXPECT_EQ(ParseOptions({"--picture", "gallery:4"}).options.picture, "gallery:4");
+    EXPECT_EQ(ParseOptions({"--renderer", "gpu"}).options.renderer, "gpu");
 
     for (std::vector<std::string> bad :
          std::vector<std::vector<std::string>>{{"--frames"},
@@ -57,6 +58,8 @@ TEST(Options, SubcommandsAndBadLines) {
                                                {"--picture", "main"},
                                                {"--picture", "other:1"},
                                                {"--picture", "main:-1"},
+                                               {"--renderer"},
+                                               {"--renderer", "vulkan"},
                                                {"playtest", "--jobs", "0"},
                                                {"playtest", "--only", "all"},
                                                {"playtest", "--pictures", "main:1,"},
