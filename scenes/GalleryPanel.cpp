@@ -101,8 +101,8 @@ GameObject* BuildGalleryPanel(World& w, GameObject* canvas, LevelManager* lm) {
     // The tiles come with the gallery list.
     GameObject* gallery = UiScreenPanel(w, canvas, "GalleryPanel");
     UiText(w, gallery, "Title", {0.5f, 1}, {0, kUiScreenTitleY}, {400, 70}, "GALLERY", 44, Color::White());
-    UiButton(w, gallery, "BackButton", {0, 1}, {kUiCornerInset, -kUiCornerInset}, kUiIconButton, names::Icon("back"),
-             "", UiCall(lm, &LevelManager::CloseGallerySelectionPanel));
+    UiPlateButton(w, gallery, "BackButton", {0, 1}, {kUiCornerInset, -kUiCornerInset}, kUiIconButton,
+                  names::Icon("back"), UiCall(lm, &LevelManager::CloseGallerySelectionPanel));
     GameObject* viewport = w.CreateObject("Viewport", gallery);
     auto* viewRect = viewport->AddComponent<RectTransform>();
     viewRect->SetAnchors({0, 0}, {1, 1});

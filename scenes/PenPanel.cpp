@@ -55,8 +55,8 @@ GameObject* BuildPenPanel(World& w, GameObject* canvas, LevelManager* lm) {
     // The entries come with the pen panel's manager.
     GameObject* pens = UiScreenPanel(w, canvas, "PenSelectionPanel");
     UiText(w, pens, "Title", {0.5f, 1}, {0, kUiScreenTitleY}, {400, 70}, "PENS", 44, Color::White());
-    UiButton(w, pens, "BackButton", {0, 1}, {kUiCornerInset, -kUiCornerInset}, kUiIconButton, names::Icon("back"), "",
-             UiCall(lm, &LevelManager::ClosePenSelectionPanel));
+    UiPlateButton(w, pens, "BackButton", {0, 1}, {kUiCornerInset, -kUiCornerInset}, kUiIconButton, names::Icon("back"),
+                  UiCall(lm, &LevelManager::ClosePenSelectionPanel));
     lm->penSelectionPanel = pens;
     return pens;
 }

@@ -25,7 +25,8 @@ void BuildRatingPanel(World& w, GameObject* canvas, UIManager* ui) {
     handler->myParent = panel;
     GameObject* card = UiRect(w, panel, "Card", {0.5f, 0.5f}, {0, 0}, {480, 320});
     UiImage(card, kUiCard);
-    UiText(w, card, "Title", {0.5f, 1}, {0, -60}, {440, 80}, "ENJOYING THE GAME?", 30);
+    // Under the close button's corner, not beside it.
+    UiText(w, card, "Title", {0.5f, 1}, {0, -84}, {440, 40}, "ENJOYING THE GAME?", 30);
     Ref<RateUs_Handler> rate(handler);
     for (int i = 1; i <= 5; ++i) {
         Button* b = UiButton(w, card, "Star " + std::to_string(i), {0.5f, 0.5f}, {float(i - 3) * kStarStep, -30},

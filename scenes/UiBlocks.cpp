@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ui/UIManager.h"
+#include "game/vocab/Names.h"
 
 namespace cb {
 
@@ -57,6 +58,21 @@ Button* UiButton(World& w, GameObject* parent, const std::string& name, Vec2 anc
     b->targetGraphic = img;
     if (onClick) b->AddListener(std::move(onClick));
     if (!caption.empty() && !img->sprite) UiText(w, g, "Label", {0.5f, 0.5f}, {0, 0}, size, caption, 30);
+    return b;
+}
+
+Button* UiPlateButton(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
+                      const std::string& icon, std::function<void()> onClick) {
+    GameObject* g = UiRect(w, parent, name, anchor, pos, size);
+    Image* plate = UiImage(g, kUiPaper, names::SpriteArt("Swatch"));
+    auto* b = g->AddComponent<Button>();
+    b->targetGraphic = plate;
+    if (onClick) b->AddListener(std::move(onClick));
+    constexpr float kIconShare = 0.7f;
+    GameObject* iconObj = UiRect(w, g, "Icon", {0.5f, 0.5f}, {0, 0}, {size.x * kIconShare, size.y * kIconShare});
+    Image* img = UiImage(iconObj, Color::White(), icon);
+    if (!img->sprite) img->color = kUiButton;
+    img->raycastTarget = false;
     return b;
 }
 

@@ -61,6 +61,9 @@ Text* UiText(World& w, GameObject* parent, const std::string& name, Vec2 anchor,
 // An icon button, or a coloured one with a caption where the icon cannot be drawn.
 Button* UiButton(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
                  const std::string& icon, const std::string& caption, std::function<void()> onClick);
+// An icon on a light round plate: for the dark-drawn icons (the back arrow) on a dark screen.
+Button* UiPlateButton(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
+                      const std::string& icon, std::function<void()> onClick);
 // A flat button with a caption always written on it.
 Button* UiTextButton(World& w, GameObject* parent, const std::string& name, Vec2 pos, Vec2 size,
                      const std::string& caption, Color fill, Color ink, std::function<void()> onClick);

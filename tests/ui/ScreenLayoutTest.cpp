@@ -72,9 +72,10 @@ TEST_F(ScreenLayoutTest, WhatThePlayerReadsIsNotCoveredAtAnySize) {
         {"Gameplay", tiles + "1/Progress", tiles + "1"},
         {"Gameplay", tiles + "1/Progress/Percentage", tiles + "1"},
         {"Gameplay", tiles + "1/Progress/Percentage", tiles + "4"},
-        // The gallery scene's back arrow and settings gear; the special offer's close button and
-        // its title.
+        // The gallery scene's back arrow and settings gear; the close buttons of the rating card and
+        // the special offer, and their titles.
         {"GalleryCharacters", "Canvas/BackButton", "Canvas/SettingsButton"},
+        {"Gameplay", "Canvas/RateUsPanel/Card/CloseButton", "Canvas/RateUsPanel/Card/Title"},
         {"Gameplay", "Canvas/SpecialLevelPanel/LoseItButton", "Canvas/SpecialLevelPanel/Title"},
         {"GalleryCharacters", "Canvas/SpecialLevelPanel/LoseItButton", "Canvas/SpecialLevelPanel/Title"},
     };
