@@ -10,6 +10,7 @@
 #include "game/flow/VisibilityChecker.h"
 #include "game/fx/SoundManager.h"
 #include "game/outline/DrawOutline.h"
+#include "game/paint/PaintColors.h"
 #include "game/vocab/Names.h"
 #include "game/vocab/StoredKeys.h"
 
@@ -48,13 +49,36 @@ void CameraController::Update() {
     if (picture->outlines && picture->outlines->index > 0) return;
     _zoomValue -= speed * Time::deltaTime();
     if (!ZoomAllowedHere()) return;
+    // The painting has framed the picture: the zoom would only pull the view away from it.
+    if (picture->paintAreas && picture->paintAreas->gameObject()->activeInHierarchy()) {
+        if (!endScheduled_) EndIn(2.f);
+        return;
+    }
     ApplyOrtho(std::fabs(_zoomValue));
+}
+
+void CameraController::LateUpdate() {
+    Camera* first = cameras.empty() ? nullptr : cameras.front().get();
+    if (!first) return;
+    const Vec3 at = first->gameObject()->position();
+    for (size_t i = 1; i < cameras.size(); ++i) {
+        Camera* cam = cameras[i].get();
+        if (!cam) continue;
+        cam->orthographicSize = first->orthographicSize;
+        GameObject* g = cam->gameObject();
+        g->SetPosition({at.x, at.y, g->position().z});
+    }
 }
 
 void CameraController::ApplyOrtho(float ortho) {
     for (auto& cam : cameras)
         if (cam) cam->orthographicSize = ortho;
-    Invoke([this] { isOneTime = true; }, 2.f);
+    EndIn(2.f);
+}
+
+void CameraController::EndIn(float seconds) {
+    endScheduled_ = true;
+    Invoke([this] { isOneTime = true; }, seconds);
 }
 
 }  // namespace cb

@@ -2,6 +2,11 @@
 // The start-up zoom of a play scene: the cameras close in on a newly placed picture while its
 // marker is still in view, for at most about 2 s, and the undo button starts working 1 s after
 // the zoom has ended. It also starts the background music when the scene starts.
+//
+// Once the painting frames the picture (gallery and special pictures paint from the start) it
+// holds the cameras: the zoom then only runs out its time. Every camera of `cameras` shows the
+// view of the first one (the main camera) after each frame's moves, so the pen and the bursts
+// stay on the picture whichever camera a move was made on.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -21,10 +26,13 @@ public:
 
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     void ApplyOrtho(float ortho);
 
 private:
     bool ZoomAllowedHere() const;
+    void EndIn(float seconds);
+    bool endScheduled_ = false;
 };
 
 }  // namespace cb

@@ -1,6 +1,7 @@
 #include "game/paint/PaintColors.h"
 #include "game/flow/PlayContext.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -13,12 +14,11 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/ObjectGroupingManager.h"
 #include "game/input/SwipePad.h"
+#include "game/paint/AreaFraming.h"
 #include "game/paint/CalculatorHit.h"
-#include "game/paint/CameraMoves.h"
 #include "game/paint/ColorPercentage.h"
 #include "game/pens/PenAnimation.h"
 #include "game/pens/PenControl.h"
-#include "game/services/device/ResCheck.h"
 #include "game/ui/UIManager.h"
 
 namespace cb {
@@ -60,20 +60,11 @@ void PaintColors::RefreshController() { Controller = Pen(); }
 void PaintColors::OnEnable() {
     for (auto& a : PaintAreas)
         if (a) a->SetValues();
-    LevelManager* lm = play::Level();
-    if (!lm) return;
-    if (changeCamera && !ChangeForTab) {
-        TweenOrthoSize(lm->mainCamera.get(), orthographicSize, 0.75f);
-        TweenOrthoSize(lm->penCamera.get(), orthographicSize, 0.75f);
-    }
-    if (ChangeForTab && ResCheck::Current() == ResType::tab) {
-        TweenOrthoSize(lm->mainCamera.get(), orthographicSize + offset, 0.75f);
-        TweenOrthoSize(lm->penCamera.get(), orthographicSize + offset, 0.75f);
-    }
-    if (changeCamPos && lm->mainCamera) {
-        camPos.z = -1;
-        TweenPosition(lm->mainCamera->gameObject(), camPos, 0.75f);
-    }
+    // The area the palette is about to offer, clear of the caption, the palette and the done
+    // button at any screen size (the sizes and positions the template carries fit no particular
+    // screen and its controls). Later areas are framed as they become current (DoUpdate).
+    framedIndex_ = std::max(index, 0);
+    AreaFraming::FrameArea(*this, framedIndex_, 0.75f);
 }
 
 void PaintColors::Initilize() {
@@ -108,7 +99,6 @@ void PaintColors::LoadArea() {
     if (!area) return;
     if (area->paintable) area->paintable->SetEnabled(true);
     area->gameObject()->SetActive(true);
-    if (IsGalleryPicture()) area->SetPos(0.6f);
     area->SetActiveCollider(true);
     if (LevelManager* lm = play::Level()) lm->currentMesh = area->mesh();
     if (PenControl* pc = Controller ? Controller.get() : Pen(); pc && pc->Animations) {
@@ -121,7 +111,6 @@ void PaintColors::DisableCompletedItems() {
     CloseSelectedArea();
     PaintArea* next = SelectedArea();
     if (!next) return;
-    if (IsGalleryPicture()) next->SetPos(0.6f);
     next->SetActiveIndicator(true);
 }
 
@@ -143,6 +132,11 @@ void PaintColors::ResetPen() {
 // ---------------------------------------------------------------- each frame
 
 void PaintColors::DoUpdate() {
+    // The next area after a done, the one before after an undo: the cameras follow.
+    if (index >= 0 && index < int(PaintAreas.size()) && index != framedIndex_) {
+        framedIndex_ = index;
+        AreaFraming::FrameArea(*this, index);
+    }
     PaintArea* area = SelectedArea();
     PenControl* pc = Controller ? Controller.get() : Pen();
     CalculatorHit* stroke = pc ? pc->SmoothPaint.get() : nullptr;

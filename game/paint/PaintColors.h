@@ -91,6 +91,7 @@ public:
     static Vec3 ClosestPointOnTriangle(Vec3 point, Vec3 a, Vec3 b, Vec3 c);
 
 private:
+    int framedIndex_ = -1;  // the area the cameras were last framed on
     void ReopenSelectedArea(bool switchOn);
     void CloseSelectedArea();
     PaintArea* AreaAt(int i) const;
