@@ -92,7 +92,9 @@ PenControl* BuildPen(World& w) {
     GameObject* pivot = w.CreateObject("RotationPivot", g);
     GameObject* body = w.CreateObject("Body", pivot);
     GameObject* hide = w.CreateObject("HidePos", g);
-    hide->localPosition = {4, -6, 0};  // below the lower right corner of the view
+    // Out of view wherever the pen was: further down than the screen is high (the pen's scale
+    // follows the camera's size), so it never waits over a button.
+    hide->localPosition = {2, -10, 0};
     pivot->layer = body->layer = hide->layer = kPenLayer;
     anim->RotationPivot = pivot;
     anim->Translation = body;

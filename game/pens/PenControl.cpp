@@ -1,10 +1,13 @@
 #include "game/pens/PenControl.h"
 #include "game/flow/PlayContext.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "engine/paint/PaintableTexture.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "game/flow/Character.h"
 #include "game/outline/DrawOutline.h"
@@ -24,6 +27,23 @@ void PenControl::OnEnable() {
 
 void PenControl::Update() {
     if (CurrentDrawing) CurrentDrawing->DoUpdate();
+}
+
+float PenControl::LeanAt(float x, float width, float maxLean) {
+    if (!(width > 0)) return 0;
+    const float t = Clamp01((x / width - 0.45f) / (0.9f - 0.45f));
+    return maxLean * t * t * (3 - 2 * t);
+}
+
+void PenControl::LateUpdate() {
+    Camera* cam = play::MainCamera();
+    if (!cam || !(viewSize > 0)) return;
+    GameObject* g = gameObject();
+    const float s = std::fabs(cam->orthographicSize) / viewSize;
+    if (s > 0) g->localScale = {s, s, 1};
+    // Where the ink goes decides the lean, so a pen sliding out of view or back keeps its angle.
+    const float x = cam->WorldToScreenPoint(g->position()).x;
+    g->localEulerAngles = {0, 0, LeanAt(x, float(Screen::width()), maxLean)};
 }
 
 void PenControl::InitializeAgain() {
@@ -62,29 +82,57 @@ void PenControl::ChangeBlendMode() {
     PaintSphere->channelMask = {1, 1, 1, 0};
 }
 
-bool PenControl::NibWorld(Vec3& out) const {
-    for (size_t i = 0; i < Pens.size(); ++i) {
-        GameObject* g = Pens[i].get();
+namespace {
+
+const SpriteRenderer* ShownSprite(const std::vector<Ref<GameObject>>& pens, size_t& index) {
+    for (size_t i = 0; i < pens.size(); ++i) {
+        GameObject* g = pens[i].get();
         if (!g || !g->activeInHierarchy()) continue;
-        auto* r = g->GetComponent<SpriteRenderer>();
-        if (!r) continue;
-        out = PenNib::NibWorld(*r, i < nibs.size() ? nibs[i] : Vec2{0.5f, 0.5f});
-        return true;
+        if (auto* r = g->GetComponent<SpriteRenderer>()) {
+            index = i;
+            return r;
+        }
     }
-    return false;
+    return nullptr;
+}
+
+Camera* PenCamera() { return play::PenCamera() ? play::PenCamera() : Camera::main(); }
+
+}  // namespace
+
+bool PenControl::ScreenBox(Rect& out) const {
+    size_t i = 0;
+    const SpriteRenderer* r = ShownSprite(Pens, i);
+    Camera* cam = PenCamera();
+    if (!r || !cam) return false;
+    const Bounds b = r->bounds();
+    const Vec3 lo = cam->WorldToScreenPoint(b.min()), hi = cam->WorldToScreenPoint(b.max());
+    out = {std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y)};
+    return true;
+}
+
+bool PenControl::NibWorld(Vec3& out) const {
+    size_t i = 0;
+    const SpriteRenderer* r = ShownSprite(Pens, i);
+    if (!r) return false;
+    out = PenNib::NibWorld(*r, i < nibs.size() ? nibs[i] : Vec2{0.5f, 0.5f});
+    return true;
 }
 
 void PenControl::DumpInto(nlohmann::json& out) const {
-    Camera* cam = play::PenCamera() ? play::PenCamera() : Camera::main();
-    if (!cam) return;
-    auto screen = [&](Vec3 w) {
-        Vec3 p = cam->WorldToScreenPoint(w);
+    Camera* cam = PenCamera();
+    Camera* paper = play::MainCamera() ? play::MainCamera() : cam;
+    if (!cam || !paper) return;
+    auto screen = [](Camera* c, Vec3 w) {
+        Vec3 p = c->WorldToScreenPoint(w);
         return nlohmann::json::array({p.x, p.y});
     };
-    out["inkAt"] = screen(gameObject()->position());
+    // The ink is laid on the paper the main camera shows; the nib is drawn by the pen camera.
+    out["inkAt"] = screen(paper, gameObject()->position());
     Vec3 nib;
     if (!NibWorld(nib)) return;
-    out["nib"] = screen(nib);
+    out["nib"] = screen(cam, nib);
+    if (Rect box; ScreenBox(box)) out["penRect"] = nlohmann::json::array({box.x, box.y, box.w, box.h});
     PaintColors* painter = play::Painter();
     if (!painter || CurrentDrawing.get() != painter) return;
     PaintArea* area = painter->SelectedArea();

@@ -36,9 +36,22 @@ public:
     std::vector<Ref<GameObject>> Pens;            // one sprite object per pen, in the pen panel's order
     std::vector<Vec2> nibs;                       // each pen sprite's tip (PenNib), by index
     Ref<DrawingBase> CurrentDrawing;
+    // The main camera's size at which the pen shows at its own scale. The pen keeps its size on
+    // the screen however far the cameras zoom: its object is scaled by the camera's size over
+    // this one. The nib stays on the pen's position, where ink and paint are laid.
+    float viewSize = 3;
+    // Degrees the pen turns over (anticlockwise about its nib) as the nib nears the right edge of
+    // the screen: drawn with its body up and to the right of the nib, it turns its body up and
+    // over to the left there, so the whole pen stays on the screen.
+    float maxLean = 80;
+
+    // The lean at a point `x` pixels across a screen `width` pixels wide: none on the left half,
+    // rising smoothly to `maxLean` close to the right edge.
+    static float LeanAt(float x, float width, float maxLean);
 
     void OnEnable() override;
     void Update() override;
+    void LateUpdate() override;
 
     void Initialize();
     void InitializeAgain();
@@ -50,8 +63,12 @@ public:
     // The shown pen's nib in world units, and on screen through the pen camera; false with no
     // pen shown.
     bool NibWorld(Vec3& out) const;
-    // The scene dump carries where the ink goes ("inkAt") and where the nib shows ("nib"), in
-    // screen pixels, and the paint texel of the current area under the nib ("nibPaint").
+    // The shown pen sprite's box on the screen through the pen camera (pixels, top-left origin:
+    // x, y, width, height); false with no pen shown.
+    bool ScreenBox(Rect& out) const;
+    // The scene dump carries where the ink goes ("inkAt", through the main camera) and where the
+    // nib shows ("nib", through the pen camera), in screen pixels, the shown pen's box on the
+    // screen ("penRect") and the paint texel of the current area under the nib ("nibPaint").
     void DumpInto(nlohmann::json& out) const override;
 };
 
