@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/PlayContext.h"
 #include "game/paint/CameraMoves.h"
 #include "game/paint/PaintColors.h"
 #include "game/ui/UIManager.h"
@@ -67,10 +68,10 @@ ScreenBox AreaFraming::FreeRect() {
     const float w = float(Screen::width()), h = float(Screen::height());
     std::vector<Rect> top, bottom;
     Rect r;
-    if (LevelManager* lm = LevelManager::Instance; lm && lm->aboutTextComponent) {
+    if (LevelManager* lm = play::Level(); lm && lm->aboutTextComponent) {
         if (ScreenRectOf(lm->aboutTextComponent->gameObject(), r)) top.push_back(r);
     }
-    if (UIManager* ui = UIManager::Instance) {
+    if (UIManager* ui = play::Screen()) {
         // The palette and the done button take turns in the same place: the picture stays clear of
         // both whether they show or not, so it does not move when they come and go.
         if (ScreenRectOf(ui->ColorsPallet.get(), r)) bottom.push_back(r);
@@ -117,8 +118,7 @@ Framing AreaFraming::ForArea(const PaintColors& painter, int index, const Screen
 }
 
 void AreaFraming::FrameArea(const PaintColors& painter, int index, float seconds) {
-    LevelManager* lm = LevelManager::Instance;
-    Camera* cam = lm ? lm->mainCamera.get() : nullptr;
+    Camera* cam = play::MainCamera();
     if (!cam) return;
     const Bounds box = PictureBox(painter);
     if (!(box.extents.x > 0) && !(box.extents.y > 0)) return;
