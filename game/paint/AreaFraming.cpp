@@ -52,7 +52,10 @@ void Add(Bounds& all, bool& any, const Bounds& b) {
 
 ScreenBox AreaFraming::FreeBetween(const std::vector<Rect>& top, const std::vector<Rect>& bottom, float w, float h) {
     const float margin = kMarginPixels * std::min(w / 540.0f, h / 960.0f);
-    ScreenBox box{margin, margin, w - margin, h - margin};
+    // The sides keep room for the finger: an area that reached the screen's edges would leave the
+    // pen nowhere to be rubbed to.
+    const float side = std::max(margin, w * kSideShare);
+    ScreenBox box{side, margin, w - side, h - margin};
     for (const Rect& r : top) box.top = std::max(box.top, r.y + r.h + margin);
     for (const Rect& r : bottom) box.bottom = std::min(box.bottom, r.y - margin);
     // Controls laid out so that nothing is left: keep a third of the screen to show the picture in.
@@ -109,12 +112,25 @@ Bounds AreaFraming::PictureBox(const PaintColors& painter) {
 }
 
 Framing AreaFraming::ForArea(const PaintColors& painter, int index, const ScreenBox& free, float w, float h) {
-    const Framing whole = Fit(PictureBox(painter), free, w, h);
+    const Bounds picture = PictureBox(painter);
+    const Framing whole = Fit(picture, free, w, h);
     const auto& areas = painter.PaintAreas;
     PaintArea* area = index >= 0 && index < int(areas.size()) ? areas[size_t(index)].get() : nullptr;
     MeshRenderer* r = area ? area->gameObject()->GetComponent<MeshRenderer>() : nullptr;
     if (!r || !r->mesh) return whole;
-    return Fit(r->bounds(), free, w, h, whole.size / kMaxZoom);
+    const Bounds box = r->bounds();
+    Framing f = Fit(box, free, w, h, whole.size / kMaxZoom);
+    // Closer in, the view keeps as much of the picture as it can with the whole area in the room:
+    // the room's centre goes as near the picture's centre as the area allows.
+    const float perUnit = h / (2 * f.size);
+    const float halfW = free.width() * 0.5f / perUnit, halfH = free.height() * 0.5f / perUnit;
+    auto nearest = [](float to, float lo, float hi, float otherwise) {
+        return lo <= hi ? std::clamp(to, lo, hi) : otherwise;
+    };
+    const Vec2 want = {nearest(picture.center.x, box.max().x - halfW, box.min().x + halfW, box.center.x),
+                       nearest(picture.center.y, box.max().y - halfH, box.min().y + halfH, box.center.y)};
+    f.centre = f.centre + (want - Vec2{box.center.x, box.center.y});
+    return f;
 }
 
 void AreaFraming::FrameArea(const PaintColors& painter, int index, float seconds) {

@@ -5,8 +5,8 @@
 // cameras on the same view, and the pen keeps its own size on screen.
 //
 // An area is shown whole and as large as the room allows, but never closer than kMaxZoom times
-// the whole picture's framing: a small area comes closer, and the outlines keep their weight.
-// Main, gallery and special pictures are framed alike.
+// the whole picture's framing, so the outlines keep their weight; closer in, the view keeps as
+// much of the rest of the picture as it can. Main, gallery and special pictures are framed alike.
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -39,6 +39,7 @@ struct Framing {
 struct AreaFraming {
     // Kept between the framed picture and the controls, in pixels of a 540 x 960 screen.
     static constexpr float kMarginPixels = 16;
+    static constexpr float kSideShare = 0.075f;  // of the screen's width, on each side
     static constexpr float kSeconds = 0.6f;
     static constexpr float kMaxZoom = 1.5f;
 

@@ -112,9 +112,9 @@ TEST(AreaFraming, ControlsThatLeaveNoRoomStillLeaveAThirdOfTheScreen) {
     ScreenBox b = AreaFraming::FreeBetween({{0, 0, 540, 500}}, {{0, 480, 540, 200}}, 540, 960);
     EXPECT_NEAR(b.height(), 320, 0.5f);
     EXPECT_GE(b.top, 0);
-    // No controls: the whole screen less the margin.
+    // No controls: the whole screen less the margins, wider at the sides (room for the finger).
     b = AreaFraming::FreeBetween({}, {}, 1536, 2048);
-    EXPECT_NEAR(b.left, 16 * 2048 / 960.0f, 0.5f);
+    EXPECT_NEAR(b.left, 1536 * AreaFraming::kSideShare, 0.5f);
     EXPECT_NEAR(b.bottom, 2048 - 16 * 2048 / 960.0f, 0.5f);
 }
 
