@@ -99,6 +99,10 @@ PenControl* BuildPen(World& w) {
     anim->RotationPivot = pivot;
     anim->Translation = body;
     anim->HidePos = hide;
+    // Lifted, the body stands up and to the right of its nib; a press lowers it onto the paper
+    // over a second, and specks of ink fly from the nib while it is down.
+    anim->LocalOffset = {0.1f, 0.2f, 0};
+    anim->BlackParticle = PlaceLoopingBurst(w, g, names::kInkSpecks, "BlackParticle", 49);
     // Each sprite pivots at its nib, so the nib is where the pen object lays ink and paint.
     pen->nibs = PenNib::LoadTips(kPens);
     for (int i = 0; i < kPens; ++i) {

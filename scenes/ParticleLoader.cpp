@@ -11,6 +11,7 @@
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/paint/AddTextWithParticle.h"
+#include "game/realistic/SprayLoop.h"
 #include "game/vocab/Names.h"
 #include "scenes/PrefabLoaders.h"
 
@@ -132,5 +133,26 @@ std::shared_ptr<Prefab> LoadParticlePrefab(const std::string& resourcePath) {
 }
 
 void RegisterParticleLoader() { PrefabLoaders::Add(names::kParticles, LoadParticlePrefab); }
+
+GameObject* PlaceLoopingBurst(World& w, GameObject* parent, const std::string& resourcePath, const std::string& name,
+                              int sortingOrder) {
+    auto prefab = Resources::Load<Prefab>(resourcePath);
+    GameObject* g = prefab ? Instantiate(*prefab, parent) : nullptr;
+    auto* b = g ? g->GetComponent<ParticleBurst>() : nullptr;
+    if (!b) {
+        Log::Warning("No particles at " + resourcePath + " for " + name);
+        if (g) w.Destroy(g);
+        return nullptr;
+    }
+    g->name = name;
+    g->layer = parent ? parent->layer : 0;
+    g->localPosition = {};
+    b->sortingOrder = sortingOrder;
+    b->playOnAwake = false;
+    b->destroyWhenDone = false;
+    g->AddComponent<SprayLoop>()->burst = b;
+    g->SetActive(false);
+    return g;
+}
 
 }  // namespace cb

@@ -324,6 +324,17 @@ void WriteDataAssets(const Args& a, const Manifest& man) {
     spray["loop"] = true;
     spray["destroyWhenDone"] = false;
     WriteText(a, "Particles/Spray.particle", spray.dump(1) + "\n");
+    // Specks of ink flicked from the nib while the pen is down: few, small, short-lived.
+    json ink = {{"sprite", "Sprites/Dot"},
+                {"count", 8},
+                {"lifetime", {0.25, 0.5}},
+                {"speed", {0.3 * k, 0.8 * k}},
+                {"spin", {0, 0}},
+                {"size", {0.13 * k, 0.04 * k}},
+                {"colors", {"#000000", "#3f3f3f"}},
+                {"fade", {1.0, 0.0}},
+                {"destroyWhenDone", false}};
+    WriteText(a, "Particles/InkSpecks.particle", ink.dump(1) + "\n");
     json mat = {{"name", "Mat 7"},
                 {"shader", "unlit-transparent"},
                 {"blend", "alpha"},

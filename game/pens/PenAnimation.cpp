@@ -2,6 +2,7 @@
 #include "game/flow/PlayContext.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -56,6 +57,8 @@ void PenAnimation::Update() {
     const bool pressed = SwipePad::Pressed;
 
     if (pauseUpdate) {
+        // The ink specks belong to tracing: a press held into the colouring does not keep them.
+        if (BlackParticle && BlackParticle->activeSelf()) BlackParticle->SetActive(false);
         if (pressed) {
             shouldRotate = true;
             // In the gallery the area's hint marker goes as soon as the player touches the pad.
@@ -176,6 +179,10 @@ Routine PenAnimation::RevealRoutine(bool value, bool start, bool endPaused) {
 
 void PenAnimation::ResetSplinePercentage() {
     if (splineFollower) splineFollower->SetPercent(0);
+}
+
+void PenAnimation::DumpInto(nlohmann::json& out) const {
+    if (Translation) out["lowered"] = Translation->localPosition.Length() < 1e-4f;
 }
 
 }  // namespace cb

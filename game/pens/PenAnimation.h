@@ -68,6 +68,9 @@ public:
     void OnEnable() override;
     void Start() override;
     void Update() override;
+    // The scene dump says whether the body is down on the paper ("lowered"): only then does the
+    // drawn nib sit where ink and paint are laid.
+    void DumpInto(nlohmann::json& out) const override;
 
 private:
     void ApplyPress();

@@ -26,6 +26,7 @@ inline std::string Preview(int pictureId) { return keys::Numbered("Previews/", p
 // ---- particles
 inline constexpr const char* kParticles = "Particles/";  // the particle loader's prefix
 inline constexpr const char* kCompletionParticle = "Particles/CompletionParticle";
+inline constexpr const char* kInkSpecks = "Particles/InkSpecks";  // under the nib while the pen is pressed
 
 // ---- special levels: the offer shows 0n and n, the end screen n and 00n
 inline std::string SpecialOfferImage(int n) { return keys::Numbered("Gallery updated/SPECIAL LEVEL/images/0", n); }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
+#include "engine/render/ParticleBurst.h"
 #include "game/paint/PaintPhaseQuery.h"
 #include "tests/paint/PaintFlowFixture.h"
 
@@ -346,6 +347,51 @@ TEST_F(ShippedPicture, ThePensSoundLoopsAreThePlaySceneEffectSources) {
     for (auto& s : lm()->otherSource)
         if (s) names.push_back(s->gameObject()->Path());
     EXPECT_EQ(names, (std::vector<std::string>{"Pen/LineSfx", "Pen/ColorSfx"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The press is seen at once: the pen body comes down onto the paper over the first second (it
+// stands well clear of its nib when lifted) and specks of ink fly from the nib while it is down.
+TEST_F(ShippedPicture, APressLowersThePenVisiblyAndInkFliesFromTheNib) {
+    Run("Gameplay", 5);
+    world->AddSystem(&events);
+    Wait(3);  // the opening zoom, and the pen at the first segment
+    PenAnimation* anim = pen()->Animations.get();
+    ASSERT_NE(anim, nullptr);
+    GameObject* body = anim->Translation.get();
+    const float ppu = lm()->penCamera->PixelsPerUnit() * anim->gameObject()->lossyScale().x;
+    EXPECT_GE((anim->LocalOffset).Length() * ppu, 12.0f) << "a lift a player sees, in pixels";
+    EXPECT_EQ(body->localPosition, anim->LocalOffset) << "lifted before the press";
+    GameObject* ink = anim->BlackParticle.get();
+    ASSERT_NE(ink, nullptr);
+    EXPECT_FALSE(ink->activeSelf());
+    EXPECT_EQ(ink->localPosition, Vec3(0, 0, 0)) << "at the nib";
+
+    Hold({270, 480});
+    Wait(0.5f);
+    EXPECT_LT((body->localPosition).Length(), 0.8f * (anim->LocalOffset).Length())
+        << "half a second in, on its way down";
+    EXPECT_GT((body->localPosition).Length(), 0.0f);
+    ASSERT_TRUE(ink->activeSelf());
+    EXPECT_FALSE(ink->GetComponent<ParticleBurst>()->particles().empty());
+    Wait(1);  // still held: a later burst follows the first
+    EXPECT_FALSE(ink->GetComponent<ParticleBurst>()->particles().empty());
+    Lift();
+    Wait(1.2f);
+    EXPECT_EQ(body->localPosition, anim->LocalOffset);
+    EXPECT_FALSE(ink->activeSelf());
+
+    // Held from the tracing into the colouring: no ink specks over the paint.
+    Hold({270, 480});
+    Wait(1.2f);
+    ASSERT_TRUE(ink->activeSelf());
+    FinishOutline();
+    Wait(3);
+    EXPECT_TRUE(anim->pauseUpdate);
+    EXPECT_FALSE(ink->activeSelf());
 }
 
 }  // namespace

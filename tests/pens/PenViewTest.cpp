@@ -30,6 +30,9 @@ protected:
         ASSERT_NE(pen(), nullptr);
         Wait(3.5f);  // the start-up zoom is over; the pen has glided to the first segment
         Tweens().KillAll();
+        // The nib on the paper, as while drawing: a lifted pen stands clear of its nib.
+        if (PenAnimation* anim = pen()->Animations.get(); anim && anim->Translation)
+            anim->Translation->localPosition = {0, 0, 0};
     }
     Camera* main() const { return lm()->mainCamera.get(); }
     GameObject* penObj() const { return pen()->gameObject(); }
