@@ -16,6 +16,7 @@
 #include "game/paint/ColorPercentage.h"
 #include "game/paint/MeshCollider.h"
 #include "game/paint/PaintIndication.h"
+#include "game/ui/CoverageRing.h"
 #include "game/ui/UIManager.h"
 #include "game/vocab/Names.h"
 
@@ -34,6 +35,26 @@ void AddSwatchRim(World& w, GameObject* swatch) {
     img->sprite = rim;
     img->preserveAspect = true;
     img->raycastTarget = false;
+}
+
+// The ring that fills while an area is rubbed, where DONE will appear; it takes no touches, so
+// rubbing over it still reaches the swipe pad.
+void BuildCoverageRing(World& w, GameObject* canvas, Vec2 anchor, Vec2 pos) {
+    const Vec2 size{72, 72};
+    GameObject* g = UiRect(w, canvas, "CoverageRing", anchor, pos, size);
+    auto* ring = g->AddComponent<CoverageRing>();
+    auto image = [&](const std::string& name, Color c) {
+        auto* img = UiRect(w, g, name, {0.5f, 0.5f}, {0, 0}, size)->AddComponent<Image>();
+        img->sprite = LoadUiSprite(names::SpriteArt("ProgressRing"));
+        img->color = c;
+        img->raycastTarget = false;
+        return img;
+    };
+    ring->track = image("Track", {kUiSoftInk.r, kUiSoftInk.g, kUiSoftInk.b, 0.22f});
+    ring->fill = image("Fill", {kUiGood.r, kUiGood.g, kUiGood.b, 0.9f});
+    ring->fill->fillMethod = FillMethod::Radial360;
+    ring->fill->fillOrigin = 2;  // from the top, clockwise
+    ring->fill->fillAmount = 0;
 }
 
 }  // namespace
@@ -76,6 +97,7 @@ UIManager* BuildGameplayScreen(World& w, GameObject* canvas) {
     UiText(w, done->gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {220, 96}, "DONE", 40, Color::White());
     done->gameObject()->SetActive(false);
     ui->CompleteBtn = done;
+    BuildCoverageRing(w, canvas, {0.5f, 0}, {0, 200});
 
     Button* undo = UiButton(w, canvas, "UndoBtn", {1, 0}, {-64, kUiBottomRowY}, {88, 88}, names::Icon("undo"), "",
                             CallScreen(&UIManager::Undo));

@@ -29,8 +29,8 @@ constexpr double kDefaultThreshold = 0.7;
 
 const char* kIcons[] = {"settings",  "undo", "pen",  "gallery", "forward", "back",    "sound", "music",
                         "vibration", "star", "tick", "lock",    "close",   "privacy", "done"};
-const char* kSprites[] = {"Sprites/Eraser", "Sprites/Dot",   "Sprites/Brush",  "Sprites/Cross",
-                          "Sprites/Circle", "Sprites/Spark", "Sprites/Swatch", "Sprites/Ring"};
+const char* kSprites[] = {"Sprites/Eraser", "Sprites/Dot",    "Sprites/Brush", "Sprites/Cross",       "Sprites/Circle",
+                          "Sprites/Spark",  "Sprites/Swatch", "Sprites/Ring",  "Sprites/ProgressRing"};
 const char* kSounds[] = {"Music",        "ButtonClick", "ColorPick", "SegmentComplete",
                          "AreaComplete", "EndScreen",   "LineDraw",  "Painting"};
 

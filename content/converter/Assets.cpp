@@ -86,6 +86,8 @@ std::string SpriteSvg(const std::string& name) {
     else if (name == "Ring")  // a dark edge outside a light one: it reads on any colour and any ground
         body = R"(<circle cx="32" cy="32" r="28.5" fill="none" stroke="#29293d" stroke-width="3"/>)"
                R"(<circle cx="32" cy="32" r="26" fill="none" stroke="#ffffff" stroke-width="2"/>)";
+    else if (name == "ProgressRing")
+        body = R"(<circle cx="32" cy="32" r="27" fill="none" stroke="#ffffff" stroke-width="7"/>)";
     else if (name == "Spark")
         body = R"(<path d="M32 2 L39 25 L62 32 L39 39 L32 62 L25 39 L2 32 L25 25 Z" fill="#ffffff"/>)";
     else return {};

@@ -15,7 +15,7 @@ struct PenInfo {
 const std::vector<PenInfo>& Pens();
 std::string PenSvg(const PenInfo& pen);
 
-// "Eraser", "Dot", "Brush", "Cross", "Circle", "Spark"; empty for an unknown name.
+// "Eraser", "Dot", "Brush", "Cross", "Circle", "Spark", "Swatch", "Ring", "ProgressRing"; empty for an unknown name.
 std::string SpriteSvg(const std::string& name);
 
 // The words of praise after an area is done, drawn as sprites ("Sprites/Praise/0", ...): a bright

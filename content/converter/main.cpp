@@ -218,7 +218,7 @@ std::vector<SpriteJob> SpriteJobs(const Args& a, const Manifest& man) {
         sprites.push_back({t, "Realistic/" + n, 1024});
     }
     for (size_t i = 0; i < Pens().size(); ++i) sprites.push_back({PenSvg(Pens()[i]), "Pens/" + std::to_string(i), 256});
-    for (const char* s : {"Eraser", "Dot", "Brush", "Cross", "Circle", "Spark", "Swatch", "Ring"})
+    for (const char* s : {"Eraser", "Dot", "Brush", "Cross", "Circle", "Spark", "Swatch", "Ring", "ProgressRing"})
         sprites.push_back({SpriteSvg(s), std::string("Sprites/") + s, s == std::string("Dot") ? 128 : 256});
     for (size_t i = 0; i < PraiseWords().size(); ++i)
         sprites.push_back(
@@ -325,15 +325,9 @@ void WriteDataAssets(const Args& a, const Manifest& man) {
     spray["destroyWhenDone"] = false;
     WriteText(a, "Particles/Spray.particle", spray.dump(1) + "\n");
     // Specks of ink flicked from the nib while the pen is down: few, small, short-lived.
-    json ink = {{"sprite", "Sprites/Dot"},
-                {"count", 8},
-                {"lifetime", {0.25, 0.5}},
-                {"speed", {0.3 * k, 0.8 * k}},
-                {"spin", {0, 0}},
-                {"size", {0.13 * k, 0.04 * k}},
-                {"colors", {"#000000", "#3f3f3f"}},
-                {"fade", {1.0, 0.0}},
-                {"destroyWhenDone", false}};
+    json ink = {{"sprite", "Sprites/Dot"},          {"count", 8},         {"lifetime", {0.25, 0.5}},
+                {"speed", {0.3 * k, 0.8 * k}},      {"spin", {0, 0}},     {"size", {0.13 * k, 0.04 * k}},
+                {"colors", {"#000000", "#3f3f3f"}}, {"fade", {1.0, 0.0}}, {"destroyWhenDone", false}};
     WriteText(a, "Particles/InkSpecks.particle", ink.dump(1) + "\n");
     json mat = {{"name", "Mat 7"},
                 {"shader", "unlit-transparent"},
