@@ -108,6 +108,31 @@ struct Builder {
     }
 };
 
+// Drops the points a band can do without: those within a twentieth of a pixel of the line
+// between their neighbours kept (a curve sampled every pixel keeps a few in ten).
+std::vector<Vec2> Simplified(const std::vector<Vec2>& q) {
+    constexpr float kTolerance2 = 0.05f * 0.05f;
+    constexpr size_t kLongest = 64;  // points a kept piece may stand for
+    if (q.size() < 3) return q;
+    std::vector<Vec2> out{q[0]};
+    size_t anchor = 0;
+    for (size_t i = 1; i + 1 < q.size(); ++i) {
+        Vec2 a = q[anchor], b = q[i + 1];
+        float dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+        bool fits = l2 > 1e-12f && i + 1 - anchor <= kLongest;
+        for (size_t k = anchor + 1; fits && k <= i; ++k) {
+            float t = ((q[k].x - a.x) * dx + (q[k].y - a.y) * dy) / l2;
+            float cross = (q[k].x - a.x) * dy - (q[k].y - a.y) * dx;
+            fits = t >= 0 && t <= 1 && cross * cross <= kTolerance2 * l2;
+        }
+        if (fits) continue;
+        out.push_back(q[i]);
+        anchor = i;
+    }
+    out.push_back(q.back());
+    return out;
+}
+
 }  // namespace
 
 void AppendFeatheredBand(const Vec2* pts, int n, float hw, bool roundEnds, uint32_t color, BandMesh& out) {
@@ -120,6 +145,7 @@ void AppendFeatheredBand(const Vec2* pts, int n, float hw, bool roundEnds, uint3
         if (!q.empty() && std::fabs(p.x - q.back().x) < 1e-3f && std::fabs(p.y - q.back().y) < 1e-3f) continue;
         q.push_back(p);
     }
+    q = Simplified(q);
     float ri = std::max(0.0f, hw - 0.5f);
     Builder b{out, ri, hw + 0.5f, Covered(color, std::clamp(hw + 0.5f - ri, 0.0f, 1.0f)), {0, 0, 0, 0}};
     if (q.size() == 1) {

@@ -53,6 +53,23 @@ Sampling PickSampling(const DrawVertex* v, const int* idx, uint32_t indexCount, 
     return {};
 }
 
+// What a band's look depends on, hashed: its points, width, ends and colour.
+uint64_t BandKey(const DrawList& list, const DrawCmd& cmd) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    mix(list.points.data() + cmd.first, sizeof(Vec2) * cmd.count);
+    mix(&cmd.halfWidth, sizeof cmd.halfWidth);
+    mix(&cmd.paint.color, sizeof cmd.paint.color);
+    uint8_t ends = cmd.roundEnds;
+    mix(&ends, 1);
+    uint32_t n = cmd.count;
+    mix(&n, sizeof n);
+    return h;
+}
+
 }  // namespace
 
 SdlGeometryBackend::SdlGeometryBackend(SDL_Renderer* renderer, SDL_Window* ownWindow)
@@ -218,6 +235,14 @@ void SdlGeometryBackend::Present(const SDL_Rect& box) {
     SDL_RenderPresent(r_);
 }
 
+void SdlGeometryBackend::Finish() {
+    if (!frame_) return;
+    SDL_SetRenderTarget(r_, frame_);
+    uint32_t pixel = 0;
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(r_, &one, kFormat, &pixel, 4);  // returns once the frame is drawn
+}
+
 // ---------------------------------------------------------------- textures
 
 SdlGeometryBackend::GpuTexture& SdlGeometryBackend::Track(const Texture2D& tex) {
@@ -299,6 +324,11 @@ void SdlGeometryBackend::Forget(const Texture2D* texture) {
 
 void SdlGeometryBackend::Trim() {
     copies_.Trim();
+    // A band not drawn this frame has changed or gone (one being traced changes every frame).
+    for (auto it = bands_.begin(); it != bands_.end();) {
+        if (it->second.lastUsed != frameNo_) it = bands_.erase(it);
+        else ++it;
+    }
     for (auto it = gpu_.begin(); it != gpu_.end();) {
         if (frameNo_ - it->second.lastUsed > TextureCache::kKeepFrames) {
             for (Level& l : it->second.levels) Destroy(l.tex);
@@ -380,12 +410,15 @@ void SdlGeometryBackend::Geometry(SDL_Texture* tex, const SDL_Vertex* v, int n, 
 }
 
 void SdlGeometryBackend::Band(const DrawList& list, const DrawCmd& cmd) {
-    band_.Clear();
-    AppendFeatheredBand(list.points.data() + cmd.first, int(cmd.count), cmd.halfWidth, cmd.roundEnds, cmd.paint.color,
-                        band_);
-    if (band_.indices.empty()) return;
+    auto [it, made] = bands_.try_emplace(BandKey(list, cmd));
+    CachedBand& band = it->second;
+    band.lastUsed = frameNo_;
+    if (made)
+        AppendFeatheredBand(list.points.data() + cmd.first, int(cmd.count), cmd.halfWidth, cmd.roundEnds,
+                            cmd.paint.color, band.mesh);
+    if (band.mesh.indices.empty()) return;
     SDL_SetRenderDrawBlendMode(r_, premul_);
-    Geometry(nullptr, band_.vertices.data(), int(band_.vertices.size()), band_.indices);
+    Geometry(nullptr, band.mesh.vertices.data(), int(band.mesh.vertices.size()), band.mesh.indices);
 }
 
 // ---------------------------------------------------------------- masks

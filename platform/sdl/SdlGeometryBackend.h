@@ -42,6 +42,8 @@ public:
 
     // Shows the last frame in the window at `box` (drawable pixels), black around it.
     void Present(const SDL_Rect& box);
+    // Waits until the GPU has drawn all that was submitted (a benchmark stops its clock before).
+    void Finish();
 
 private:
     struct Level {
@@ -58,6 +60,11 @@ private:
         long long lastUsed = 0;
     };
     enum class Layer { None, Inside, Outside };
+    // A band's triangles, kept while the band is drawn unchanged (the outline, once traced).
+    struct CachedBand {
+        BandMesh mesh;
+        long long lastUsed = 0;
+    };
 
     SdlGeometryBackend(SDL_Renderer* renderer, SDL_Window* ownWindow);
     bool Init(std::string& why);
@@ -91,7 +98,7 @@ private:
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
     std::vector<uint32_t> scratch_;
-    BandMesh band_;
+    std::unordered_map<uint64_t, CachedBand> bands_;
     Texture2D readback_;
     bool readbackValid_ = false;
     long long frameNo_ = 0;
