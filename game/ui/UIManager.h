@@ -1,15 +1,10 @@
 #pragma once
 // The gameplay screen of both play scenes ("Gameplay", "GalleryCharacters"): one per loaded play
-// scene (a new one replaces the old when it is created). This half is the colouring: it opens
-// the palette after the outline and after each finished area, with the timed steps that move the
-// area painter on; it fills the colour buttons with the area's candidates in a random order;
-// a pick switches the pen to painting and colours it; the done button shows once the area is
-// covered enough and fills it; undo steps back under a lock that holds while the palette moves.
-//
-// Between two areas of a main picture: done pressed; 0.5 s later the next area is current and
-// the buttons have new colours; 1 s after that the palette shows and done may be pressed again;
-// 1.2 s after that undo is allowed again. Gallery and special pictures never show the palette:
-// the same steps pick the area's correct colour for the player.
+// scene (a new one replaces the old when it is created). Its actions and designer fields are the
+// ones the game's design names; the work is done by its collaborators: the colouring (palette,
+// picks, done, undo) by PaletteFlow, the settings switches by SettingsSwitches, the forward
+// button's countdown by SkipCountdown; the completion and end screens are in
+// UIManagerCompletion.cpp, the rewarded extras in UIManagerExtras.cpp.
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/flow/PlayContext.h"
+#include "game/ui/PaletteFlow.h"
 #include "game/ui/SettingsSwitches.h"
 #include "game/ui/SkipCountdown.h"
 
@@ -76,9 +72,9 @@ public:
     // The image whose colour a palette button offers (its target graphic, else its own image).
     static Image* ImageOf(const Button* button);
     // A palette opening (after the outline, a done press or an undo) is under way.
-    bool paletteOpening() const { return openings_ > 0; }
+    bool paletteOpening() const { return palette_.paletteOpening(); }
     // The last area's done press has happened (what follows is the completion sequence).
-    bool lastAreaDone() const { return lastAreaDone_; }
+    bool lastAreaDone() const { return palette_.lastAreaDone(); }
 
     // --- completion and end screens ---
     // Completion of a main picture, from the last done press (t = 0): 90 ms vibration and the pen
@@ -160,20 +156,10 @@ private:
     // --- end completion ---
 
 private:
-    Routine PaletteRoutine(float del1, float del2);
-    Routine GalleryRoutine(bool resumed, float del1, float del2);
-    Routine BackCallRoutine();
-    void Pick(Color c);
     void HidePen();
-    void ShowDone(bool on);
-    bool DoneShowing() const;
-    // Seam: the completion sequence after the last area's done press grows from here.
-    void LastAreaCompleted();
-
     void StopListening();
 
-    int openings_ = 0;
-    bool lastAreaDone_ = false;
+    PaletteFlow palette_{*this};
     SettingsSwitches settings_{*this};
     SkipCountdown countdown_{*this};
 };
