@@ -12,6 +12,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/paint/AddTextWithParticle.h"
 #include "game/realistic/SprayLoop.h"
+#include "game/services/device/QualitySettings.h"
 #include "game/vocab/Names.h"
 #include "scenes/PrefabLoaders.h"
 
@@ -110,7 +111,7 @@ std::shared_ptr<Prefab> LoadParticlePrefab(const std::string& resourcePath) {
         GameObject* g = w.CreateObject(name, parent);
         auto* b = g->AddComponent<ParticleBurst>();
         b->sprite = sprite;
-        b->count = burst->count;
+        b->count = QualitySettings::ParticleCount(burst->count);  // fewer on low-memory devices
         b->lifetime = burst->lifetime;
         b->lifetimeJitter = burst->lifetimeJitter;
         b->speedMin = burst->speedMin;

@@ -12,6 +12,7 @@
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/paint/AddTextWithParticle.h"
+#include "game/services/device/QualitySettings.h"
 #include "platform/sdl/SdlAssets.h"
 #include "scenes/ParticleLoader.h"
 
@@ -90,6 +91,23 @@ TEST_F(Praise, TheWordStartsWhollyOnScreenWhereverTheAreaEnds) {
         world.Destroy(word->parent());
         world.Step(1.0f / 60);
     }
+}
+
+// The memory class reaches the effects: a device at quality level 0 flies half the sparks.
+TEST_F(Praise, ALowMemoryDeviceFliesHalfTheSparks) {
+    int counts[2];
+    for (int level : {0, 1}) {
+        QualitySettings::SetQualityLevel(level);
+        GameObject* burst = Place({0, 0, 0});
+        ASSERT_NE(burst, nullptr);
+        world.Step(1.0f / 60);
+        counts[level] = int(burst->GetComponent<ParticleBurst>()->particles().size());
+        world.Destroy(burst);
+        world.Step(1.0f / 60);
+    }
+    QualitySettings::SetQualityLevel(1);
+    EXPECT_GT(counts[1], 1);
+    EXPECT_EQ(counts[0], (counts[1] + 1) / 2);
 }
 
 }  // namespace
