@@ -18,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/flow/PlayContext.h"
+#include "game/ui/CompletionFlow.h"
 #include "game/ui/PaletteFlow.h"
 #include "game/ui/SettingsSwitches.h"
 #include "game/ui/SkipCountdown.h"
@@ -146,20 +147,17 @@ public:
     // Seconds in the shortest decimal form ("59", "3", "2.5").
     static std::string TimerText(float seconds) { return SkipCountdown::Text(seconds); }
 
+    // The pen goes up out of sight (the palette opens, the picture is done).
+    void HidePen();
+
 private:
-    void CompletionStep();
-    void ShowEndScreen(bool sendSpecialEvent);
-    void SendGalleryCompleteEvents();
     void HidePenAndDone();
     void StoreRemainingTime();
     Routine ReloadRoutine(float delay);
-    // --- end completion ---
-
-private:
-    void HidePen();
     void StopListening();
 
     PaletteFlow palette_{*this};
+    CompletionFlow completion_{*this};
     SettingsSwitches settings_{*this};
     SkipCountdown countdown_{*this};
 };

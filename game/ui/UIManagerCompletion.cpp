@@ -1,9 +1,7 @@
-// The gameplay screen's second half: what follows the last area's done press (the completion
-// step, the end screens of main, gallery and special pictures and the swing of the finished
-// picture), the screen's standing controls (retry, next; the switches and privacy are
-// SettingsSwitches'), the forward button's countdown (SkipCountdown), the pen-progress commit
-// and the gallery's retry dialog.
-#include <cmath>
+// The gameplay screen's standing controls after the colouring: what the screen does when it is
+// enabled, retry and next, the pen-progress commit and the gallery's retry dialog. The
+// completion sequence itself is CompletionFlow's, the switches SettingsSwitches', the forward
+// button's countdown SkipCountdown's; the actions here hand over to them.
 #include <string>
 
 #include "engine/core/Log.h"
@@ -47,16 +45,6 @@ void SetActive(const Ref<GameObject>& g, bool on) {
     if (g) g->SetActive(on);
 }
 
-void SetSprite(const Ref<Image>& image, const std::string& path) {
-    if (!image) return;
-    if (Resources::FindFile(path, {".png"}).empty()) {
-        Log::Error("End screen: no sprite at " + path);
-        return;
-    }
-    image->sprite = Resources::Load<Sprite>(path);
-    image->SetNativeSize();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- the screen is enabled
@@ -89,180 +77,17 @@ void UIManager::TimerEnded() { countdown_.End(); }
 // Leaving by retry or next while the countdown runs resumes it on the next screen.
 void UIManager::StoreRemainingTime() { countdown_.StoreRemaining(); }
 
-// ---------------------------------------------------------------- the last area
+// ---------------------------------------------------------------- the completion sequence (CompletionFlow.cpp)
 
-void UIManager::CompleteLastArea() {
-    Vibration::Vibrate(90);
-    HidePen();
-    Ref<UIManager> self(this);
-    Tweens().DelayedCall(
-        0.5f,
-        [self] {
-            if (self) self->CompletionStep();
-        },
-        true);
-}
-
-void UIManager::CompletionStep() {
-    if (CompleteCamera) CompleteCamera->gameObject()->SetActive(true);
-    Character* picture = Picture();
-    LevelManager* lm = play::Level();
-    if (!picture || !lm) {
-        Log::Error("Completion: no picture in play");
-        return;
-    }
-    if (InScene(kGalleryScene) && picture->changeCamera && lm->mainCamera) {
-        Ref<GameObject> cam(lm->mainCamera->gameObject());
-        Ref<Camera> camera = lm->mainCamera;
-        const Vec3 to{picture->comPos.x, picture->comPos.y, -1};
-        Tweens().To<Vec3>([cam] { return cam ? cam->localPosition : Vec3{}; },
-                          [cam](Vec3 p) {
-                              if (cam) cam->localPosition = p;
-                          },
-                          to, 0.5f, cam.get());
-        Tweens().To<float>([camera] { return camera ? camera->orthographicSize : 5.0f; },
-                           [camera](float s) {
-                               if (camera) camera->orthographicSize = s;
-                           },
-                           picture->comOrtho, 0.5f, camera.get());
-    }
-    if (picture->isEreaserWork) {
-        SetActive(EreaserPanel, true);
-        SendEvent(events::kEraserPanelShow);
-    } else if (picture->GalleryCharacter) {
-        CompleteEndScreen();
-    } else {
-        SetActive(lm->EndParticals, true);
-        Invoke([this] { CompleteEndScreen(); }, 1.0f);
-    }
-}
-
-void UIManager::EreaseNoThanks() {
-    SendEvent(events::kEraserPanelNoThanksTap);
-    // Declining the erasing still finishes the picture.
-    SetActive(EreaserPanel, false);
-    CompleteEndScreen();
-}
-
-// ---------------------------------------------------------------- end screens
-
-void UIManager::HidePenAndDone() {
-    if (PenControl* pen = play::Pen()) pen->gameObject()->SetActive(false);
-    if (CompleteBtn) CompleteBtn->gameObject()->SetActive(false);
-}
-
-void UIManager::SendGalleryCompleteEvents() {
-    const int a = keys::GalleryCharacterFBEvent.Get();
-    SendGameData(events::GameDataGallery(a), events::kGameDataComplete);
-    SendEvent(events::GalleryComplete(a));
-}
-
-void UIManager::CompleteEndScreen() {
-    Character* picture = Picture();
-    LevelManager* lm = play::Level();
-    if (!picture || !lm) {
-        Log::Error("Completion: no picture in play");
-        return;
-    }
-    const bool gallery = picture->canScaleInGallery;
-    const bool special = picture->GalleryCharacter && !gallery;
-
-    if (special) {
-        const int n = keys::SpecialLevel.GetOr(1);
-        SetSprite(lm->char1, names::SpecialImage(n));
-        SetSprite(lm->char2, names::SpecialDoneImage(n));
-        SendEvent(events::SpecialComplete(keys::SpecialLevel.Get()));
-        SetActive(lm->SpecialLevelPanel, true);
-        HidePenAndDone();
-        if (CompleteBtn)
-            if (auto* rt = CompleteBtn->gameObject()->GetComponent<RectTransform>()) rt->anchoredPosition = {-50000, 0};
-        return;
-    }
-
-    // The screen first: showing the completion canvas kills every running tween, so the tweens
-    // and the delayed prompt below must start after it.
-    SetActive(CompleteScreen, true);
-    if (finishedImage && !gallery && lm->selectedCharacterImg) finishedImage->sprite = lm->selectedCharacterImg->sprite;
-    if (placeForColoredImage) StartCoroutine(RotateYoyo(placeForColoredImage));
-
-    if (InScene(kGalleryScene)) {
-        HidePenAndDone();
-    } else {
-        const int appears = keys::RateAppears.Add(1);
-        if (keys::Rated.Get() == 0 && (appears == 4 || appears == 10)) {
-            Ref<GameObject> panel = rateUs;
-            Tweens().DelayedCall(
-                0.5f,
-                [panel] {
-                    if (panel) panel->SetActive(true);
-                },
-                true);
-        }
-    }
-
-    if (gallery) {
-        SendGalleryCompleteEvents();
-    } else {
-        const int e = EventNumber();
-        const int level = keys::SetLevelNum.Get();
-        const IntKey once = keys::ColoringCompleteSent(e);
-        if (once.Get() == 0) {
-            once.Set(1);
-            SendEvent(events::ColoringComplete(e));
-            SendEvent(events::LevelComplete(level));
-        }
-        events::SendProgressionComplete(events::ProgressionComplete(level));
-        SendGameData(events::GameDataLevel(level), events::kGameDataComplete);
-    }
-
-    if (SoundManager* s = Sound()) s->PlayColorBtn(5, 0.5f);
-    if (gallery) return;
-
-    int accuracy = 0;
-    if (PaintColors* painter = Painter()) {
-        painter->checkColors();
-        accuracy = painter->GetAccuracy();
-    }
-    if (fillBar) FillTo(fillBar, float(accuracy) / 100.0f, 1.0f).SetDelay(0.5f).SetEase(Ease::InOutCubic);
-    if (accuracyText) accuracyText->text = N(accuracy) + "%";
-}
-
-void UIManager::ShowEndScreen(bool sendSpecialEvent) {
-    SetActive(CompleteScreen, true);
-    if (InScene(kGalleryScene)) HidePenAndDone();
-    Character* picture = Picture();
-    if (picture && picture->canScaleInGallery) SendGalleryCompleteEvents();
-    else if (sendSpecialEvent) SendEvent(events::SpecialGlowComplete(keys::SpecialLevel.Get()));
-    if (SoundManager* s = Sound()) s->PlayColorBtn(5, 0.5f);
-}
-
-void UIManager::CompleteEndScreen1() { ShowEndScreen(true); }
-void UIManager::CompleteEndScreen1LoseIt() { ShowEndScreen(false); }
-
-// ---------------------------------------------------------------- the swing
-
-Routine UIManager::RotateYoyo(Ref<GameObject> target) {
-    co_await Seconds{1};
-    for (int i = 0; i < 6; ++i) {
-        co_await RotateZ(target, 7, 0.3f);
-        co_await RotateZ(target, 0, 0.3f);
-    }
-}
-
+void UIManager::CompleteLastArea() { completion_.CompleteLastArea(); }
+void UIManager::EreaseNoThanks() { completion_.EreaseNoThanks(); }
+void UIManager::CompleteEndScreen() { completion_.CompleteEndScreen(); }
+void UIManager::CompleteEndScreen1() { completion_.ShowEndScreen(true); }
+void UIManager::CompleteEndScreen1LoseIt() { completion_.ShowEndScreen(false); }
+void UIManager::HidePenAndDone() { completion_.HidePenAndDone(); }
+Routine UIManager::RotateYoyo(Ref<GameObject> target) { return completion_.RotateYoyo(std::move(target)); }
 Routine UIManager::RotateZ(Ref<GameObject> target, float endZ, float duration) {
-    if (!target) co_return;
-    float startZ = std::fmod(target->localEulerAngles.z, 360.0f);
-    if (startZ < 0) startZ += 360.0f;
-    if (startZ > 180) startZ -= 360.0f;
-    if (endZ > 180) endZ -= 360.0f;
-    float elapsed = 0;
-    while (elapsed < duration) {
-        if (!target) co_return;
-        target->localEulerAngles = {0, 0, startZ + Clamp01(elapsed / duration) * (endZ - startZ)};
-        elapsed += Time::deltaTime();
-        co_await NextFrame{};
-    }
-    if (target) target->localEulerAngles = {0, 0, endZ};
+    return CompletionFlow::RotateZ(std::move(target), endZ, duration);
 }
 
 // ---------------------------------------------------------------- switches (SettingsSwitches.cpp)
