@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/paint/PaintableTexture.h"
 #include "engine/render/LineMesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -18,6 +19,7 @@
 #include "game/flow/OtherObjects.h"
 #include "game/flow/VisibilityChecker.h"
 #include "game/outline/DrawOutline.h"
+#include "game/paint/PaintArea.h"
 #include "game/paint/PaintColors.h"
 #include "game/vocab/Names.h"
 #include "scenes/GameplayScreen.h"
@@ -35,6 +37,8 @@ Color C(PicColor c) { return {c.r, c.g, c.b, c.a}; }
 constexpr int kAreaOrder = 0;
 constexpr int kLineOrder = 10;
 constexpr int kSceneryOrder = 20;
+// Spots of colour that belong to an area's fill lie over the areas but under the lines.
+constexpr int kColourSpotOrder = 5;
 
 // The flat mesh with uv over its bounding rectangle (where its paint texture lies).
 std::shared_ptr<Mesh> MakeMesh(const PicMesh& m, const std::string& name) {
@@ -219,11 +223,22 @@ std::vector<OutlinePath*> BuildOutline(World& w, GameObject* root, const Picture
     return paths;
 }
 
+// Whether the area has been painted (its fill, at the done press, paints every texel).
+bool AreaPainted(PaintArea& area) {
+    PaintableTexture* t = area.paintableMeshTexture.get();
+    if (!t) return false;
+    const std::vector<uint8_t>& covered = t->coverage();
+    for (size_t i = 0; i < covered.size(); ++i)
+        if (covered[i]) return t->painted(i);
+    return false;
+}
+
 void BuildScenery(World& w, GameObject* root, const PictureTemplate& pic, const std::vector<OutlinePath*>& paths,
                   PaintColors* painter) {
     for (const PicScenery& s : pic.scenery) {
         GameObject* obj = Child(w, root, s.name.empty() ? "Scenery" : s.name);
-        MeshRenderer* mesh = AddMesh(obj, s.mesh, C(s.color), kSceneryOrder);
+        const bool colourSpot = s.revealKind == PicRevealKind::Area;
+        MeshRenderer* mesh = AddMesh(obj, s.mesh, C(s.color), colourSpot ? kColourSpotOrder : kSceneryOrder);
         // Pieces shown from the start are part of the line art: they neither fade nor join the
         // groups that undo hides again.
         if (s.revealKind == PicRevealKind::Start) continue;
@@ -238,7 +253,12 @@ void BuildScenery(World& w, GameObject* root, const PictureTemplate& pic, const 
         if (s.revealKind == PicRevealKind::Segment && k >= 0 && k < int(paths.size())) {
             paths[k]->onComplete.push_back(show);
         } else if (s.revealKind == PicRevealKind::Area && k >= 0 && k < int(painter->PaintAreas.size())) {
-            painter->PaintAreas[k]->onComplete.push_back(show);
+            // The area painter also fires this when painting opens the first area: the spot waits
+            // until its area is painted.
+            Ref<PaintArea> area(painter->PaintAreas[k].get());
+            painter->PaintAreas[k]->onComplete.push_back([show, area] {
+                if (area && AreaPainted(*area)) show();
+            });
         } else {
             // A piece nothing would ever reveal is better shown than lost.
             Log::Warning("Picture '" + pic.name + "': scenery '" + s.name + "' has no segment or area " +

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/render/LineMesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/paint/PaintIndication.h"
 #include "tests/paint/PaintFlowFixture.h"
@@ -54,6 +55,37 @@ TEST_F(PaintHintFlow, BreathesInADarkInkOverAnUnpaintedArea) {
     EXPECT_NEAR(r->color.a, 0.4f, 0.02f);
     Wait(0.75f);
     EXPECT_NEAR(r->color.a, 0.1f, 0.02f);
+}
+
+}  // namespace
+
+namespace {
+
+// A spot of an area's colour (scenery revealed by the area) waits until its area is painted (the
+// first area's closing call also comes when painting opens it), and lies under the lines.
+TEST_F(PaintHintFlow, AColourSpotShowsOnceItsAreaIsPaintedAndUnderTheLines) {
+    std::string pic = PictureWith({TestPictureArea{}, TestPictureArea{}});
+    pic += "scenery Spot\ncolor #fcea2b\nreveal area 0\nvertices 3\n0 0  0.2 0  0 0.2\ntriangles 1\n0 1 2\nend\n";
+    Write("Categories/0/0.pic", pic);
+    Run("Gameplay", 5);
+    world->AddSystem(&events);
+    GameObject* spot = world->Find("Test/Spot");
+    ASSERT_NE(spot, nullptr);
+    FinishOutlineAndWaitForUndo();
+    Pick(kRed);
+    Step();
+    EXPECT_FALSE(spot->activeSelf()) << "the first area is open, not painted";
+    Cover();
+    Step(2);
+    ASSERT_TRUE(DoneShowing());
+    ui()->CompletePaint();
+    Wait(1);  // the next area becomes current: the first one is closed
+    EXPECT_TRUE(spot->activeSelf());
+    auto* line = world->Find("Test/OutlineDrawer/Segment 0");
+    const int lineOrder = line && line->GetComponent<LineMesh>() ? line->GetComponent<LineMesh>()->sortingOrder : 10;
+    EXPECT_LT(spot->GetComponent<MeshRenderer>()->sortingOrder, lineOrder);
+    EXPECT_GT(spot->GetComponent<MeshRenderer>()->sortingOrder,
+              area(0)->gameObject()->GetComponent<MeshRenderer>()->sortingOrder);
 }
 
 }  // namespace
