@@ -76,15 +76,28 @@ std::vector<uint8_t> RasterizeCoverage(const Mesh& mesh, const UvMap& map, int w
         // Edges are inclusive: a texel centre on an edge shared by two triangles is covered by
         // both, which a mask does not mind, and no seam opens between them.
         const float eps = -1e-4f;
+        const Vec2 e[3] = {p[1] - p[0], p[2] - p[1], p[0] - p[2]};
         for (int y = y0; y <= y1; ++y) {
             float cy = float(y) + 0.5f;
-            uint8_t* row = mask.data() + size_t(y) * w;
-            for (int x = x0; x <= x1; ++x) {
-                Vec2 c{float(x) + 0.5f, cy};
-                if (Cross(p[1] - p[0], c - p[0]) >= eps && Cross(p[2] - p[1], c - p[1]) >= eps &&
-                    Cross(p[0] - p[2], c - p[2]) >= eps)
-                    row[x] = 1;
+            // Along a row each edge's test changes its answer at most once, so the texels that
+            // pass all three are one run: its ends are found by halving, edge by edge.
+            int lo = x0, hi = x1;
+            for (int k = 0; k < 3 && lo <= hi; ++k) {
+                auto pass = [&](int x) { return Cross(e[k], Vec2{float(x) + 0.5f, cy} - p[k]) >= eps; };
+                bool first = pass(lo), last = pass(hi);
+                if (first && last) continue;
+                if (!first && !last) {
+                    lo = hi + 1;
+                    break;
+                }
+                int in = first ? lo : hi, out = first ? hi : lo;  // pass(in), !pass(out)
+                while (std::abs(out - in) > 1) {
+                    int mid = in + (out - in) / 2;
+                    (pass(mid) ? in : out) = mid;
+                }
+                (first ? hi : lo) = in;
             }
+            if (lo <= hi) std::fill_n(mask.data() + size_t(y) * w + lo, hi - lo + 1, uint8_t(1));
         }
     }
     return mask;

@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
+#include "engine/paint/PaintGeometry.h"
 #include "engine/render/Mesh.h"
 #include "game/paint/PaintColors.h"
 
@@ -101,3 +104,49 @@ TEST(MeshGeometry, TiesKeepTheEarlierTriangleAndBadContentIsSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The coverage as a texel-by-texel test of every texel in each triangle's box would give it.
+std::vector<uint8_t> CoverageByEveryTexel(const Mesh& mesh, const UvMap& map, int w, int h) {
+    std::vector<uint8_t> mask(size_t(w) * size_t(h), 0);
+    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        Vec2 p[3];
+        for (int k = 0; k < 3; ++k) p[k] = UvToTexel(map(mesh.vertices[size_t(mesh.triangles[t + k])].xy()), w, h);
+        float area = Cross(p[1] - p[0], p[2] - p[0]);
+        if (!(std::fabs(area) > 1e-12f)) continue;
+        if (area < 0) std::swap(p[1], p[2]);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                Vec2 c{float(x) + 0.5f, float(y) + 0.5f};
+                if (Cross(p[1] - p[0], c - p[0]) >= -1e-4f && Cross(p[2] - p[1], c - p[1]) >= -1e-4f &&
+                    Cross(p[0] - p[2], c - p[2]) >= -1e-4f)
+                    mask[size_t(y) * w + x] = 1;
+            }
+    }
+    return mask;
+}
+
+}  // namespace
+
+// Rows are covered by runs found from the edges; they must be the very texels the per-texel test
+// covers, for thin slivers, edges along rows and columns, and triangles reaching off the texture.
+TEST(MeshGeometry, CoverageRunsAreTheTexelsEachTexelsTestCovers) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> u(-0.2f, 1.2f);
+    Mesh mesh;
+    for (int i = 0; i < 60; ++i) {
+        Vec3 a{u(rng), u(rng), 0}, b{u(rng), u(rng), 0}, c{u(rng), u(rng), 0};
+        if (i % 4 == 1) b.y = a.y;                          // an edge along a row
+        if (i % 4 == 2) c.x = a.x;                          // an edge along a column
+        if (i % 4 == 3) c = {a.x + 0.001f, b.y + 0.3f, 0};  // a sliver
+        int n = int(mesh.vertices.size());
+        mesh.vertices.insert(mesh.vertices.end(), {a, b, c});
+        mesh.triangles.insert(mesh.triangles.end(), {n, n + 1, n + 2});
+    }
+    UvMap map = UvMap::FromBox({0, 0}, {1, 1});
+    for (int side : {37, 64}) {
+        SCOPED_TRACE(side);
+        EXPECT_EQ(RasterizeCoverage(mesh, map, side, side), CoverageByEveryTexel(mesh, map, side, side));
+    }
+}
