@@ -33,6 +33,30 @@ inline uint32_t Over(uint32_t s, uint32_t d) {
     return s + (rb | (ag << 8));
 }
 
+// One colour over a run of pixels, as Over gives it pixel by pixel: four at a time with each
+// channel in a 16-bit lane (d * inv + 128 and its rounding fit 16 bits, and the colour plus what
+// is left of the pixel never passes 255).
+inline void OverRun(uint32_t* px, int n, uint32_t s) {
+    int i = 0;
+#if defined(__SSE2__)
+    uint32_t sa = s >> 24;
+    if (sa != 255 && sa != 0) {
+        const __m128i zero = _mm_setzero_si128(), inv = _mm_set1_epi16(short(255 - sa)), half = _mm_set1_epi16(128);
+        const __m128i src = _mm_set1_epi32(int(s));
+        auto scale = [&](__m128i c) {
+            __m128i t = _mm_add_epi16(_mm_mullo_epi16(c, inv), half);
+            return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        };
+        for (; i + 4 <= n; i += 4) {
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+            __m128i rest = _mm_packus_epi16(scale(_mm_unpacklo_epi8(d, zero)), scale(_mm_unpackhi_epi8(d, zero)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), _mm_add_epi8(rest, src));
+        }
+    }
+#endif
+    for (; i < n; ++i) px[i] = Over(s, px[i]);
+}
+
 // Channel-wise product of two premultiplied colours (stays premultiplied).
 inline uint32_t Mul(uint32_t a, uint32_t b) {
     uint32_t r = ((a & 255) * (b & 255) + 255) >> 8;
@@ -246,6 +270,10 @@ void Rasterizer::Span(int y, int x0, int x1, int xs, float u, float v, float dud
             return;
         }
         if ((c >> 24) == 0) return;
+        if constexpr (MaskMode == 0) {
+            OverRun(row + x0, x1 - x0, c);
+            return;
+        }
         for (int x = x0; x < x1; ++x)
             if (!masked(x)) row[x] = Over(c, row[x]);
     } else {
