@@ -120,7 +120,7 @@ TEST_F(PrivacyAndSettingsTest, SettingsFileOverridesKnownStringsAndKeepsSecretsO
     logLines.clear();
     ASSERT_TRUE(GameSettings::Load((dir / "data").string()));
     EXPECT_TRUE(Logged("\\x1b[31mred\\x0aline"));
-    for (const std::string& l : logLines) {
+    for (const std::string& l : logLines.snapshot()) {
         EXPECT_EQ(l.find('\x1b'), std::string::npos);
         EXPECT_LT(l.size(), 300u);
     }

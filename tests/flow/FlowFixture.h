@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -111,11 +112,33 @@ struct RecordingSdks : IFirebaseAnalyticsSdk, IGameAnalyticsSdk, IAppMetricaSdk 
     }
 };
 
+// The log lines a test saw. Lines come from worker threads too (the thread pool's event checks),
+// so the list is guarded; read it through snapshot().
+class LogLines {
+public:
+    void push(std::string_view line) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lines_.emplace_back(line);
+    }
+    void clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lines_.clear();
+    }
+    std::vector<std::string> snapshot() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lines_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
 class FlowFixture : public ::testing::Test {
 protected:
     std::filesystem::path dir;
     std::unique_ptr<World> world;
-    std::vector<std::string> logLines;
+    LogLines logLines;
     RecordingSdks sdks;
 
     void SetUp() override {
@@ -130,7 +153,7 @@ protected:
         Write("Categories/0/0.pic", MainPicture("Apple"));
         Write("Categories/0/1.pic", MainPicture("Ball"));
         Log::SetEcho(false);
-        Log::SetHook([this](std::string_view l) { logLines.emplace_back(l); });
+        Log::SetHook([this](std::string_view l) { logLines.push(l); });
         LevelManager::isSpecialUnlock = false;
         AnalyticsServices::SetFirebase(&sdks);
         AnalyticsServices::SetGameAnalytics(&sdks);
@@ -189,7 +212,7 @@ protected:
         return t ? t->text : "<missing " + path + ">";
     }
     bool Logged(const std::string& needle) const {
-        for (auto& l : logLines)
+        for (auto& l : logLines.snapshot())
             if (l.find(needle) != std::string::npos) return true;
         return false;
     }
