@@ -349,6 +349,17 @@ TEST_F(ShippedPicture, ThePensSoundLoopsAreThePlaySceneEffectSources) {
     EXPECT_EQ(names, (std::vector<std::string>{"Pen/LineSfx", "Pen/ColorSfx"}));
 }
 
+// Sound effects switched off in an earlier run: the next play scene's pen loops start silent.
+TEST_F(ShippedPicture, ThePensSoundLoopsStartAsTheSwitchStands) {
+    for (int sfx : {0, 1}) {
+        SCOPED_TRACE("SFXValue " + std::to_string(sfx));
+        PlayerPrefs::SetInt("SFXValue", sfx);
+        Run("Gameplay", 5);
+        ASSERT_EQ(lm()->otherSource.size(), 2u);
+        for (auto& s : lm()->otherSource) EXPECT_EQ(s && s->enabled(), sfx == 1) << s->gameObject()->Path();
+    }
+}
+
 }  // namespace
 
 namespace {
