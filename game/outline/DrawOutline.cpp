@@ -1,12 +1,14 @@
 #include "game/outline/DrawOutline.h"
 #include "game/flow/PlayContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/tween/TweenManager.h"
 #include "game/flow/Character.h"
 #include "game/flow/LevelManager.h"
@@ -56,6 +58,14 @@ void TweenLocalPosition(GameObject* obj, Vec3 to, float seconds, Ease ease = Eas
 }
 
 }  // namespace
+
+Vec3 DrawOutline::KeepInView(Vec3 p, const Camera* view) {
+    if (!view) return p;
+    const Rect r = view->ViewRect();
+    const float inset = kViewInset * std::min(r.w, r.h);
+    if (r.w <= 2 * inset || r.h <= 2 * inset) return p;
+    return {std::clamp(p.x, r.x + inset, r.x + r.w - inset), std::clamp(p.y, r.y + inset, r.y + r.h - inset), p.z};
+}
 
 GameObject* DrawOutline::StrayLine(const OutlinePath* path) {
     if (!path) return nullptr;
@@ -185,7 +195,12 @@ void DrawOutline::StartAfterEnd() {
         return;
     }
     if (OutlineFollower) OutlineFollower->SetEnabled(true);
-    if (penObj && SelectedPath) TweenLocalPosition(penObj, SelectedPath->endingPoint(), kDriftSeconds);
+    // The ending point can lie far off the picture; the pen heads for it but stops inside the view,
+    // so the player never loses it.
+    LevelManager* lm = play::Level();
+    const Vec3 to =
+        KeepInView(SelectedPath ? SelectedPath->endingPoint() : Vec3{}, lm ? lm->mainCamera.get() : nullptr);
+    if (penObj && SelectedPath) TweenLocalPosition(penObj, to, kDriftSeconds);
 }
 
 void DrawOutline::CompleteSegment() {

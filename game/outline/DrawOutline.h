@@ -21,6 +21,7 @@ namespace cb {
 
 class PenControl;
 class PenAnimation;
+class Camera;
 
 class DrawOutline : public DrawingBase {
 public:
@@ -55,6 +56,8 @@ public:
 
     // Seconds of the after-end movements.
     static constexpr float kDriftSeconds = 1.6f;
+    // The drift past a segment's end stays this share of the view's shorter side inside its edges.
+    static constexpr float kViewInset = 0.1f;
     static constexpr float kStraySecondsFast = 0.6f, kStraySecondsNormal = 0.9f;
     static constexpr float kStraySpeedFast = 1.4f, kStraySpeedNormal = 1.1f;
 
@@ -74,6 +77,10 @@ public:
     static GameObject* StrayLine(const OutlinePath* path);
 
     SegmentState segmentState() const { return state_; }
+
+    // `p` moved inside `view`'s world rectangle, kViewInset of its shorter side from the edges;
+    // unchanged without a view.
+    static Vec3 KeepInView(Vec3 p, const Camera* view);
 
 private:
     void Enter(SegmentState next);

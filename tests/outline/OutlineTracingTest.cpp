@@ -84,7 +84,8 @@ TEST_F(OutlineTracingTest, SegmentsGoThroughTheirStatesInOrder) {
 }
 
 // Holding past the end keeps the segment open while the pen drifts towards 5 x (P + u), for up to
-// 1.6 s; the lift completes it, stops the drift and sends the pen to the next segment's start.
+// 1.6 s, stopping inside the view; the lift completes it, stops the drift and sends the pen to the
+// next segment's start.
 TEST_F(OutlineTracingTest, HoldingAtTheEndDriftsAndTheLiftCompletes) {
     Play();
     // Segment 0 ends on (1, 1) coming up from (1, 0): u = (0, 1), the ending point 5 x (1, 2).
@@ -93,13 +94,17 @@ TEST_F(OutlineTracingTest, HoldingAtTheEndDriftsAndTheLiftCompletes) {
     EXPECT_EQ(clipTo(0), 1);
     EXPECT_FALSE(follower()->spline) << "the spline is let go at the end";
     const Vec3 start = pen()->position();
+    const Vec3 target = DrawOutline::KeepInView({5, 10, 0}, lm()->mainCamera.get());
+    const Rect view = lm()->mainCamera->ViewRect();
+    ASSERT_FALSE(view.Contains({5, 10})) << "the fixture's ending point lies off the view";
+    EXPECT_TRUE(view.Contains({target.x, target.y}));
 
     Hold(0.8f);
     EXPECT_EQ(outline()->index, 0) << "still held: not complete";
     EXPECT_FALSE(scenery("Eye")->activeSelf());
-    EXPECT_TRUE(Near(pen()->position(), Lerp(start, {5, 10, 0}, 0.5f), 0.15f));
+    EXPECT_TRUE(Near(pen()->position(), Lerp(start, target, 0.5f), 0.15f));
     Hold(1.0f);
-    EXPECT_TRUE(Near(pen()->position(), {5, 10, 0}));
+    EXPECT_TRUE(Near(pen()->position(), target)) << "the pen stops at the view's edge, not off screen";
     EXPECT_EQ(outline()->index, 0);
 
     Lift(2.f / 64);
@@ -459,6 +464,26 @@ TEST_F(EraserTest, WithoutStrayLinesTheEraseSequenceEndsAtOnce) {
 }
 
 // ---------------------------------------------------------------- small pieces
+
+// A point inside the view's inset stays; one beyond any edge comes back inside; no view, no change.
+TEST(OutlineDrift, KeepInViewHoldsThePointInsideTheView) {
+    World w;
+    auto* cam = w.CreateObject("Camera")->AddComponent<Camera>();
+    cam->orthographicSize = 5;  // 10 units high, centred on the origin
+    const Rect r = cam->ViewRect();
+    const float inset = DrawOutline::kViewInset * std::min(r.w, r.h);
+    struct Case {
+        Vec3 in;
+        Vec3 out;
+    } cases[] = {
+        {{0.5f, -1, 0}, {0.5f, -1, 0}},
+        {{5, 10, 0}, {std::min(5.f, r.x + r.w - inset), r.y + r.h - inset, 0}},
+        {{-100, -100, 2}, {r.x + inset, r.y + inset, 2}},
+        {{0, 50, 0}, {0, r.y + r.h - inset, 0}},
+    };
+    for (const Case& c : cases) EXPECT_LE(Distance(DrawOutline::KeepInView(c.in, cam), c.out), 1e-4f) << c.in.x;
+    EXPECT_EQ(DrawOutline::KeepInView({5, 10, 0}, nullptr), Vec3(5, 10, 0));
+}
 
 TEST(OutlinePathEnd, EndingPointScalesTheWholeSum) {
     struct Case {
