@@ -37,6 +37,7 @@ PenAnimation::Speeds PenAnimation::SpeedsFor(const std::string& sceneName, bool 
 }
 
 void PenAnimation::OnEnable() {
+    revealing_ = false;  // routines do not outlive a disable
     splineFollower = gameObject()->GetComponent<SplineFollower>();
     Speeds s = SpeedsFor(world().ActiveSceneName(), InitializeFirebase_CB::PenSpeedAllowed());
     penSpeed = s.penSpeed;
@@ -49,7 +50,7 @@ void PenAnimation::Start() {
 }
 
 void PenAnimation::ApplyPress() {
-    if (Translation) Translation->localPosition = LocalOffset * (1 - Curve01(animCurve, animTimer));
+    if (Translation && !revealing_) Translation->localPosition = LocalOffset * (1 - Curve01(animCurve, animTimer));
 }
 
 void PenAnimation::Update() {
@@ -160,6 +161,7 @@ void PenAnimation::RevealPen1(bool value, bool start) {
 
 Routine PenAnimation::RevealRoutine(bool value, bool start, bool endPaused) {
     isMoving = true;
+    revealing_ = true;
     if (!value && pauseUpdate) co_await NextFrame{};
     if (!start) co_await Seconds{penDelay};
     if (Translation) {
@@ -172,6 +174,7 @@ Routine PenAnimation::RevealRoutine(bool value, bool start, bool endPaused) {
             co_await NextFrame{};
         }
     }
+    revealing_ = false;
     pauseUpdate = endPaused;
     // A hidden pen stays "moving": presses are ignored until something shows it again.
     isMoving = !value;

@@ -80,6 +80,8 @@ private:
     Routine RevealRoutine(bool value, bool start, bool endPaused);
 
     RoutineId moveRoutine_, revealRoutine_;
+    // A hide or reveal is moving the body: the lift that runs beside it leaves the body alone.
+    bool revealing_ = false;
 };
 
 }  // namespace cb

@@ -225,6 +225,19 @@ TEST_F(PenFixture, HidingPausesAndRevealingAgainEndsWhereAsked) {
     EXPECT_FLOAT_EQ(pen->animTimer, 0.25f);
 }
 
+// The palette opens the moment the last segment is let go: the pen is still lifting when the hide
+// starts, and the lift must not pull the body back into view under the hide.
+TEST_F(PenFixture, AHideWhileThePenLiftsEndsHidden) {
+    Build();
+    Step();
+    Hold(9);
+    ASSERT_GE(pen->animTimer, 1);
+    SwipePad::Pressed = false;
+    pen->RevealPen(false, false);
+    Step(20);
+    EXPECT_EQ(body->localPosition, Vec3(0, -6, 0));
+}
+
 TEST_F(PenFixture, DrawingStartIsSentOncePerEventNumber) {
     struct Journal : IFirebaseAnalyticsSdk {
         std::vector<std::string> events;
