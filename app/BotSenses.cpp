@@ -220,7 +220,8 @@ Routine BotPaint(Bot& bot, int wrong, int limit) {
 }
 
 // Moves on from a finished picture: declines the offers a player would see on the way (the
-// eraser offer, the rating prompt, the full pen bar's claim) and presses next, then waits for
+// eraser offer, the realistic offer of a painted special picture, the rating prompt, the full pen
+// bar's claim) and presses next, then waits for
 // the next picture to be placed.
 Routine BotNext(Bot& bot) {
     // A handle, not the pointer: the next scene's manager may well sit at the same address.
@@ -231,7 +232,8 @@ Routine BotNext(Bot& bot) {
             co_await Seconds{0.3f};
             co_return;
         }
-        const char* steps[] = {"Canvas/EreaserPanel/NoThanksButton", "Canvas/RateUsPanel/Card/CloseButton",
+        const char* steps[] = {"Canvas/EreaserPanel/NoThanksButton", "Canvas/SpecialLevelPanel/LoseItButton",
+                               "Canvas/RateUsPanel/Card/CloseButton",
                                "Canvas/CompleteScreen/GetPenPanel/NoThanksButton", "Canvas/CompleteScreen/NextButton"};
         bool tapped = false;
         for (const char* path : steps) {
