@@ -124,7 +124,9 @@ GameObject* BuildCompleteScreen(World& w, GameObject* canvas, UIManager* ui, boo
     // framed by the completion camera move, stays in view above the button.
     Image* backdrop = gallery ? nullptr : UiImage(UiStretched(w, screen, "Backdrop"), UiFaded(kUiPaper, 0));
     if (backdrop) backdrop->raycastTarget = false;
-    Text* title = UiText(w, screen, "Title", {0.5f, 1}, {0, -80}, {460, 70}, gallery ? "BEAUTIFUL!" : "WELL DONE!", 52);
+    // In the gallery scene the back arrow and the gear stay in the top corners: the title sits below them.
+    const Vec2 titleAt = gallery ? Vec2{0, -150} : Vec2{0, -80};
+    Text* title = UiText(w, screen, "Title", {0.5f, 1}, titleAt, {460, 70}, gallery ? "BEAUTIFUL!" : "WELL DONE!", 52);
     title->color.a = 0;
 
     // The finished picture on a card; in the gallery scene the picture itself shows through.

@@ -116,9 +116,11 @@ void CompletionFlow::EreaseNoThanks() {
 
 // ---------------------------------------------------------------- end screens
 
+// The picture is finished: nothing is left to undo, so the undo button goes with the pen and DONE.
 void CompletionFlow::HidePenAndDone() {
     if (PenControl* pen = play::Pen()) pen->gameObject()->SetActive(false);
     if (s_.CompleteBtn) s_.CompleteBtn->gameObject()->SetActive(false);
+    if (s_.UndoBtn) s_.UndoBtn->gameObject()->SetActive(false);
 }
 
 void CompletionFlow::SendGalleryCompleteEvents() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "engine/render/Texture.h"
 #include "platform/sdl/SdlAssets.h"
@@ -87,6 +88,21 @@ TEST(Bot, GalleryPictureLeftPartWayKeepsItsProgress) {
             std::string(o["path"]).find("GalleryPanel") != std::string::npos)
             found = true;
     EXPECT_TRUE(found) << shown;
+}
+
+TEST(Bot, AFinishedSpecialPictureHidesUndoAndNextDeclinesTheRealisticOffer) {
+    TempDir d;
+    std::string special = "--headless --size 270x480 --picture special:3 --data-dir " + d.path.string();
+    ASSERT_EQ(Exec(special + " --bot accept-age,trace,paint --dump-at exit:" + (d / "d.json")).rc, 0);
+    std::ifstream f(d / "d.json");
+    bool undoShown = false;
+    for (auto& o : nlohmann::json::parse(f))
+        if (o["path"] == "Canvas/UndoBtn" && o["active"] == true) undoShown = true;
+    EXPECT_FALSE(undoShown) << "nothing is left to undo on a finished picture";
+    TempDir n;
+    RunResult next = Exec("--headless --size 270x480 --picture special:3 --data-dir " + n.path.string() +
+                          " --bot accept-age,trace,paint,next 2>&1");
+    EXPECT_EQ(next.rc, 0) << next.out;
 }
 
 TEST(Bot, RunningOutOfFramesNamesTheStep) {
