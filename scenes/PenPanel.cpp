@@ -39,8 +39,13 @@ void BuildEntry(World& w, GameObject* panel, PenManager* manager, int index, con
     Image* iconImg = UiImage(icon, Color::White(), entry.sprite);
     if (!iconImg->sprite) iconImg->color = kUiButton;
     iconImg->raycastTarget = false;
+    // The selected frame tints the tile, not the pen: an opaque tinted tile with the pen drawn
+    // again on it in its own colours.
     GameObject* frame = UiRect(w, b->gameObject(), "SelectedFrame", {0.5f, 0.5f}, {0, 0}, kEntrySize);
-    UiImage(frame, UiFaded(kUiGood, 0.35f))->raycastTarget = false;
+    UiImage(frame, Lerp(kUiCard, kUiGood, 0.35f))->raycastTarget = false;
+    GameObject* framedIcon = UiRect(w, frame, "Icon", {0.5f, 0.5f}, {0, 10}, {170, 110});
+    Image* framedImg = UiImage(framedIcon, iconImg->color, entry.sprite);
+    framedImg->raycastTarget = false;
     frame->SetActive(false);
     GameObject* mark = UiRect(w, b->gameObject(), "SelectedMark", {1, 1}, {-24, -24}, {40, 40});
     UiImage(mark, kUiGood, names::Icon("tick"))->raycastTarget = false;

@@ -32,11 +32,15 @@ namespace {
 // The splash animation, in seconds; the play scene loads at its end.
 constexpr float kSplashSeconds = 2.0f;
 
-// A dimmed screen with a white card in the middle: the consent form and the notice.
+// The cards stand below the game's name and tagline, which stay readable above them on the
+// phone's and the tablet's screen (the tablet's is 720 units tall).
+constexpr float kCardCentreY = -70;
+
+// A dimmed screen with a white card under the title: the consent form and the notice.
 GameObject* Card(World& w, GameObject* holder, Vec2 size) {
     GameObject* dim = UiStretched(w, holder, "Dim");
     UiImage(dim, UiShade(0.72f));  // takes every press meant for what is under it
-    GameObject* card = UiRect(w, holder, "Card", {0.5f, 0.5f}, {0, 0}, size);
+    GameObject* card = UiRect(w, holder, "Card", {0.5f, 0.5f}, {0, kCardCentreY}, size);
     UiImage(card, kUiCard);
     return card;
 }
@@ -195,15 +199,15 @@ GameObject* AgeNotice(World& w, GameObject* canvas, Animator* anim) {
     // The age and ads notice: off until the consent flow ends.
     GameObject* notice = UiStretched(w, canvas, "AdsAgeConsent");
     auto* age = notice->AddComponent<AdsAgeConsent>();
-    GameObject* noticeCard = Card(w, notice, {470, 560});
-    UiText(w, noticeCard, "Title", {0.5f, 0.5f}, {0, 210}, {420, 60}, "Before you play", 38, kUiInk);
-    UiText(w, noticeCard, "Message", {0.5f, 0.5f}, {0, 70}, {410, 220},
+    GameObject* noticeCard = Card(w, notice, {470, 500});
+    UiText(w, noticeCard, "Title", {0.5f, 0.5f}, {0, 192}, {420, 60}, "Before you play", 38, kUiInk);
+    UiText(w, noticeCard, "Message", {0.5f, 0.5f}, {0, 60}, {410, 200},
            "Colorbook is free to play and shows ads. By tapping Accept you confirm that you are old "
            "enough to agree to this in your country, and that ads may be shown to you.",
            24, kUiSoftInk);
-    UiTextButton(w, noticeCard, "AcceptButton", {0, -110}, {380, 80}, "ACCEPT", kUiButton, kUiInk,
+    UiTextButton(w, noticeCard, "AcceptButton", {0, -105}, {380, 76}, "ACCEPT", kUiButton, kUiInk,
                  UiCall(age, &AdsAgeConsent::AcceptAdsConsent));
-    UiTextButton(w, noticeCard, "PrivacyButton", {0, -205}, {380, 60}, "PRIVACY POLICY", kUiQuiet, kUiInk,
+    UiTextButton(w, noticeCard, "PrivacyButton", {0, -190}, {380, 60}, "PRIVACY POLICY", kUiQuiet, kUiInk,
                  UiCall(age, &AdsAgeConsent::PrivacyPolicy));
     // The ad facade's object (built before the splash, inactive): switched on by the notice.
     age->AdsManager = AdsManager::facadeObject;
