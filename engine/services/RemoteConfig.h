@@ -41,6 +41,8 @@ public:
     virtual void ActivateAsync(std::function<void(bool)> done) = 0;
     // The activated value, else the default, else an empty text.
     virtual ConfigValue GetValue(const std::string& key) const = 0;
+    // False when the service has nowhere to fetch from, so a fetch could only fail.
+    virtual bool HasAddress() const { return true; }
 };
 
 class RemoteConfig {

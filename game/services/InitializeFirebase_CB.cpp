@@ -148,6 +148,11 @@ void InitializeFirebase_CB::InitializeFirebase() {
 void InitializeFirebase_CB::FetchDataAsync() {
     IRemoteConfig* rc = RemoteConfig::Service();
     if (!rc) return;
+    if (!rc->HasAddress()) {
+        // Nothing to fetch: the defaults stay, and no failure is reported for a fetch never made.
+        Log::Info("RemoteConfig: no remote configuration address; the default values stay");
+        return;
+    }
     Log::Info("Fetching data...");
     auto fetched = std::make_shared<std::atomic<bool>>(false);
     rc->FetchAsync(0, [fetched] { fetched->store(true); });

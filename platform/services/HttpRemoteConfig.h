@@ -32,6 +32,7 @@ public:
     ConfigInfo Info() const override;
     void ActivateAsync(std::function<void(bool)> done) override;
     ConfigValue GetValue(const std::string& key) const override;
+    bool HasAddress() const override { return !url_.empty(); }
 
     // Reads an answer's body; false (with the reason) when it is not a JSON object. Members
     // that are not texts are left out and named in `skipped`.

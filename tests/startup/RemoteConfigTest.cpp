@@ -107,7 +107,7 @@ TEST_F(RemoteConfigTest, FailedFetchesApplyNothingAndSayWhy) {
         {server.Url("/broken"), "Fetch failed for unknown reason"},
         {server.Url("/garbled"), "Fetch failed for unknown reason"},
         {server.Url("/list"), "Fetch failed for unknown reason"},
-        {"", "Fetch failed for unknown reason"},                           // no address: no network
+        {"", "RemoteConfig: no remote configuration address"},             // nothing to fetch from
         {"http://127.0.0.1:1/config", "Fetch failed for unknown reason"},  // nobody listens
         {"file:///etc/passwd", "Fetch failed for unknown reason"},         // never fetched
         {server.Url("/slow"), "Latest Fetch call still pending.", 0.2f},
@@ -125,6 +125,9 @@ TEST_F(RemoteConfigTest, FailedFetchesApplyNothingAndSayWhy) {
             EXPECT_GE(frames, 2);
         }
         Step(3);
+        if (c.url.empty()) {
+            EXPECT_FALSE(LoggedStarting("Fetch"));  // no fetch was made, so none failed
+        }
         EXPECT_FALSE(PlayerPrefs::HasKey("Ads_Frequency"));
         EXPECT_EQ(PlayerPrefs::GetInt("isPenSpeedAllow"), 0);
         EXPECT_FALSE(AdsManager::canShowAdmobRewarded);
@@ -154,7 +157,7 @@ TEST_F(RemoteConfigTest, MirrorsCarryToTheNextStartWhenItsFetchFails) {
 }
 
 TEST_F(RemoteConfigTest, FirstRunWithoutNetworkStoresNothing) {
-    StartRun("");
+    StartRun("http://127.0.0.1:1/config");
     ASSERT_GE(StepUntilLogged("Fetch failed for unknown reason"), 0);
     EXPECT_FALSE(InitializeFirebase_CB::isPenSpeedAllow);
     EXPECT_FALSE(InitializeFirebase_CB::No_Internet_Test);
