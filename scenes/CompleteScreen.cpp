@@ -96,8 +96,9 @@ void BuildMainButtons(World& w, GameObject* screen, CanvasHelper* helper) {
 
 // The accuracy bar, the score counter, the pen bar and the buttons of the main sequence.
 void BuildMainResults(World& w, GameObject* screen, UIManager* ui, CanvasHelper* helper) {
-    UiText(w, screen, "AccuracyCaption", {0.5f, 0.5f}, {-150, 0}, {160, 40}, "ACCURACY", 24);
-    ui->fillBar = UiBar(w, screen, "AccuracyBar", {20, 0}, {200, 24}, kUiGood);
+    // The caption, the bar and the percentage each keep a clear gap from the next.
+    UiText(w, screen, "AccuracyCaption", {0.5f, 0.5f}, {-165, 0}, {160, 40}, "ACCURACY", 24);
+    ui->fillBar = UiBar(w, screen, "AccuracyBar", {32, 0}, {170, 24}, kUiGood);
     ui->accuracyText = UiText(w, screen, "AccuracyText", {0.5f, 0.5f}, {175, 0}, {110, 50}, "0%", 36);
     UiText(w, screen, "ScoreCaption", {0.5f, 0}, {-70, kScoreY}, {160, kScoreHeight}, "SCORE", 26);
     auto* counter = UiText(w, screen, "Score", {0.5f, 0}, {60, kScoreY}, {160, kScoreHeight}, "0", 36)->gameObject();
@@ -108,6 +109,11 @@ void BuildMainResults(World& w, GameObject* screen, UIManager* ui, CanvasHelper*
 }
 
 }  // namespace
+
+// The play screen's texts and buttons under the completion screen's: hidden while it shows.
+constexpr const char* kReplacedPlayParts[] = {"LevelText",    "Caption",      "PreviewFrame",   "CompleteBtn",
+                                              "CoverageRing", "ColorsPallet", "SettingsButton", "GalleryButton",
+                                              "PenButton",    "UndoBtn"};
 
 const std::vector<int>& EarnablePens() {
     static const std::vector<int> pens{1, 2, 3, 4, 5};
@@ -145,6 +151,8 @@ GameObject* BuildCompleteScreen(World& w, GameObject* canvas, UIManager* ui, boo
         ui->finishedImage = img;
         fade->rawImage = pic->GetComponent<RectTransform>();
         fade->CompleteScreenObject = {backdrop, card};
+        for (const char* name : kReplacedPlayParts)
+            if (GameObject* part = canvas->Find(name)) fade->replacedPlayParts.emplace_back(part);
     }
     fade->text = {title};
     ui->placeForColoredImage = place;

@@ -25,11 +25,22 @@ void FadeTo(const Ref<G>& graphic, float alpha, float seconds) {
 }  // namespace
 
 void CompletionPanel::OnEnable() {
+    hidden_.clear();
+    for (const Ref<GameObject>& part : replacedPlayParts) {
+        if (!part || !part->activeSelf()) continue;
+        part->SetActive(false);
+        hidden_.push_back(part);
+    }
     FadingCompleteScreen(1, 0.5f);
     if (rawImage) MoveRawImgToCenter();
 }
 
-void CompletionPanel::OnDisable() { FadingCompleteScreen(0, Time::deltaTime()); }
+void CompletionPanel::OnDisable() {
+    FadingCompleteScreen(0, Time::deltaTime());
+    for (const Ref<GameObject>& part : hidden_)
+        if (part) part->SetActive(true);
+    hidden_.clear();
+}
 
 void CompletionPanel::FadingCompleteScreen(float fadingValue, float timeToFade) {
     for (auto& img : CompleteScreenObject) FadeTo(img, fadingValue, timeToFade);

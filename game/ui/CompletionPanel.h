@@ -15,6 +15,9 @@ public:
     std::vector<Ref<Image>> CompleteScreenObject;
     Ref<RectTransform> rawImage;
     std::vector<Ref<Text>> text;
+    // Parts of the play screen the completion screen takes the place of: hidden while it shows,
+    // so none of their texts stands over its own during the fade; shown again when it goes.
+    std::vector<Ref<GameObject>> replacedPlayParts;
 
     // Where the finished picture goes unless its area painter says otherwise.
     static constexpr Vec2 kCenter{-16.09f, 61.79001f};
@@ -25,6 +28,9 @@ public:
 
     void FadingCompleteScreen(float fadingValue, float timeToFade);
     void MoveRawImgToCenter();
+
+private:
+    std::vector<Ref<GameObject>> hidden_;
 };
 
 }  // namespace cb
