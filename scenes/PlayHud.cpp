@@ -69,10 +69,11 @@ void BuildPlayHud(World& w, GameObject* canvas, LevelManager* lm) {
 }
 
 void BuildHudButtons(World& w, GameObject* canvas, LevelManager* lm, UIManager* ui) {
-    Button* retry = UiButton(w, canvas, "RetryButton", {0, 0}, {170, kUiBottomRowY}, kUiIconButton, "", "", [] {
-        if (UIManager* s = UIManager::Instance) s->ReloadScene("Retry");
-    });
-    UiText(w, retry->gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, kUiIconButton, "RETRY", 17);
+    // An icon like the rest of the bottom row; its caption shows only without the art.
+    Button* retry = UiButton(w, canvas, "RetryButton", {0, 0}, {170, kUiBottomRowY}, kUiIconButton,
+                             names::Icon("retry"), "RETRY", [] {
+                                 if (UIManager* s = UIManager::Instance) s->ReloadScene("Retry");
+                             });
     retry->SetEnabled(false);  // switched on a second after the screen starts
     ui->retryButton = retry->gameObject();
 

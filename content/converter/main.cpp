@@ -227,11 +227,13 @@ std::vector<SpriteJob> SpriteJobs(const Args& a, const Manifest& man) {
         {"settings", "2699"},   {"undo", "21A9"},     {"pen", "270F"},    {"gallery", "1F5BC"},
         {"forward", "27A1"},    {"back", "2B05"},     {"sound", "1F50A"}, {"music", "1F3B5"},
         {"vibration", "1F4F3"}, {"star", "2B50"},     {"tick", "2714"},   {"lock", "1F512"},
-        {"close", "274C"},      {"privacy", "1F6E1"}, {"done", "2705"},   {"sound_off", "1F507"}};
+        {"close", "274C"},      {"privacy", "1F6E1"}, {"done", "2705"},   {"retry", "1F504"}};
     for (auto& [name, emoji] : icons) {
         if (!fs::exists(SvgPath(a.openmoji, emoji))) Die("icon " + name + ": no OpenMoji art " + emoji);
         sprites.push_back({art(emoji), "Icons/" + name, 128});
     }
+    // The three "off" faces share one style: the "on" art with the same slash across it.
+    sprites.push_back({variant(art("1F50A"), Variant::Slashed, "1F50A"), "Icons/sound_off", 128});
     sprites.push_back({variant(art("1F3B5"), Variant::Slashed, "1F3B5"), "Icons/music_off", 128});
     sprites.push_back({variant(art("1F4F3"), Variant::Slashed, "1F4F3"), "Icons/vibration_off", 128});
     return sprites;
