@@ -70,6 +70,20 @@ TEST_F(CompletionSequenceTest, MainPictureFollowsTheTimelineAndSendsItsEventsOnc
     EXPECT_EQ(PlayerPrefs::GetInt("RateAppears"), 2);
 }
 
+TEST_F(CompletionSequenceTest, TheScreenTakesThePlayScreensPlaceWhileItFadesIn) {
+    Run("Gameplay");
+    FinishPicture();
+    StepSeconds(1.55f);
+    ASSERT_TRUE(Shown("Canvas/CompleteScreen"));
+    // From its first frame on: no title, caption or done button of the play under its texts.
+    for (const char* part : {"Canvas/LevelText", "Canvas/Caption", "Canvas/CompleteBtn", "Canvas/PreviewFrame"})
+        EXPECT_FALSE(Shown(part)) << part;
+    EXPECT_TRUE(Shown("Canvas/RetryButton"));  // the screen's own retry stays
+    At("Canvas/CompleteScreen")->SetActive(false);
+    EXPECT_TRUE(Shown("Canvas/LevelText"));
+    EXPECT_TRUE(Shown("Canvas/Caption"));
+}
+
 TEST_F(CompletionSequenceTest, AccuracyCountsTheWrongAreasByTheIntegerFormula) {
     Run("Gameplay");
     FinishPicture({0});  // one wrong of two areas: 100 - 1 * (100 / 2)
