@@ -220,8 +220,11 @@ int RunPlaytest(const Options& o, const char* argv0, std::ostream& out) {
             if (!Finished(bot)) result += " bot: " + Why(bot) + ";";
             if (!Finished(human)) result += " human: " + Why(human) + ";";
         }
-        out << std::left << std::setw(12) << bot.picture << std::setw(6) << areas << std::setw(34) << Times(bot, areas)
-            << std::setw(34) << Times(human, areas) << result << "\n";
+        // A column is as wide as its longest row needs: pictures with many areas keep a gap too.
+        std::string botTimes = Times(bot, areas), humanTimes = Times(human, areas);
+        out << std::left << std::setw(12) << bot.picture << std::setw(6) << areas
+            << std::setw(int(std::max<size_t>(34, botTimes.size() + 2))) << botTimes
+            << std::setw(int(std::max<size_t>(34, humanTimes.size() + 2))) << humanTimes << result << "\n";
     }
     out << std::fixed << std::setprecision(1);
     for (int k = 0; k < 2; ++k) {
