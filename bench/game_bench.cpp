@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/Bot.h"
+#include "app/BotPlayedGame.h"
 #include "content/format/PictureIO.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -74,29 +75,17 @@ enum class Pick { First, HeaviestMain, HeaviestSpecial };
 
 // The game as the app runs it headless, with the bot playing one picture.
 struct Game {
-    fs::path data;
-    std::unique_ptr<Platform> platform;
-    std::unique_ptr<World> world;
-    Bot* bot = nullptr;
+    BotPlayedGame run;
+    std::unique_ptr<World>& world = run.world;
+    std::unique_ptr<Platform>& platform = run.platform;
+    Bot*& bot = run.bot;
     std::string label;
 
-    Game(int w, int h, Pick pick, Phase phase, const std::string& plan = "") {
-        data = fs::temp_directory_path() / ("colorbook_bench_" + std::to_string(::getpid()));
-        fs::remove_all(data);
-        fs::create_directories(data);
-        Log::SetEcho(false);
+    static BotPlayedGame::Screen At(int w, int h) {
         Resources::SetRoot(COLORBOOK_CONTENT_DIR);
-        Random::Seed(1);
-        InstallSdlAssetBackends();
-        RegisterRenderLoaders();
-        platform = CreateHeadlessPlatform();
-        PlatformConfig cfg;
-        cfg.width = w;
-        cfg.height = h;
-        cfg.headless = true;
-        std::string err;
-        platform->Open(cfg, err);
-        PlayerPrefs::Open(data.string());
+        return {w, h, ""};
+    }
+    Game(int w, int h, Pick pick, Phase phase, const std::string& plan = "") : run("bench", At(w, h)) {
         std::string scene = names::kGameplayScene;
         int n = 0;
         if (pick == Pick::HeaviestMain) n = Heaviest("0");
@@ -109,41 +98,14 @@ struct Game {
             keys::CharacterId.Set(n);
         }
         label = (pick == Pick::HeaviestSpecial ? "special:" : "main:") + std::to_string(n);
-        world = std::make_unique<World>();
-        world->MakeCurrent();
-        world->AddSystem(std::make_unique<PlayerPrefsSystem>());
-        RegisterGameScenes(*world);
-        ThreadDispatcher::Initialize();
-        GameObject* g = world->CreateObject("Bot");
-        bot = g->AddComponent<Bot>();
-        std::string why;
-        bot->steps = *ParseBotPlan(!plan.empty() ? plan : pick == Pick::HeaviestSpecial ? "paint" : "trace,paint", why);
-        world->DontDestroyOnLoad(g);
-        platform->Attach(*world);
-        world->LoadSceneNow(scene);
+        run.Start(scene, !plan.empty() ? plan : pick == Pick::HeaviestSpecial ? "paint" : "trace,paint");
         if (!plan.empty()) return;
         // Up to the phase without drawing, then a second of it drawn, as a player sees it.
-        world->RemoveSystem(&platform->renderer());
-        const std::string want = phase == Phase::Tracing ? "trace" : "paint";
-        for (int f = 0; f < 60 * 600 && !(bot->CurrentStep() == want && bot->holding()); ++f) Frame();
-        world->AddSystem(&platform->renderer());
+        run.PlayUndrawnUntilHolding(phase == Phase::Tracing ? "trace" : "paint");
         for (int f = 0; f < 60; ++f) Frame();
     }
-    ~Game() {
-        platform->Detach();
-        world.reset();
-        ThreadPool::Shared().WaitIdle();
-        PlayerPrefs::Close();
-        LevelManager::isSpecialUnlock = false;
-        Resources::ClearCache();
-        fs::remove_all(data);
-    }
-    void Frame() {
-        platform->PumpEvents(*world);
-        bot->ApplyInput(world->input);
-        world->Step(kDt);
-        platform->Present();
-    }
+    ~Game() { LevelManager::isSpecialUnlock = false; }
+    void Frame() { run.Frame(); }
     bool Playing(Phase phase) const {
         return bot->CurrentStep() == (phase == Phase::Tracing ? "trace" : "paint") && !bot->done();
     }

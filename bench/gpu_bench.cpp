@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/Bot.h"
+#include "app/BotPlayedGame.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -33,66 +34,29 @@ using namespace cb;
 namespace {
 
 struct BackendGame {
-    fs::path data;
-    std::unique_ptr<Platform> platform;
-    std::unique_ptr<World> world;
-    Bot* bot = nullptr;
+    BotPlayedGame run;
+    std::unique_ptr<World>& world = run.world;
+    std::unique_ptr<Platform>& platform = run.platform;
+    Bot*& bot = run.bot;
     SdlGeometryBackend* gpu = nullptr;
 
-    BackendGame(int w, int h, const std::string& renderer, const std::string& phase) {
-        data = fs::temp_directory_path() / ("colorbook_gpubench_" + std::to_string(::getpid()));
-        fs::remove_all(data);
-        fs::create_directories(data);
-        Log::SetEcho(false);
+    static BotPlayedGame::Screen At(int w, int h, const std::string& renderer) {
         Resources::SetRoot(COLORBOOK_CONTENT_DIR);
-        Random::Seed(1);
-        InstallSdlAssetBackends();
-        RegisterRenderLoaders();
-        platform = CreateHeadlessPlatform();
-        PlatformConfig cfg;
-        cfg.width = w;
-        cfg.height = h;
-        cfg.headless = true;
-        cfg.renderer = renderer;
-        std::string err;
-        platform->Open(cfg, err);
+        return {w, h, renderer};
+    }
+    BackendGame(int w, int h, const std::string& renderer, const std::string& phase)
+        : run("gpubench", At(w, h, renderer)) {
         gpu = dynamic_cast<SdlGeometryBackend*>(&platform->renderer().backend());
-        PlayerPrefs::Open(data.string());
         keys::CharacterId.Set(0);
-        world = std::make_unique<World>();
-        world->MakeCurrent();
-        world->AddSystem(std::make_unique<PlayerPrefsSystem>());
-        RegisterGameScenes(*world);
-        ThreadDispatcher::Initialize();
-        GameObject* g = world->CreateObject("Bot");
-        bot = g->AddComponent<Bot>();
-        std::string why;
-        bot->steps = *ParseBotPlan("trace,paint", why);
-        world->DontDestroyOnLoad(g);
-        platform->Attach(*world);
-        world->LoadSceneNow(names::kGameplayScene);
+        run.Start(names::kGameplayScene, "trace,paint");
         // Up to the phase without drawing, then a second of it drawn.
-        world->RemoveSystem(&platform->renderer());
-        for (int f = 0; f < 60 * 600 && !(bot->CurrentStep() == phase && bot->holding()); ++f) Step();
-        world->AddSystem(&platform->renderer());
+        run.PlayUndrawnUntilHolding(phase);
         for (int f = 0; f < 60; ++f) {
             Step();
             Finish();
         }
     }
-    ~BackendGame() {
-        platform->Detach();
-        world.reset();
-        ThreadPool::Shared().WaitIdle();
-        PlayerPrefs::Close();
-        Resources::ClearCache();
-        fs::remove_all(data);
-    }
-    void Step() {
-        platform->PumpEvents(*world);
-        bot->ApplyInput(world->input);
-        world->Step(1.0f / 60);
-    }
+    void Step() { run.Step(); }
     void Finish() {
         if (gpu) gpu->Finish();
     }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/Bot.h"
+#include "app/BotPlayedGame.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -38,55 +39,20 @@ namespace {
 
 // The game as the app runs it headless, the bot playing one picture.
 struct PlayedPicture {
-    fs::path data;
-    std::unique_ptr<Platform> platform;
-    std::unique_ptr<World> world;
-    Bot* bot = nullptr;
+    BotPlayedGame run;
+    std::unique_ptr<World>& world = run.world;
+    std::unique_ptr<Platform>& platform = run.platform;
+    Bot*& bot = run.bot;
 
-    PlayedPicture(int w, int h, int picture, const std::string& plan) {
-        data = fs::temp_directory_path() / ("colorbook_damage_" + std::to_string(::getpid()));
-        fs::remove_all(data);
-        fs::create_directories(data);
-        Log::SetEcho(false);
+    static BotPlayedGame::Screen At(int w, int h) {
         Resources::SetRoot(COLORBOOK_CONTENT_DIR);
-        Random::Seed(1);
-        InstallSdlAssetBackends();
-        RegisterRenderLoaders();
-        platform = CreateHeadlessPlatform();
-        PlatformConfig cfg;
-        cfg.width = w;
-        cfg.height = h;
-        cfg.headless = true;
-        std::string err;
-        platform->Open(cfg, err);
-        PlayerPrefs::Open(data.string());
+        return {w, h, ""};
+    }
+    PlayedPicture(int w, int h, int picture, const std::string& plan) : run("damage", At(w, h), false) {
         keys::CharacterId.Set(picture);
-        world = std::make_unique<World>();
-        world->MakeCurrent();
-        RegisterGameScenes(*world);
-        ThreadDispatcher::Initialize();
-        GameObject* g = world->CreateObject("Bot");
-        bot = g->AddComponent<Bot>();
-        std::string why;
-        bot->steps = *ParseBotPlan(plan, why);
-        world->DontDestroyOnLoad(g);
-        platform->Attach(*world);
-        world->LoadSceneNow(names::kGameplayScene);
+        run.Start(names::kGameplayScene, plan);
     }
-    ~PlayedPicture() {
-        platform->Detach();
-        world.reset();
-        ThreadPool::Shared().WaitIdle();
-        PlayerPrefs::Close();
-        Resources::ClearCache();
-        fs::remove_all(data);
-    }
-    void Frame() {
-        platform->PumpEvents(*world);
-        bot->ApplyInput(world->input);
-        world->Step(1.0f / 60);
-        platform->Present();
-    }
+    void Frame() { run.Frame(); }
     CpuBackend* backend() { return dynamic_cast<CpuBackend*>(&platform->renderer().backend()); }
 };
 
