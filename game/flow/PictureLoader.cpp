@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "game/flow/Character.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/PlayContext.h"
 #include "game/outline/DrawOutline.h"
 #include "game/paint/PaintColors.h"
 #include "game/pens/PenControl.h"
@@ -16,7 +17,7 @@
 namespace cb {
 namespace {
 
-bool InGalleryScene() { return SceneManager::ActiveSceneName() == names::kGalleryScene; }
+bool InGalleryScene() { return play::InScene(names::kGalleryScene); }
 
 using events::SendEvent;
 using events::SendGameData;

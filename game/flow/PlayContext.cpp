@@ -1,5 +1,7 @@
 #include "game/flow/PlayContext.h"
 
+#include "engine/core/World.h"
+
 #include "game/flow/Character.h"
 #include "game/flow/LevelManager.h"
 
@@ -48,6 +50,8 @@ Camera* ParticleCamera() {
 }
 
 int EventNumber() { return LevelManager::CurrentLevelForEvent + 1; }
+
+bool InScene(const char* scene) { return SceneManager::ActiveSceneName() == scene; }
 
 }  // namespace play
 }  // namespace cb

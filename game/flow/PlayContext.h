@@ -42,6 +42,8 @@ Camera* PenCamera();
 Camera* ParticleCamera();
 // Analytics event numbers: the picture id read at the last play-scene start, plus one.
 int EventNumber();
+// Whether the active scene is `scene` ("Gameplay" or "GalleryCharacters").
+bool InScene(const char* scene);
 
 }  // namespace play
 }  // namespace cb

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/core/World.h"
+#include "game/flow/PlayContext.h"
 #include "game/ui/UIManager.h"
 #include "game/vocab/Names.h"
 #include "game/vocab/StoredKeys.h"
@@ -40,7 +41,7 @@ Routine SkipCountdown::Run() {
     while (screen_.timeRemaining > 0) {
         co_await Seconds{1};
         screen_.timeRemaining -= 1;
-        if (SceneManager::ActiveSceneName() == names::kGameplayScene) screen_.UpdateTimerText();
+        if (play::InScene(names::kGameplayScene)) screen_.UpdateTimerText();
     }
     screen_.TimerEnded();
 }

@@ -34,7 +34,7 @@ using events::SendGameData;
 using names::kGalleryScene;
 using names::kGameplayScene;
 
-bool InScene(const char* name) { return SceneManager::ActiveSceneName() == name; }
+using play::InScene;
 std::string N(int n) { return std::to_string(n); }
 using play::EventNumber;
 using play::Painter;
