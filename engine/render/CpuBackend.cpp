@@ -132,7 +132,8 @@ void CpuBackend::EndFrame() {
     for (const ScreenBox& b : damage) {
         ScreenBox box = b.Intersect(whole);
         if (box.empty()) continue;
-        Replay(now, box);
+        int rows = stripPixels > 0 ? int(std::max(1L, stripPixels / (box.x1 - box.x0))) : box.y1 - box.y0;
+        for (int y = box.y0; y < box.y1; y += rows) Replay(now, {box.x0, y, box.x1, std::min(box.y1, y + rows)});
         changed = changed.Union(box);
         redrawn_ += box.area();
     }

@@ -31,6 +31,10 @@ public:
     // they differ from the last frame's (FrameDamage.h): while a player paints, a frame costs what
     // changed, not the screen's size. Off: every frame drawn whole (the reference in tests).
     bool damageTracking = true;
+    // A rectangle is redrawn in strips of about this many pixels (whole rows of it): the pixels
+    // a strip's calls blend over one another stay in the cache instead of going out to memory
+    // and back once a call. 0: each rectangle in one pass.
+    long stripPixels = 64 * 1024;
     // The pixels the last frame redrew (the whole frame when it was drawn whole).
     long long redrawnPixels() const { return redrawn_; }
 

@@ -629,18 +629,23 @@ void Rasterizer::Polyline(const Vec2* pts, int n, float hw, bool roundEnds, uint
         else CoverSegment<false, true>(cv, bw, bx0, by0, x0, x1, y0, y1, a, b, hw, rmin, rmax);
     };
     if (n == 1) CoverSlab(cv, bw, bx0, by0, bx1, by1, pts[0], pts[0], hw, outer, outer, rmin, rmax);
-    float reachIn = outer;  // behind the current piece's first point
+    // How far piece i's slab reaches past its second point: the whole cap next to a square end
+    // (that piece keeps its round end at the joint) and at the line's end.
+    auto reachOut = [&](int i) {
+        bool square = !roundEnds && (i == 0 || i + 3 == n || i + 2 == n);
+        return i + 2 < n && !square ? JointReach(pts[i], pts[i + 1], pts[i + 2], outer) : outer;
+    };
+    // A piece touches nothing farther than its slab's reach (at most a cap) and its half width
+    // from its two points: the pieces away from the bounds (a strip of a redraw) are passed by.
+    float far = 2 * outer + 2;
     for (int i = 0; i + 1 < n; ++i) {
-        float reachOut = i + 2 < n ? JointReach(pts[i], pts[i + 1], pts[i + 2], outer) : outer;
+        Vec2 a = pts[i], b = pts[i + 1];
+        if (std::max(a.y, b.y) + far < float(by0) || std::min(a.y, b.y) - far > float(by1) ||
+            std::max(a.x, b.x) + far < float(bx0) || std::min(a.x, b.x) - far > float(bx1))
+            continue;
         bool squareA = !roundEnds && i == 0, squareB = !roundEnds && i + 2 == n;
-        if (!roundEnds && i + 3 == n) reachOut = outer;  // the last piece is cut square
-        if (squareA || squareB) {
-            squarePiece(pts[i], pts[i + 1], squareA, squareB);
-            reachOut = outer;  // the next piece keeps its whole round end at this joint
-        } else {
-            CoverSlab(cv, bw, bx0, by0, bx1, by1, pts[i], pts[i + 1], hw, reachIn, reachOut, rmin, rmax);
-        }
-        reachIn = reachOut;
+        if (squareA || squareB) squarePiece(a, b, squareA, squareB);
+        else CoverSlab(cv, bw, bx0, by0, bx1, by1, a, b, hw, i == 0 ? outer : reachOut(i - 1), reachOut(i), rmin, rmax);
     }
     bool opaque = (color >> 24) == 255;
     for (int y = by0; y < by1; ++y) {

@@ -61,7 +61,11 @@ struct PlayedPicture {
 struct WholeRedraw : WorldSystem {
     SceneRenderer renderer;
     bool on = false;
-    WholeRedraw() { static_cast<CpuBackend&>(renderer.backend()).damageTracking = false; }
+    explicit WholeRedraw(long stripPixels = CpuBackend{}.stripPixels) {
+        auto& cpu = static_cast<CpuBackend&>(renderer.backend());
+        cpu.damageTracking = false;
+        cpu.stripPixels = stripPixels;
+    }
     void Render(World& world) override {
         if (on) renderer.Render(world);
     }
@@ -113,6 +117,33 @@ TEST(DamageTracking, EveryFrameOfAPlayedPictureEqualsAWholeRedraw) {
         game.world->RemoveSystem(&whole);
         EXPECT_TRUE(game.bot->done());
         EXPECT_GT(partial, compared / 2) << "most frames redraw part of the screen";
+    }
+}
+
+// A frame drawn in strips (here a few rows high, an odd number, so that bands, masks and
+// triangles cross many of their edges) is the frame drawn in one pass, to the bit.
+TEST(DamageTracking, AFrameDrawnInStripsEqualsOneDrawnInOnePass) {
+    const int w = 384, h = 512;
+    for (int picture : {0, 7}) {
+        SCOPED_TRACE("picture " + std::to_string(picture));
+        PlayedPicture game(w, h, picture, "trace,paint");
+        WholeRedraw strips(5L * w), onePass(0);
+        game.world->AddSystem(&strips);
+        game.world->AddSystem(&onePass);
+        int compared = 0;
+        for (int f = 0; f < 60 * 120 && !game.bot->done() && !game.bot->failed(); ++f) {
+            strips.on = onePass.on = f % 16 == 0;
+            game.Frame();
+            if (!strips.on) continue;
+            int x = 0, y = 0;
+            ASSERT_EQ(MaxDifference(strips.renderer.frame(), onePass.renderer.frame(), x, y), 0)
+                << "frame " << f << " at (" << x << "," << y << ")";
+            ++compared;
+        }
+        game.world->RemoveSystem(&strips);
+        game.world->RemoveSystem(&onePass);
+        EXPECT_TRUE(game.bot->done());
+        EXPECT_GT(compared, 20);
     }
 }
 
