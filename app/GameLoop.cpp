@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/StartClock.h"
 #include "engine/core/ThreadPool.h"
 
 namespace cb {
@@ -18,6 +19,7 @@ void GameLoop::Step() { world_.Step(platform_.FrameTime(dt_)); }
 
 void GameLoop::Present() {
     platform_.Present();
+    StartClock::NoteFirstPresent();
     for (LoopObserver* o : observers_) o->AfterFrame(world_, frame_);
     for (LoopObserver* o : observers_)
         if (o->WantsEnd()) ended_ = true;

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/StartClock.h"
 #include "engine/core/Log.h"
 
 namespace cb {
@@ -20,6 +21,13 @@ bool ReportObserver::WriteReport(const Bot* bot, const std::string& path) {
                                   {"coverage", a.coverage},
                                   {"threshold", a.threshold},
                                   {"done", a.done}});
+    // How the run started: when its first frame was on the screen, and its memory.
+    if (auto first = StartClock::FirstPresent()) {
+        j["firstFrameMs"] = first->ms;
+        j["firstFrameClockNs"] = first->clockNs;
+        j["firstFrameResidentMiB"] = first->residentMiB;
+    }
+    j["peakResidentMiB"] = StartClock::PeakResidentMiB();
     std::ofstream f(path);
     if (!f) {
         Log::Error("Cannot write the bot report " + path);

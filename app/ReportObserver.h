@@ -1,6 +1,6 @@
 #pragma once
 // --report file.json: the bot's per-area report, written when the run ends (with "no bot" as the
-// failure when the run had none).
+// failure when the run had none), and the run's start-up figures (app/StartClock.h).
 #include <string>
 
 #include "app/Bot.h"

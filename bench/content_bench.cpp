@@ -1,29 +1,59 @@
-// Loading one real picture template: the game reads one per level start.
-#include "content/format/PictureIO.h"
-
+// Loading one real picture template, as the game does at every level start: the largest shipped
+// template (by its file's size), named in the benchmark's label. Each read goes into a fresh
+// template and every read is checked, so a failed read stops the benchmark instead of being
+// reported as an empty picture.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+#include <string>
 
-static void BM_LoadPictureTemplate(benchmark::State& state) {
-    // The last main picture is among the largest templates.
-    std::string path = cb::PictureFilePath(COLORBOOK_CONTENT_DIR, "Categories/0/74");
-    cb::PictureTemplate pic;
-    cb::PictureError err;
-    if (!cb::ReadPictureFile(path, pic, err)) {
-        state.SkipWithError(err.ToString().c_str());
+#include "content/format/PictureIO.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "Categories/2/5" for the largest template under the content's Categories; empty when none.
+std::string LargestTemplate(const fs::path& content) {
+    std::string best;
+    std::uintmax_t bestSize = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(content / "Categories", ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->path().extension() != ".pic") continue;
+        std::uintmax_t size = it->file_size(ec);
+        if (ec || size <= bestSize) continue;
+        bestSize = size;
+        best = fs::relative(it->path(), content, ec).replace_extension().generic_string();
+    }
+    return best;
+}
+
+void BM_LoadPictureTemplate(benchmark::State& state) {
+    const std::string resource = LargestTemplate(COLORBOOK_CONTENT_DIR);
+    if (resource.empty()) {
+        state.SkipWithError("no picture template in the content");
         return;
     }
-    size_t triangles = 0;
+    const std::string path = cb::PictureFilePath(COLORBOOK_CONTENT_DIR, resource);
+    cb::PictureError err;
+    size_t areas = 0, segments = 0, triangles = 0;
     for (auto _ : state) {
-        bool ok = cb::ReadPictureFile(path, pic, err);
-        benchmark::DoNotOptimize(ok);
+        cb::PictureTemplate pic;
+        if (!cb::ReadPictureFile(path, pic, err)) {
+            state.SkipWithError(err.ToString().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(pic);
+        areas = pic.areas.size();
+        segments = pic.segments.size();
         triangles = 0;
         for (const auto& a : pic.areas) triangles += a.mesh.TriangleCount();
     }
-    state.counters["areas"] = static_cast<double>(pic.areas.size());
-    state.counters["segments"] = static_cast<double>(pic.segments.size());
-    state.counters["triangles"] = static_cast<double>(triangles);
+    state.SetLabel(resource + " (" + std::to_string(fs::file_size(path) / 1024) + " KiB)");
+    state.counters["areas"] = double(areas);
+    state.counters["segments"] = double(segments);
+    state.counters["triangles"] = double(triangles);
 }
 BENCHMARK(BM_LoadPictureTemplate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace

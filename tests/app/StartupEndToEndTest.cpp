@@ -1,6 +1,8 @@
 // The game from its splash, as a player starts it: the consent flow, the age notice, the play.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "tests/app/RunBinary.h"
 #include "tests/startup/LoopbackServer.h"
 
@@ -61,4 +63,26 @@ TEST(StartupEndToEnd, TheConsentFormTakesThePlayersAnswer) {
     TempDir d;
     Write(d / "settings.json", R"({"consentCheckUrl": ""})");
     EXPECT_EQ(Exec("--headless --frames 600 --bot consent:yes --data-dir " + d.path.string()).rc, 1);
+}
+
+TEST(StartupEndToEnd, TheReportTimesTheFirstFrameFromTheProcessStartAndGivesItsMemory) {
+    TempDir d;
+    auto now = [] { return std::chrono::steady_clock::now().time_since_epoch() / std::chrono::nanoseconds(1); };
+    long long before = now();
+    RunResult r =
+        Exec("--headless --size 270x480 --frames 2 --report " + (d / "r.json") + " --data-dir " + d.path.string());
+    long long after = now();
+    ASSERT_EQ(r.rc, 0);
+    nlohmann::json j = nlohmann::json::parse(Read(d / "r.json"));
+    long long shown = j.at("firstFrameClockNs");
+    EXPECT_GT(shown, before);
+    EXPECT_LT(shown, after);
+    // The game's own figure cannot start before the launcher did (a little slack for clock reads).
+    double ms = j.at("firstFrameMs");
+    EXPECT_GT(ms, 0);
+    EXPECT_LT(ms, double(shown - before) / 1e6 + 2);
+    double resident = j.at("firstFrameResidentMiB"), peak = j.at("peakResidentMiB");
+    EXPECT_GT(resident, 1);
+    EXPECT_GE(peak, resident);
+    EXPECT_NE(Read(d / "log.txt").find("First frame on screen after "), std::string::npos);
 }
