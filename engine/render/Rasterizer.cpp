@@ -122,6 +122,40 @@ inline uint32_t BilerpInside(const uint32_t* tp, int tw, int fu, int fv) {
     return Blend4(a, b, c, d, (uint32_t(fu) >> 8) & 255, (uint32_t(fv) >> 8) & 255);
 }
 
+// The samples of a run whose 2x2 texels all lie inside the texture: [first, last) of the n
+// samples from (fu, fv) stepped by (du, dv). The run is affine, so they are one stretch of it.
+void InsideStretch(int fu, int fv, int du, int dv, int n, int tw, int th, int& first, int& last) {
+    auto inside = [&](int k) {
+        int64_t u = int64_t(fu) + int64_t(du) * k, v = int64_t(fv) + int64_t(dv) * k;
+        return u >= 0 && (u >> 16) + 1 < tw && v >= 0 && (v >> 16) + 1 < th;
+    };
+    first = 0;
+    last = n;
+    while (first < n && !inside(first)) ++first;
+    while (last > first && !inside(last - 1)) --last;
+}
+
+// A run of smoothed samples over the row: the edge samples clamped to the texture, the ones
+// inside read without clamping.
+template <bool Tinted, class Masked>
+void BilinearRun(uint32_t* row, int x0, int x1, int fu, int fv, int du, int dv, const Texture2D& t, uint32_t tint,
+                 const Masked& masked) {
+    int first = 0, last = 0;
+    InsideStretch(fu, fv, du, dv, x1 - x0, t.width, t.height, first, last);
+    const uint32_t* tp = t.pixels.data();
+    auto put = [&](int x, uint32_t s) {
+        if constexpr (Tinted) s = Mul(s, tint);
+        row[x] = Over(s, row[x]);
+    };
+    int x = x0;
+    for (; x < x0 + first; ++x, fu += du, fv += dv)
+        if (!masked(x)) put(x, Bilerp(t, fu, fv));
+    for (; x < x0 + last; ++x, fu += du, fv += dv)
+        if (!masked(x)) put(x, BilerpInside(tp, t.width, fu, fv));
+    for (; x < x1; ++x, fu += du, fv += dv)
+        if (!masked(x)) put(x, Bilerp(t, fu, fv));
+}
+
 }  // namespace
 
 uint32_t PremultiplyColor(const Color& c) {
@@ -281,17 +315,7 @@ void Rasterizer::Span(int y, int x0, int x1, int xs, float u, float v, float dud
         if constexpr (Bilinear) {
             int du = int(dudx * 65536.0f), dv = int(dvdx * 65536.0f);
             int fu = FixedAt(u - 0.5f, du, xs, x0), fv = FixedAt(v - 0.5f, dv, xs, x0);
-            // Affine along the span: if both ends' 2x2 texels are inside, every sample's are.
-            int64_t ue = int64_t(fu) + int64_t(du) * (x1 - 1 - x0), ve = int64_t(fv) + int64_t(dv) * (x1 - 1 - x0);
-            bool inside = std::min<int64_t>(fu, ue) >= 0 && (std::max<int64_t>(fu, ue) >> 16) + 1 < t.width &&
-                          std::min<int64_t>(fv, ve) >= 0 && (std::max<int64_t>(fv, ve) >> 16) + 1 < t.height;
-            const uint32_t* tp = t.pixels.data();
-            for (int x = x0; x < x1; ++x, fu += du, fv += dv) {
-                if (masked(x)) continue;
-                uint32_t s = inside ? BilerpInside(tp, t.width, fu, fv) : Bilerp(t, fu, fv);
-                if constexpr (Tinted) s = Mul(s, p.color);
-                row[x] = Over(s, row[x]);
-            }
+            BilinearRun<Tinted>(row, x0, x1, fu, fv, du, dv, t, p.color, masked);
         } else {
             int du = int(dudx * 65536.0f), dv = int(dvdx * 65536.0f);
             int fu = FixedAt(u, du, xs, x0), fv = FixedAt(v, dv, xs, x0);

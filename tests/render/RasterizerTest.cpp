@@ -1,6 +1,8 @@
 // The rasteriser's runs that blend several pixels at once give what its pixel-by-pixel path gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -37,5 +39,52 @@ TEST(Rasterizer, TranslucentFlatRunsMatchThePixelByPixelBlend) {
         r.ClearMask();
         EXPECT_EQ(runs, pixels);
         EXPECT_NE(runs, background);
+    }
+}
+
+// A smoothed texture drawn enlarged, its coordinates running past every edge (so that rows
+// start and end with samples clamped to the edge and read freely between), looks as the same
+// texture grown by two copies of its edge texels all round and drawn two texels further in,
+// where no sample reaches an edge; tinted or not.
+TEST(Rasterizer, SmoothedSamplesAtTheTextureEdgeReadTheEdgeTexels) {
+    const int W = 64, H = 50, pad = 2;
+    std::mt19937 rng(11);
+    Texture2D tex(16, 12), grown(16 + 2 * pad, 12 + 2 * pad);
+    for (uint32_t& t : tex.pixels) {
+        uint32_t a = rng() % 256;
+        t = (rng() % (a + 1)) | ((rng() % (a + 1)) << 8) | ((rng() % (a + 1)) << 16) | (a << 24);
+    }
+    for (int y = 0; y < grown.height; ++y)
+        for (int x = 0; x < grown.width; ++x)
+            grown.SetPixel(x, y,
+                           tex.GetPixel(std::clamp(x - pad, 0, tex.width - 1), std::clamp(y - pad, 0, tex.height - 1)));
+    // A quad turned a little, so that both texel coordinates move along a row.
+    RVert q[4] = {{3.3f, 2.1f, -1.5f, -1.0f},
+                  {60.7f, 4.9f, 17.5f, -1.0f},
+                  {58.2f, 47.9f, 17.5f, 13.0f},
+                  {1.1f, 45.0f, -1.5f, 13.0f}};
+    auto draw = [&](const Texture2D& t, float shift, uint32_t tint) {
+        std::vector<uint32_t> frame(size_t(W) * H, 0xFF303030u);
+        RPaint paint;
+        paint.tex = &t;
+        paint.bilinear = true;
+        paint.color = tint;
+        RVert v[4];
+        for (int k = 0; k < 4; ++k) v[k] = {q[k].x, q[k].y, q[k].u + shift, q[k].v + shift};
+        Rasterizer r;
+        r.Begin(frame.data(), W, H);
+        r.Triangle(v[0], v[1], v[2], paint);
+        r.Triangle(v[0], v[2], v[3], paint);
+        return frame;
+    };
+    for (uint32_t tint : {0xFFFFFFFFu, 0xC0806040u}) {
+        SCOPED_TRACE(tint);
+        std::vector<uint32_t> edge = draw(tex, 0, tint), inside = draw(grown, float(pad), tint);
+        int worst = 0;
+        for (size_t i = 0; i < edge.size(); ++i)
+            for (int s = 0; s < 32; s += 8)
+                worst = std::max(worst, std::abs(int((edge[i] >> s) & 255) - int((inside[i] >> s) & 255)));
+        EXPECT_LE(worst, 2);
+        EXPECT_NE(edge, std::vector<uint32_t>(edge.size(), 0xFF303030u));
     }
 }
