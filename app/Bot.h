@@ -6,6 +6,7 @@
 // Plan: comma-separated steps
 //   trace             trace the whole outline
 //   paint             paint every remaining area in its correct colour, pressing done each time
+//                     (a finished picture must then show whole: CompletionCheck)
 //   paint-wrong:K     the same, picking a wrong colour for the first K areas
 //   scribble          paint as `paint` does, rubbing with quick random strokes (BotScribble)
 //   area-limit:S      give up an area after S seconds of rubbing (default 180)

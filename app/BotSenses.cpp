@@ -14,9 +14,11 @@
 #include "game/flow/LevelManager.h"
 #include "game/gallery/GalleryHelper.h"
 #include "game/outline/DrawOutline.h"
+#include "game/paint/PaintColors.h"
 #include "game/paint/PaintPhaseQuery.h"
 #include "game/pens/PenAnimation.h"
 #include "game/pens/PenControl.h"
+#include "game/ui/CompletionCheck.h"
 
 namespace cb {
 namespace {
@@ -166,6 +168,21 @@ Routine RubUntilDone(Bot& bot, bool& ok) {
     co_await NextFrame{};
 }
 
+namespace {
+// A picture the bot has finished must show whole: every area in its colour, every colour spot.
+bool CheckFinishedPicture(Bot& bot) {
+    PaintColors* painter = play::Painter();
+    if (!painter) return true;
+    const std::vector<std::string> faults = CompletionCheck::Faults(*painter);
+    if (faults.empty()) return true;
+    for (const std::string& f : faults) Log::Error("Bot: finished picture: " + f);
+    std::string why = "the finished picture is not whole: " + faults.front();
+    if (faults.size() > 1) why += " (and " + std::to_string(faults.size() - 1) + " more)";
+    bot.Fail(why);
+    return false;
+}
+}  // namespace
+
 Routine BotPaint(Bot& bot, int wrong, int limit) {
     bool ok = true;
     int painted = 0;
@@ -211,6 +228,10 @@ Routine BotPaint(Bot& bot, int wrong, int limit) {
         ++painted;
         co_await Seconds{0.5f};
         finishedPicture = PaintPhaseQuery::Read().phase == PlayPhase::Completed;
+    }
+    if (finishedPicture) {
+        co_await Seconds{CompletionCheck::kSettleSeconds - 0.5f};
+        if (!CheckFinishedPicture(bot)) co_return;
     }
     if (finishedPicture && bot.IsLastStep()) {
         // Ending the run here: stay for the completion screen and its count-up, as a player would.

@@ -8,7 +8,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
-#include "engine/paint/PaintableTexture.h"
 #include "engine/render/LineMesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -19,6 +18,7 @@
 #include "game/flow/OtherObjects.h"
 #include "game/flow/VisibilityChecker.h"
 #include "game/outline/DrawOutline.h"
+#include "game/paint/ColourSpot.h"
 #include "game/paint/PaintArea.h"
 #include "game/paint/PaintColors.h"
 #include "game/vocab/Names.h"
@@ -223,16 +223,6 @@ std::vector<OutlinePath*> BuildOutline(World& w, GameObject* root, const Picture
     return paths;
 }
 
-// Whether the area has been painted (its fill, at the done press, paints every texel).
-bool AreaPainted(PaintArea& area) {
-    PaintableTexture* t = area.paintableMeshTexture.get();
-    if (!t) return false;
-    const std::vector<uint8_t>& covered = t->coverage();
-    for (size_t i = 0; i < covered.size(); ++i)
-        if (covered[i]) return t->painted(i);
-    return false;
-}
-
 void BuildScenery(World& w, GameObject* root, const PictureTemplate& pic, const std::vector<OutlinePath*>& paths,
                   PaintColors* painter) {
     for (const PicScenery& s : pic.scenery) {
@@ -254,10 +244,12 @@ void BuildScenery(World& w, GameObject* root, const PictureTemplate& pic, const 
             paths[k]->onComplete.push_back(show);
         } else if (s.revealKind == PicRevealKind::Area && k >= 0 && k < int(painter->PaintAreas.size())) {
             // The area painter also fires this when painting opens the first area: the spot waits
-            // until its area is painted.
-            Ref<PaintArea> area(painter->PaintAreas[k].get());
-            painter->PaintAreas[k]->onComplete.push_back([show, area] {
-                if (area && AreaPainted(*area)) show();
+            // until its area shows its colour.
+            auto* spot = obj->AddComponent<ColourSpot>();
+            spot->area = painter->PaintAreas[k];
+            Ref<ColourSpot> ref(spot);
+            painter->PaintAreas[k]->onComplete.push_back([ref] {
+                if (ref) ref->RevealIfAreaColoured();
             });
         } else {
             // A piece nothing would ever reveal is better shown than lost.

@@ -79,15 +79,31 @@ void PaintColors::Initilize() {
     LoadArea();
 }
 
+namespace {
+void RunCompletionListeners(PaintArea& area) {
+    // A copy: a listener may change what the area holds.
+    const std::vector<std::function<void()>> listeners = area.onComplete;
+    for (const auto& fn : listeners)
+        if (fn) fn();
+}
+}  // namespace
+
 // The selected area is done with: no more paint, its completion listeners, and on to the next.
 void PaintColors::CloseSelectedArea() {
     if (PaintArea* area = SelectedArea()) {
         if (area->paintable) area->paintable->SetEnabled(false);
-        for (auto& fn : area->onComplete)
-            if (fn) fn();
+        RunCompletionListeners(*area);
         area->SetActiveCollider(false);
     }
     ++index;
+}
+
+void PaintColors::FinishLastArea() {
+    PaintArea* area = AreaAt(index);
+    if (!area) return;
+    if (area->paintable) area->paintable->SetEnabled(false);
+    RunCompletionListeners(*area);
+    area->SetActiveCollider(false);
 }
 
 void PaintColors::LoadArea() {
@@ -296,6 +312,8 @@ void PaintColors::AutoFill(int x) {
     if (IsZoomableGalleryPicture() && x >= 0 && x < int(correctColors.size()))
         if (auto* mr = area->gameObject()->GetComponent<MeshRenderer>()) mr->color = correctColors[size_t(x)];
     if (!area->gameObject()->activeSelf()) area->gameObject()->SetActive(true);
+    // Finished in an earlier visit: what finishing it revealed shows again (the spots of its colour).
+    RunCompletionListeners(*area);
 }
 
 void PaintColors::SetSelectedColor(Color color) {

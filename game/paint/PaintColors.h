@@ -58,6 +58,10 @@ public:
 
     void LoadArea();
     void DisableCompletedItems();
+    // The last area, done: the completion sequence finishes the picture and keeps `index` where
+    // it is. The area takes no more paint and its completion listeners run (the spots of its
+    // colour show), as a closed area's do.
+    void FinishLastArea();
     void ResetPen();
     void SetSelectedColor(Color color);
     void FillColor();

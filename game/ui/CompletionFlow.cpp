@@ -62,6 +62,8 @@ void SetSprite(const Ref<Image>& image, const std::string& path) {
 
 void CompletionFlow::CompleteLastArea() {
     Vibration::Vibrate(90);
+    // No area follows to close this one: the picture is finished here, spots of its colour and all.
+    if (PaintColors* painter = Painter()) painter->FinishLastArea();
     s_.HidePen();
     // The step runs only while the screen is there (this flow goes with it).
     Ref<UIManager> self(&s_);
