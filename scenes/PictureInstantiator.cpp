@@ -20,6 +20,7 @@
 #include "game/outline/DrawOutline.h"
 #include "game/paint/ColourSpot.h"
 #include "game/paint/PaintArea.h"
+#include "game/paint/PaintAreaPreparer.h"
 #include "game/paint/PaintColors.h"
 #include "game/vocab/Names.h"
 #include "scenes/GameplayScreen.h"
@@ -276,6 +277,7 @@ GameObject* BuildPicture(World& w, const PictureTemplate& pic, GameObject* paren
 
     PaintColors* painter = BuildPainter(w, root, pic);
     ch->paintAreas = painter;
+    root->AddComponent<PaintAreaPreparer>()->painter = painter;
     std::vector<OutlinePath*> paths = BuildOutline(w, root, pic, ch);
 
     GameObject* marker = Child(w, root, "Marker", V3(c.visibilityMarker));

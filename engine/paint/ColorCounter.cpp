@@ -121,6 +121,10 @@ void ColorCounter::Recount() {
     textureGeneration_ = tex ? tex->generation() : 0;
     valid_ = true;
     if (!tex || !mask_) return;
+    if (!tex->anyPainted()) {
+        counts_[refs_.size()] = total_;  // a texture no brush or fill has touched: no colour yet
+        return;
+    }
     const uint32_t* px = tex->texture_->pixels.data();
     const uint8_t* painted = tex->painted_.data();
     const int none = int(refs_.size());

@@ -59,48 +59,69 @@ UvMap UvMap::FromMesh(const Mesh& mesh) {
 
 std::vector<uint8_t> RasterizeCoverage(const Mesh& mesh, const UvMap& map, int w, int h) {
     std::vector<uint8_t> mask(size_t(std::max(0, w)) * size_t(std::max(0, h)), 0);
-    if (w <= 0 || h <= 0) return mask;
-    int n = int(mesh.vertices.size());
+    if (w > 0 && h > 0) RasterizeCoverageRows(mesh, map, w, h, 0, h, mask.data());
+    return mask;
+}
+
+namespace {
+
+// The texels of row y (centre cy) inside the triangle p (counter-clockwise, edges e), within
+// [lo, hi]: along a row each edge's test changes its answer at most once, so the texels that pass
+// all three are one run, its ends found by halving, edge by edge. Empty: lo > hi.
+void RowRun(const Vec2 (&p)[3], const Vec2 (&e)[3], float cy, int& lo, int& hi) {
+    // Edges are inclusive: a texel centre on an edge shared by two triangles is covered by
+    // both, which a mask does not mind, and no seam opens between them.
+    const float eps = -1e-4f;
+    for (int k = 0; k < 3 && lo <= hi; ++k) {
+        auto pass = [&](int x) { return Cross(e[k], Vec2{float(x) + 0.5f, cy} - p[k]) >= eps; };
+        bool first = pass(lo), last = pass(hi);
+        if (first && last) continue;
+        if (!first && !last) {
+            lo = hi + 1;
+            return;
+        }
+        int in = first ? lo : hi, out = first ? hi : lo;  // pass(in), !pass(out)
+        while (std::abs(out - in) > 1) {
+            int mid = in + (out - in) / 2;
+            (pass(mid) ? in : out) = mid;
+        }
+        (first ? hi : lo) = in;
+    }
+}
+
+// The triangle's corners in texel space, counter-clockwise; false for bad indices or no area.
+bool TexelTriangle(const Mesh& mesh, size_t t, const UvMap& map, int w, int h, Vec2 (&p)[3]) {
+    const int n = int(mesh.vertices.size());
+    int idx[3] = {mesh.triangles[t], mesh.triangles[t + 1], mesh.triangles[t + 2]};
+    if (std::any_of(idx, idx + 3, [n](int i) { return i < 0 || i >= n; })) return false;
+    for (int k = 0; k < 3; ++k) p[k] = UvToTexel(map(mesh.vertices[idx[k]].xy()), w, h);
+    float area = Cross(p[1] - p[0], p[2] - p[0]);
+    if (!(std::fabs(area) > 1e-12f)) return false;
+    if (area < 0) std::swap(p[1], p[2]);
+    return true;
+}
+
+}  // namespace
+
+void RasterizeCoverageRows(const Mesh& mesh, const UvMap& map, int w, int h, int rowFrom, int rowTo, uint8_t* mask) {
+    rowFrom = std::max(0, rowFrom);
+    rowTo = std::min(h, rowTo);
+    if (w <= 0 || rowFrom >= rowTo) return;
     for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
-        int idx[3] = {mesh.triangles[t], mesh.triangles[t + 1], mesh.triangles[t + 2]};
-        if (std::any_of(idx, idx + 3, [n](int i) { return i < 0 || i >= n; })) continue;
         Vec2 p[3];
-        for (int k = 0; k < 3; ++k) p[k] = UvToTexel(map(mesh.vertices[idx[k]].xy()), w, h);
-        float area = Cross(p[1] - p[0], p[2] - p[0]);
-        if (!(std::fabs(area) > 1e-12f)) continue;
-        if (area < 0) std::swap(p[1], p[2]);
+        if (!TexelTriangle(mesh, t, map, w, h, p)) continue;
         float minx = std::min({p[0].x, p[1].x, p[2].x}), maxx = std::max({p[0].x, p[1].x, p[2].x});
         float miny = std::min({p[0].y, p[1].y, p[2].y}), maxy = std::max({p[0].y, p[1].y, p[2].y});
         int x0 = std::max(0, int(std::floor(minx - 0.5f))), x1 = std::min(w - 1, int(std::ceil(maxx - 0.5f)));
-        int y0 = std::max(0, int(std::floor(miny - 0.5f))), y1 = std::min(h - 1, int(std::ceil(maxy - 0.5f)));
-        // Edges are inclusive: a texel centre on an edge shared by two triangles is covered by
-        // both, which a mask does not mind, and no seam opens between them.
-        const float eps = -1e-4f;
+        int y0 = std::max(rowFrom, int(std::floor(miny - 0.5f)));
+        int y1 = std::min(rowTo - 1, int(std::ceil(maxy - 0.5f)));
         const Vec2 e[3] = {p[1] - p[0], p[2] - p[1], p[0] - p[2]};
         for (int y = y0; y <= y1; ++y) {
-            float cy = float(y) + 0.5f;
-            // Along a row each edge's test changes its answer at most once, so the texels that
-            // pass all three are one run: its ends are found by halving, edge by edge.
             int lo = x0, hi = x1;
-            for (int k = 0; k < 3 && lo <= hi; ++k) {
-                auto pass = [&](int x) { return Cross(e[k], Vec2{float(x) + 0.5f, cy} - p[k]) >= eps; };
-                bool first = pass(lo), last = pass(hi);
-                if (first && last) continue;
-                if (!first && !last) {
-                    lo = hi + 1;
-                    break;
-                }
-                int in = first ? lo : hi, out = first ? hi : lo;  // pass(in), !pass(out)
-                while (std::abs(out - in) > 1) {
-                    int mid = in + (out - in) / 2;
-                    (pass(mid) ? in : out) = mid;
-                }
-                (first ? hi : lo) = in;
-            }
-            if (lo <= hi) std::fill_n(mask.data() + size_t(y) * w + lo, hi - lo + 1, uint8_t(1));
+            RowRun(p, e, float(y) + 0.5f, lo, hi);
+            if (lo <= hi) std::fill_n(mask + size_t(y) * w + lo, hi - lo + 1, uint8_t(1));
         }
     }
-    return mask;
 }
 
 }  // namespace cb

@@ -27,5 +27,8 @@ inline Vec2 UvToTexel(Vec2 uv, int w, int h) { return {uv.x * float(w), (1.0f - 
 // One byte per texel, 1 where the texel's centre lies in (or on the edge of) a triangle of the
 // mesh. Triangles with bad indices are skipped; a mesh without triangles covers nothing.
 std::vector<uint8_t> RasterizeCoverage(const Mesh& mesh, const UvMap& map, int w, int h);
+// The same for the rows [rowFrom, rowTo) only, into a w*h mask already zero there: a mask made a
+// band at a time comes out the same as one made at once.
+void RasterizeCoverageRows(const Mesh& mesh, const UvMap& map, int w, int h, int rowFrom, int rowTo, uint8_t* mask);
 
 }  // namespace cb

@@ -15,6 +15,41 @@ namespace {
 constexpr int kMaxSide = 4096;
 }  // namespace
 
+// What Prepare has made so far: the texels whole from the first step, the coverage up to `rows`.
+struct PaintableTexture::Prepared {
+    int width = 0, height = 0;
+    uint32_t clear = 0;
+    std::shared_ptr<Mesh> mesh;
+    UvMap map;
+    std::vector<uint32_t> pixels;
+    std::vector<uint8_t> coverage, painted;
+    int rows = 0;
+    int covered = 0;
+
+    // One step: the texels first (a step of their own), then up to `band` rows of coverage.
+    bool Advance(int band) {
+        const size_t n = size_t(width) * size_t(height);
+        if (pixels.empty()) {
+            pixels.assign(n, clear);
+            return false;
+        }
+        if (coverage.empty()) {
+            coverage.assign(n, 0);
+            painted.assign(n, 0);
+        }
+        const int to = int(std::min<long long>(height, (long long)rows + std::max(1, band)));
+        if (mesh) RasterizeCoverageRows(*mesh, map, width, height, rows, to, coverage.data());
+        const uint8_t* from = coverage.data() + size_t(rows) * size_t(width);
+        covered += int(
+            std::count(from, static_cast<const uint8_t*>(coverage.data()) + size_t(to) * size_t(width), uint8_t(1)));
+        rows = to;
+        return done();
+    }
+    bool done() const { return !pixels.empty() && !coverage.empty() && rows >= height; }
+};
+
+PaintableTexture::PaintableTexture() = default;
+
 PaintableTexture::~PaintableTexture() {
     for (ColorCounter* c : counters_) c->attachedTo_ = nullptr;
 }
@@ -35,6 +70,51 @@ void PaintableTexture::Ensure() {
     if (!texture_) Rebuild();
 }
 
+std::shared_ptr<Mesh> PaintableTexture::ResolveMesh() const {
+    if (mesh) return mesh;
+    MeshRenderer* mr = gameObject() ? gameObject()->GetComponent<MeshRenderer>() : nullptr;
+    return mr ? mr->mesh : nullptr;
+}
+
+void PaintableTexture::Prepare(int w, int h) {
+    if (texture_ || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return;
+    std::shared_ptr<Mesh> m = ResolveMesh();
+    const uint32_t clear = PackColor(clearColor);
+    width = w;
+    height = h;
+    if (prepared_ && prepared_->width == w && prepared_->height == h && prepared_->mesh == m &&
+        prepared_->clear == clear)
+        return;
+    prepared_ = std::make_unique<Prepared>();
+    prepared_->width = w;
+    prepared_->height = h;
+    prepared_->clear = clear;
+    prepared_->mesh = m;
+    if (m) prepared_->map = UvMap::FromMesh(*m);
+}
+
+bool PaintableTexture::PrepareRows(int rows) {
+    if (!prepared_ || texture_) return true;
+    return prepared_->done() || prepared_->Advance(rows);
+}
+
+// Takes what Prepare made when it was made for the texture as it is now being made.
+bool PaintableTexture::TakePrepared() {
+    std::unique_ptr<Prepared> p = std::move(prepared_);
+    if (!p || p->width != width || p->height != height || p->mesh != usedMesh_ || p->clear != PackColor(clearColor))
+        return false;
+    while (!p->done()) p->Advance(p->height);
+    texture_->width = width;
+    texture_->height = height;
+    texture_->pixels.swap(p->pixels);
+    texture_->MarkChanged();
+    map_ = p->map;
+    coverage_ = std::move(p->coverage);
+    painted_ = std::move(p->painted);
+    covered_ = p->covered;
+    return true;
+}
+
 void PaintableTexture::Rebuild() {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
         Log::Warning("paint texture size " + std::to_string(width) + "x" + std::to_string(height) +
@@ -42,28 +122,37 @@ void PaintableTexture::Rebuild() {
         width = height = 128;
     }
     if (!texture_) texture_ = std::make_shared<Texture2D>();
-    texture_->Resize(width, height, PackColor(clearColor));
     texture_->name = gameObject() ? gameObject()->name + " paint" : "paint";
 
-    usedMesh_ = mesh;
+    usedMesh_ = ResolveMesh();
     MeshRenderer* mr = gameObject() ? gameObject()->GetComponent<MeshRenderer>() : nullptr;
-    if (!usedMesh_ && mr) usedMesh_ = mr->mesh;
     if (mr) mr->texture = texture_;
-    if (usedMesh_) {
-        map_ = UvMap::FromMesh(*usedMesh_);
-        coverage_ = RasterizeCoverage(*usedMesh_, map_, width, height);
-    } else {
-        map_ = UvMap{};
-        coverage_.assign(size_t(width) * size_t(height), 0);
+    if (!TakePrepared()) {
+        texture_->Resize(width, height, PackColor(clearColor));
+        if (usedMesh_) {
+            map_ = UvMap::FromMesh(*usedMesh_);
+            coverage_ = RasterizeCoverage(*usedMesh_, map_, width, height);
+        } else {
+            map_ = UvMap{};
+            coverage_.assign(size_t(width) * size_t(height), 0);
+        }
+        covered_ = int(std::count(coverage_.begin(), coverage_.end(), uint8_t(1)));
+        painted_.assign(size_t(width) * size_t(height), 0);
     }
-    covered_ = int(std::count(coverage_.begin(), coverage_.end(), uint8_t(1)));
-    painted_.assign(size_t(width) * size_t(height), 0);
+    madeClear_ = PackColor(clearColor);
+    pristine_ = true;
+    anyPainted_ = false;
     ++generation_;
     dirty_ = true;
     dirtyRect_ = {0, 0, width, height};
 }
 
 void PaintableTexture::SetSize(int w, int h) {
+    if (texture_ && pristine_ && w == width && h == height && madeClear_ == PackColor(clearColor) &&
+        usedMesh_ == ResolveMesh()) {
+        MeshRenderer* mr = gameObject() ? gameObject()->GetComponent<MeshRenderer>() : nullptr;
+        if (!mr || mr->texture == texture_) return;  // nothing would come out different
+    }
     width = w;
     height = h;
     Rebuild();
@@ -73,6 +162,8 @@ void PaintableTexture::SetMesh(std::shared_ptr<Mesh> m) {
     mesh = std::move(m);
     Rebuild();
 }
+
+void PaintableTexture::Written() { pristine_ = false; }
 
 const std::shared_ptr<Texture2D>& PaintableTexture::texture() {
     Ensure();
@@ -132,6 +223,8 @@ int PaintableTexture::PaintDabAt(Vec3 world, float radius, const DabProfile& pro
         dirtyRect_.Add(DabBox(shape, width, height));
         for (ColorCounter* c : counters_) c->TexelsChanged(changes_.data(), changes_.size(), texture_->pixels.data());
         for (const TexelChange& ch : changes_) painted_[ch.index] = 1;
+        anyPainted_ = true;
+        Written();
     }
     return changed;
 }
@@ -166,6 +259,8 @@ void PaintableTexture::TexelsRewritten() {
 
 void PaintableTexture::Rewritten(bool painted) {
     std::fill(painted_.begin(), painted_.end(), uint8_t(painted ? 1 : 0));
+    anyPainted_ = painted;
+    Written();
     ++generation_;
     dirty_ = true;
     dirtyRect_ = {0, 0, width, height};

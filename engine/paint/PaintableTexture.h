@@ -28,12 +28,23 @@ public:
     Color clearColor = Color::White();
     std::shared_ptr<Mesh> mesh;  // unset: the mesh of the MeshRenderer on the same object
 
+    PaintableTexture();
     ~PaintableTexture() override;
     void OnEnable() override;
     void LateUpdate() override;
 
-    // Remakes the texture at this size, cleared, and rasterises the mesh's coverage again.
+    // Remakes the texture at this size, cleared, and rasterises the mesh's coverage again. A
+    // texture already made at this size with this mesh and clear colour, and not written since,
+    // is kept as it is.
     void SetSize(int w, int h);
+    // Set-up ahead of need, so that the frame the texture is first used does not pay for it: the
+    // cleared texels and the mesh's coverage at this size, made a band of rows at a time by
+    // PrepareRows. The texture made next (SetSize or first use) at this size, with this mesh and
+    // clear colour, takes it and finishes what is left; anything else drops it. Does nothing
+    // once the texture exists.
+    void Prepare(int w, int h);
+    // Up to `rows` more rows of the pending set-up; true when none is left to do.
+    bool PrepareRows(int rows);
     // Takes a new mesh (same texture size): new uv map and coverage.
     void SetMesh(std::shared_ptr<Mesh> m);
 
@@ -58,6 +69,8 @@ public:
     // The colour counters count only painted texels: an unpainted one is no colour, even where
     // it looks like one (a white target on white paper).
     bool painted(size_t texel) const { return texel < painted_.size() && painted_[texel]; }
+    // False while no texel is painted (made, or erased, and untouched since): nothing to count.
+    bool anyPainted() const { return anyPainted_; }
 
     // Tells the renderer now instead of at the end of the frame (tools and benchmarks).
     bool FlushChanges();
@@ -66,8 +79,12 @@ public:
 
 private:
     friend class ColorCounter;
+    struct Prepared;
     void Ensure();
     void Rebuild();
+    std::shared_ptr<Mesh> ResolveMesh() const;
+    bool TakePrepared();
+    void Written();
     void Rewritten(bool painted);
     void Attach(ColorCounter* c);
     void Detach(ColorCounter* c);
@@ -83,6 +100,10 @@ private:
     uint64_t generation_ = 1;
     std::vector<ColorCounter*> counters_;
     std::vector<TexelChange> changes_;  // reused by every dab
+    std::unique_ptr<Prepared> prepared_;
+    bool pristine_ = false;    // as made: nothing has written a texel since
+    bool anyPainted_ = false;  // some texel is marked painted
+    uint32_t madeClear_ = 0;   // the clear colour the texture was made with
 };
 
 // The switch that makes a paintable texture take paint: while it is off (disabled, or its object

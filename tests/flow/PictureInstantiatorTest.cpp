@@ -3,12 +3,18 @@
 #include "content/format/PictureIO.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/paint/PaintGeometry.h"
+#include "engine/paint/PaintableTexture.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "game/flow/Character.h"
 #include "game/flow/OtherObjects.h"
 #include "game/flow/VisibilityChecker.h"
 #include "game/outline/DrawOutline.h"
+#include "game/paint/PaintAreaPreparer.h"
 #include "game/paint/PaintColors.h"
+#include "game/services/device/DeviceInfo.h"
+#include "game/services/device/DeviceProfile.h"
 #include "scenes/PictureInstantiator.h"
 #include "tests/flow/FlowFixture.h"
 
@@ -127,6 +133,36 @@ TEST_F(PictureInstantiatorTest, GalleryPictureStartsPaintingAtTheEndOfItsFirstFr
     world.Step(1.0f / 60);
     EXPECT_TRUE(ch->paintAreas->gameObject()->activeSelf());
     EXPECT_TRUE(ch->paintAreas->SelectedArea()->Indication->activeSelf());
+}
+
+// While the outline is traced the areas' paint textures are made ahead; painting starts with
+// the textures it would have made itself (size by device, clear paper, the mesh's coverage),
+// however far that got.
+TEST_F(PictureInstantiatorTest, PaintTexturesAreMadeAheadOfPaintingAsPaintingWouldMakeThem) {
+    PictureTemplate pic = Parse(cb::testing::MainPicture("Apple"));
+    for (int framesBefore : {0, 4, 120}) {
+        GameObject* root = Place(pic);
+        auto* ch = root->GetComponent<Character>();
+        auto* preparer = root->GetComponent<PaintAreaPreparer>();
+        ASSERT_NE(preparer, nullptr);
+        for (int f = 0; f < framesBefore; ++f) world.Step(1.0f / 60);
+        EXPECT_EQ(preparer->done(), framesBefore == 120) << framesBefore;
+        ch->StartPainting();
+        world.Step(1.0f / 60);
+        EXPECT_TRUE(preparer->done());
+        const int side = PaintArea::TextureSideFor(DeviceProfile::GetProcessorType(),
+                                                   DeviceInfo::Current().processorFrequencyMhz(), 0);
+        for (auto& area : ch->paintAreas->PaintAreas) {
+            auto* tex = area->gameObject()->GetComponent<PaintableTexture>();
+            ASSERT_EQ(tex->texture()->width, side) << framesBefore;
+            ASSERT_EQ(tex->texture()->height, side) << framesBefore;
+            for (uint32_t p : tex->texture()->pixels) ASSERT_EQ(p, PackColor(Color::White())) << framesBefore;
+            EXPECT_TRUE(tex->coverage() == RasterizeCoverage(*area->mesh(), tex->uvMap(), side, side)) << framesBefore;
+            EXPECT_FALSE(tex->anyPainted());
+        }
+        world.Destroy(root);
+        world.Step(1.0f / 60);
+    }
 }
 
 TEST_F(PictureInstantiatorTest, LoaderFindsTemplatesByResourcePath) {
