@@ -129,8 +129,19 @@ void ColorCounter::Recount() {
     const uint8_t* painted = tex->painted_.data();
     const int none = int(refs_.size());
     size_t n = size_t(tex->width) * size_t(tex->height);
-    for (size_t i = 0; i < n; ++i)
-        if (mask_[i]) ++counts_[painted[i] ? Classify(px[i]) : none];
+    // Paint lies in runs of one value (a fill makes the whole texture one): each run is
+    // classified once.
+    uint32_t last = 0;
+    int lastClass = -1;
+    for (size_t i = 0; i < n; ++i) {
+        if (!mask_[i]) continue;
+        if (!painted[i]) {
+            ++counts_[none];
+            continue;
+        }
+        if (lastClass < 0 || px[i] != last) last = px[i], lastClass = Classify(last);
+        ++counts_[lastClass];
+    }
 }
 
 void ColorCounter::CountRuns(const TexelChange* changes, size_t n, const uint32_t* pixels) {

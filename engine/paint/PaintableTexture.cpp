@@ -15,7 +15,9 @@ namespace {
 constexpr int kMaxSide = 4096;
 }  // namespace
 
-// What Prepare has made so far: the texels whole from the first step, the coverage up to `rows`.
+// What Prepare has made so far: the texels, coverage and painted marks of the rows [0, rows).
+// The buffers grow a band at a time inside their reserved size, so that even the first touch of
+// their memory is spread over the steps.
 struct PaintableTexture::Prepared {
     int width = 0, height = 0;
     uint32_t clear = 0;
@@ -26,26 +28,26 @@ struct PaintableTexture::Prepared {
     int rows = 0;
     int covered = 0;
 
-    // One step: the texels first (a step of their own), then up to `band` rows of coverage.
+    // Up to `band` more rows.
     bool Advance(int band) {
         const size_t n = size_t(width) * size_t(height);
-        if (pixels.empty()) {
-            pixels.assign(n, clear);
-            return false;
-        }
-        if (coverage.empty()) {
-            coverage.assign(n, 0);
-            painted.assign(n, 0);
+        if (pixels.capacity() < n) {
+            pixels.reserve(n);
+            coverage.reserve(n);
+            painted.reserve(n);
         }
         const int to = int(std::min<long long>(height, (long long)rows + std::max(1, band)));
+        const size_t end = size_t(to) * size_t(width);
+        pixels.resize(end, clear);
+        coverage.resize(end, 0);
+        painted.resize(end, 0);
         if (mesh) RasterizeCoverageRows(*mesh, map, width, height, rows, to, coverage.data());
         const uint8_t* from = coverage.data() + size_t(rows) * size_t(width);
-        covered += int(
-            std::count(from, static_cast<const uint8_t*>(coverage.data()) + size_t(to) * size_t(width), uint8_t(1)));
+        covered += int(std::count(from, static_cast<const uint8_t*>(coverage.data()) + end, uint8_t(1)));
         rows = to;
         return done();
     }
-    bool done() const { return !pixels.empty() && !coverage.empty() && rows >= height; }
+    bool done() const { return rows >= height; }
 };
 
 PaintableTexture::PaintableTexture() = default;

@@ -72,7 +72,7 @@ TEST(PaintSetUpAhead, MadeInBandsEqualsMadeAtOnceWhateverWasReady) {
     };
     const Case cases[] = {
         {"fan, ready", Fan(), 64, 7, -1},       {"fan, one row a band", Fan(), 48, 1, -1},
-        {"fan, half ready", Fan(), 64, 5, 4},   {"fan, texels only", Fan(), 64, 16, 1},
+        {"fan, half ready", Fan(), 64, 5, 4},   {"fan, one band", Fan(), 64, 16, 1},
         {"fan, nothing done", Fan(), 64, 8, 0}, {"triangle, band past the end", Triangle(), 40, 1000, -1},
         {"no mesh", nullptr, 32, 8, -1},
     };
