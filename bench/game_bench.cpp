@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,11 +24,13 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PlayerPrefsSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/render/CpuBackend.h"
 #include "engine/render/Texture.h"
 #include "game/flow/LevelManager.h"
 #include "game/paint/PaintColors.h"
 #include "game/services/ThreadDispatcher.h"
+#include "game/ui/UIManager.h"
 #include "game/vocab/Names.h"
 #include "game/vocab/StoredKeys.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -170,17 +173,74 @@ BENCHMARK(BM_GameFrame_PaintingStarts_First)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
+// What a frame of the game showed, seen from outside: enough to tell a slow frame's cause.
+struct FrameView {
+    const void* scene = nullptr;
+    const void* picture = nullptr;
+    bool painting = false, completion = false;
+    float cameraSize = 0;
+    Vec3 cameraAt;
+
+    static FrameView Now(World& world) {
+        FrameView v;
+        v.scene = world.ActiveScene();
+        v.picture = play::Picture();
+        PaintColors* painter = play::Painter();
+        v.painting = painter && painter->gameObject()->activeInHierarchy();
+        UIManager* ui = play::Screen();
+        v.completion = ui && ui->CompleteScreen && ui->CompleteScreen->activeInHierarchy();
+        if (Camera* cam = play::MainCamera()) {
+            v.cameraSize = cam->orthographicSize;
+            v.cameraAt = cam->gameObject()->position();
+        }
+        return v;
+    }
+};
+
+// The causes of a frame, from the views before and after it and the share of the screen it
+// redrew: "scene" a scene load, "picture" a picture placed, "paint-start" the colouring
+// beginning, "completion" the completion screen showing, "camera" the main camera moving or
+// zooming, "whole" a whole redraw.
+std::string Causes(const FrameView& a, const FrameView& b, double redrawnShare) {
+    std::string out;
+    auto add = [&out](const char* what) { out += out.empty() ? what : std::string(",") + what; };
+    if (a.scene != b.scene) add("scene");
+    if (b.picture && a.picture != b.picture) add("picture");
+    if (b.painting && !a.painting) add("paint-start");
+    if (b.completion) add(a.completion ? "completion" : "completion-start");
+    if (a.cameraSize != b.cameraSize || a.cameraAt != b.cameraAt) add("camera");
+    if (redrawnShare >= 0.95) add("whole");
+    return out.empty() ? "-" : out;
+}
+
 // The bot's five-picture run (trace, paint, next, five times) on a tablet screen, every frame
-// timed: the median, the 99th percentile and the worst frame. Long: run it on its own.
+// timed: the median, the 99th percentile, the worst frame and the frames over the 120 fps
+// budget, each of which is logged with its causes and the bot's step. Long: run it on its own.
 void BM_BotFivePictures(benchmark::State& state) {
     int w = int(state.range(0)), h = int(state.range(1));
+    constexpr double kBudget = 1.0 / 120;
     std::vector<double> times;
+    int over = 0, overWhole = 0;
     for (auto _ : state) {
         Game game(w, h, Pick::First, Phase::Painting, "picture,picture,picture,picture,picture");
+        auto* cpu = dynamic_cast<CpuBackend*>(&game.platform->renderer().backend());
+        FrameView before = FrameView::Now(*game.world);
         for (long f = 0; f < 60L * 60 * 30 && !game.bot->done() && !game.bot->failed(); ++f) {
+            std::string step = game.bot->CurrentStep();
             auto t0 = std::chrono::steady_clock::now();
             game.Frame();
-            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            times.push_back(t);
+            FrameView after = FrameView::Now(*game.world);
+            if (t > kBudget) {
+                double share = cpu ? double(cpu->redrawnPixels()) / (double(w) * h) : 1.0;
+                std::string causes = Causes(before, after, share);
+                ++over;
+                overWhole += share >= 0.95;
+                std::fprintf(stderr, "slow frame %ld: %.2f ms, %s, redrew %.0f%%, bot %s\n", f, t * 1e3, causes.c_str(),
+                             share * 100, step.c_str());
+            }
+            before = after;
         }
         if (!game.bot->done()) state.SkipWithError("the bot did not finish the five pictures");
         std::sort(times.begin(), times.end());
@@ -191,6 +251,8 @@ void BM_BotFivePictures(benchmark::State& state) {
     state.counters["median_ms"] = times[times.size() / 2] * 1e3;
     state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)] * 1e3;
     state.counters["worst_ms"] = times.back() * 1e3;
+    state.counters["over_budget"] = over;
+    state.counters["over_budget_whole"] = overWhole;
 }
 BENCHMARK(BM_BotFivePictures)->Args({1536, 2048})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
