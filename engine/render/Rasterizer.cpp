@@ -532,6 +532,72 @@ void CoverSegment(uint8_t* cover, int bw, int bx0, int by0, int x0, int x1, int 
 }  // namespace
 
 namespace {
+// One row of a piece's slab: each pixel's coverage from its distance to the piece, kept where it
+// is more than the row's coverage so far; the touched pixels widen [touchedMin, touchedMax].
+// Four pixels at a time where the processor has SSE2 (the row's last four reaching up to three
+// bytes past it, which they leave as they were), with the same operations in the same order as
+// one at a time, so the coverage is the same to the bit.
+struct SlabRow {
+    float ax, ry, dx, dy, inv, outer, outer2, inner2;
+
+    void Cover(uint8_t* crow, int x0, int x1, int& touchedMin, int& touchedMax) const {
+        int x = x0;
+#if defined(__SSE2__)
+        x = Cover4(crow, x0, x1, touchedMin, touchedMax);
+#endif
+        for (; x < x1; ++x) {
+            float rx = float(x) + 0.5f - ax;
+            float t = (rx * dx + ry * dy) * inv;
+            float tc = t < 0 ? 0 : (t > 1 ? 1 : t);
+            float qx = rx - dx * tc, qy = ry - dy * tc;
+            float d2 = qx * qx + qy * qy;
+            if (d2 >= outer2) continue;
+            float cov = d2 <= inner2 ? 1.0f : outer - std::sqrt(d2);
+            uint8_t c8 = uint8_t(Clamp01(cov) * 255.0f + 0.5f);
+            if (c8 > crow[x]) crow[x] = c8;
+            touchedMin = std::min(touchedMin, x);
+            touchedMax = std::max(touchedMax, x);
+        }
+    }
+
+#if defined(__SSE2__)
+    // The row in fours from x0, the last one's lanes past x1 left alone; returns x1.
+    int Cover4(uint8_t* crow, int x0, int x1, int& touchedMin, int& touchedMax) const {
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), half = _mm_set1_ps(0.5f);
+        const __m128 vax = _mm_set1_ps(ax), vry = _mm_set1_ps(ry), vdx = _mm_set1_ps(dx), vdy = _mm_set1_ps(dy);
+        const __m128 ryDy = _mm_set1_ps(ry * dy), vinv = _mm_set1_ps(inv), vouter = _mm_set1_ps(outer);
+        const __m128 vouter2 = _mm_set1_ps(outer2), vinner2 = _mm_set1_ps(inner2), v255 = _mm_set1_ps(255.0f);
+        const __m128i lanes = _mm_set_epi32(3, 2, 1, 0);
+        int x = x0;
+        for (; x < x1; x += 4) {
+            __m128 px = _mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), lanes)), half);
+            __m128 rx = _mm_sub_ps(px, vax);
+            __m128 t = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(rx, vdx), ryDy), vinv);
+            __m128 tc = _mm_min_ps(_mm_max_ps(t, zero), one);
+            __m128 qx = _mm_sub_ps(rx, _mm_mul_ps(vdx, tc)), qy = _mm_sub_ps(vry, _mm_mul_ps(vdy, tc));
+            __m128 d2 = _mm_add_ps(_mm_mul_ps(qx, qx), _mm_mul_ps(qy, qy));
+            __m128 inRow = _mm_castsi128_ps(_mm_cmplt_epi32(lanes, _mm_set1_epi32(x1 - x)));
+            __m128 near = _mm_and_ps(_mm_cmplt_ps(d2, vouter2), inRow);
+            int touched = _mm_movemask_ps(near);
+            if (!touched) continue;
+            __m128 full = _mm_cmple_ps(d2, vinner2);
+            __m128 cov = _mm_or_ps(_mm_and_ps(full, one), _mm_andnot_ps(full, _mm_sub_ps(vouter, _mm_sqrt_ps(d2))));
+            cov = _mm_min_ps(_mm_max_ps(cov, zero), one);
+            __m128i c = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(cov, v255), half));
+            c = _mm_and_si128(c, _mm_castps_si128(near));
+            c = _mm_packus_epi16(_mm_packs_epi32(c, c), c);
+            uint32_t was = 0;
+            std::memcpy(&was, crow + x, 4);
+            uint32_t now = uint32_t(_mm_cvtsi128_si32(_mm_max_epu8(c, _mm_cvtsi32_si128(int(was)))));
+            std::memcpy(crow + x, &now, 4);
+            touchedMin = std::min(touchedMin, x + __builtin_ctz(unsigned(touched)));
+            touchedMax = std::max(touchedMax, x + 31 - __builtin_clz(unsigned(touched)));
+        }
+        return x1;
+    }
+#endif
+};
+
 // The band's coverage from one piece, walked over the piece's own share of the band only: the
 // pixels whose nearest point on the line lies on this piece (its slab, half a band either side),
 // widened at each end by what the turn to the next piece leaves uncovered (a whole cap at a free
@@ -585,23 +651,9 @@ void CoverSlab(uint8_t* cover, int bw, int bx0, int by0, int bx1, int by1, Vec2 
         int x0 = std::max(bx0, Ceil(a.x + rxl - 0.5f)), x1 = std::min(bx1, Floor(a.x + rxr - 0.5f) + 1);
         if (x0 >= x1) continue;
         uint8_t* crow = cover + size_t(y - by0) * bw - bx0;
-        int touchedMin = x1, touchedMax = x0 - 1;
-        for (int x = x0; x < x1; ++x) {
-            float rx = float(x) + 0.5f - a.x;
-            float t = (rx * dx + ry * dy) * inv;
-            float tc = t < 0 ? 0 : (t > 1 ? 1 : t);
-            float qx = rx - dx * tc, qy = ry - dy * tc;
-            float d2 = qx * qx + qy * qy;
-            if (d2 >= outer2) continue;
-            float cov = d2 <= inner2 ? 1.0f : outer - std::sqrt(d2);
-            uint8_t c8 = uint8_t(Clamp01(cov) * 255.0f + 0.5f);
-            if (c8 > crow[x]) crow[x] = c8;
-            touchedMin = std::min(touchedMin, x);
-            touchedMax = x;
-        }
         int r = y - by0;
-        rowMin[r] = std::min(rowMin[r], touchedMin);
-        rowMax[r] = std::max(rowMax[r], touchedMax);
+        SlabRow row{a.x, ry, dx, dy, inv, outer, outer2, inner2};
+        row.Cover(crow, x0, x1, rowMin[r], rowMax[r]);
     }
 }
 
@@ -635,7 +687,8 @@ void Rasterizer::Polyline(const Vec2* pts, int n, float hw, bool roundEnds, uint
     if (bx0 >= bx1 || by0 >= by1) return;
     int bw = bx1 - bx0, bh = by1 - by0;
     // The coverage buffer is all zeros between calls: only what a band touched is cleared after.
-    if (cover_.size() < size_t(bw) * bh) cover_.resize(size_t(bw) * bh, 0);
+    // Three bytes past the last row: a row's last four pixels may reach them (and leave them).
+    if (cover_.size() < size_t(bw) * bh + 3) cover_.resize(size_t(bw) * bh + 3, 0);
     rowMin_.assign(size_t(bh), bx1);
     rowMax_.assign(size_t(bh), bx0 - 1);
     uint8_t* cv = cover_.data();

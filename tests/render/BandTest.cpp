@@ -170,3 +170,25 @@ TEST(OutlineBand, CornersRetracesDotsAndSquareEndsLookAsBefore) {
     EXPECT_LE(LargestDifference(bands, 220, 220, &changed), 2);
     EXPECT_GT(changed, 1000);
 }
+
+// Rows of a piece are covered four pixels at a time, the last four of a row reaching past its
+// end: the bands of a shipped picture drawn whole, and again through clips three pixels wide
+// (every row a single short four), are the same to the bit.
+TEST(OutlineBand, FourPixelsAtATimeCoverAsOneAtATime) {
+    const int W = 540, H = 960;
+    for (uint32_t color : {0xFF000000u, 0xC0204080u}) {
+        SCOPED_TRACE(color);
+        std::vector<Band> bands = PictureBands("Categories/0/0", W, H, color);
+        std::vector<uint32_t> whole(size_t(W) * H, 0xFFFFFFFFu), columns = whole;
+        Rasterizer r;
+        r.Begin(whole.data(), W, H);
+        for (const Band& b : bands) r.Polyline(b.pts.data(), int(b.pts.size()), b.hw, b.roundEnds, b.color);
+        r.Begin(columns.data(), W, H);
+        for (int x = 0; x < W; x += 3) {
+            r.SetClip(x, 0, x + 3, H);
+            for (const Band& b : bands) r.Polyline(b.pts.data(), int(b.pts.size()), b.hw, b.roundEnds, b.color);
+        }
+        EXPECT_EQ(whole, columns);
+        EXPECT_NE(whole, std::vector<uint32_t>(whole.size(), 0xFFFFFFFFu));
+    }
+}
