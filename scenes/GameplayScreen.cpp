@@ -23,7 +23,8 @@
 namespace cb {
 namespace {
 
-const Color kStripColor{1, 1, 1, 0.85f};
+// Opaque: the pen, on its way out of view as the palette opens, must not show through.
+const Color kStripColor{1, 1, 1, 1};
 constexpr Vec2 kSwatchSize{112, 112};
 
 // The rim over a swatch's edge, light inside and dark outside, so a white swatch on the white

@@ -118,8 +118,8 @@ TEST_F(PenView, IsDrawnUnderThePaletteAndTheDoneButton) {
         const char* control;
         int most;  // the largest change of a channel the pen may make inside the control
     };
-    // The palette's frosted panel lets a faint shadow through; the done button nothing.
-    for (Case c : {Case{"Canvas/ColorsPallet", 255 / 5}, Case{"Canvas/CompleteBtn", 0}}) {
+    // Neither the palette's panel nor the done button lets the pen through.
+    for (Case c : {Case{"Canvas/ColorsPallet", 0}, Case{"Canvas/CompleteBtn", 0}}) {
         SCOPED_TRACE(c.control);
         GameObject* g = world->Find(c.control);
         ASSERT_NE(g, nullptr);
