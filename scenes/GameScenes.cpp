@@ -228,6 +228,10 @@ void BuildGalleryCharactersScene(World& w) {
     PlayScene s = BuildPlayScene(w, true);
     BuildGallerySceneHud(w, s.canvas, s.lm);
     BuildCompletionUi(w, s.canvas, s.lm, true);
+    // The finished picture's screen stays under the corner buttons it leaves in view: back and the
+    // gear answer over it.
+    GameObject* back = s.canvas->Find("BackButton");
+    if (GameObject* end = s.canvas->Find("CompleteScreen"); back && end) end->SetSiblingIndex(back->GetSiblingIndex());
     s.lm->settingPanel->SetAsLastSibling();
     s.lm->SpecialLevelPanel->SetAsLastSibling();
 }

@@ -17,6 +17,7 @@
 #include "game/flow/PlayEvents.h"
 #include "game/fx/SpriteFadeAndScale.h"
 #include "game/paint/PaintColors.h"
+#include "game/ui/UIManager.h"
 #include "game/vocab/Events.h"
 #include "game/vocab/Names.h"
 #include "game/vocab/StoredKeys.h"
@@ -173,12 +174,17 @@ void LevelManager::CloseGallerySelectionPanel() { panels_.CloseGallery(); }
 void LevelManager::BackToGamePlay() {
     if (currentCharacter && currentCharacter->canScaleInGallery) {
         int i = keys::GalleryCharacterIndex.Get();
-        // Before the first area is opened the index reads -1: nothing is painted yet.
-        int painted = paintColors ? std::max(paintColors->index, 0) : 0;
         size_t areas = paintColors ? paintColors->correctColors.size() : 0;
+        // Before the first area is opened the index reads -1: nothing is painted yet. A finished
+        // picture has every area painted (the completion sequence leaves the index on its last
+        // one) and is finished as its next button would leave it.
+        UIManager* screen = play::Screen();
+        const bool finished = screen && screen->lastAreaDone();
+        int painted = finished ? int(areas) : paintColors ? std::max(paintColors->index, 0) : 0;
         percent = areas > 0 ? float(painted) / float(areas) : 0.0f;
         keys::GalleryPercentage(i).Set(percent);
         keys::GalleryFilled(i).Set(painted);
+        if (finished) keys::GalleryCompleted(i).Set(1);
     } else {
         SendEvent(events::SpecialBackTap(keys::SpecialLevel.Get()));
     }

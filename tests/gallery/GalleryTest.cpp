@@ -1,5 +1,7 @@
 // The gallery's tiles and its retry dialog.
 #include "engine/render/Texture.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/gallery/GalleryHelper.h"
 #include "platform/sdl/SdlAssets.h"
 #include "tests/complete/CompletionFixture.h"
@@ -102,6 +104,35 @@ TEST_F(GalleryTest, LeavingPartWayAndComingBackResumesAndTheTileShowsIt) {
     Step(10);
     ASSERT_NE(painter(), nullptr);
     EXPECT_EQ(painter()->index, 2);
+}
+
+// The finished picture's screen leaves the back arrow and the gear in view and answering; leaving
+// by the back arrow finishes the tile as next does (the last area is painted though the painter's
+// index stays on it).
+TEST_F(GalleryTest, AFinishedPictureLeftByTheBackButtonIsFinished) {
+    Run("Gameplay");
+    OpenGallery();
+    Press(Tile(2));
+    Step(10);
+    ASSERT_EQ(world->ActiveSceneName(), "GalleryCharacters");
+    FinishPicture();
+    StepSeconds(1);
+    ASSERT_TRUE(Shown("Canvas/CompleteScreen"));
+    for (const char* corner : {"Canvas/BackButton", "Canvas/SettingsButton"}) {
+        const Rect r = At(corner)->GetComponent<RectTransform>()->ScreenRect();
+        Graphic* top = EventSystem::RaycastTop(*world, {r.x + r.w / 2, r.y + r.h / 2});
+        ASSERT_NE(top, nullptr) << corner;
+        GameObject* g = top->gameObject();
+        while (g && g != At(corner)) g = g->parent();
+        EXPECT_EQ(g, At(corner)) << corner << " is under " << top->gameObject()->name;
+    }
+    Press("Canvas/BackButton");
+    Step(10);
+    ASSERT_EQ(world->ActiveSceneName(), "Gameplay");
+    EXPECT_EQ(PlayerPrefs::GetInt("GalleryCharacter_1_Completed"), 1);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("GalleryCharacter_1_Percentage"), 1.0f);
+    EXPECT_TRUE(Shown(Tile(2) + "/Tick"));
+    EXPECT_FALSE(Shown(Tile(2) + "/Progress"));
 }
 
 TEST_F(GalleryTest, RetryResetsTheFinishedPictureAndCancelChangesNothing) {
