@@ -14,6 +14,7 @@
 //   picture           trace, paint, next
 //   picture-wrong:K   trace, paint-wrong:K, next
 //   gallery:T:A       open the gallery, tap tile T, paint A areas (or all) and go back (or next)
+//                     (a finished tile through its retry offer)
 //   tap:PATH          tap the UI element at that object path
 //   wait:SECONDS      do nothing for that long
 //   watch             wait for the rewarded video, let it play to its end, then close it

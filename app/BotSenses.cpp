@@ -278,6 +278,13 @@ GalleryHelper* FindTile(int tile) {
     return nullptr;
 }
 
+constexpr const char* kRetryButton = "Canvas/GalleryRetryPanel/Card/RetryButton";
+
+Routine TapTile(Bot& bot, GalleryHelper& tile) {
+    Rect r = tile.gameObject()->GetComponent<RectTransform>()->ScreenRect();
+    co_await bot.TapAt({r.x + r.w / 2, r.y + r.h / 2});
+}
+
 // From "Gameplay": opens the gallery, scrolls to the tile by dragging like a finger, taps it,
 // paints `areas` areas (all of them: -1) and leaves by the back button (or, having finished,
 // by next).
@@ -318,10 +325,16 @@ Routine BotGallery(Bot& bot, int tile, int areas) {
         bot.Fail("gallery tile " + std::to_string(tile) + " went away");
         co_return;
     }
-    Rect r = g->gameObject()->GetComponent<RectTransform>()->ScreenRect();
     Ref<LevelManager> before(play::Level());
-    co_await bot.TapAt({r.x + r.w / 2, r.y + r.h / 2});
-    BOT_WAIT_FOR(NewScene(before), 10, ok);
+    co_await TapTile(bot, *g);
+    // A finished tile offers a retry first: the player takes it and taps the tile again.
+    BOT_WAIT_FOR(NewScene(before) || Showing(kRetryButton), 10, ok);
+    if (ok && !NewScene(before)) {
+        co_await TapPathWhenShowing(bot, kRetryButton, ok);
+        co_await Seconds{0.5f};
+        if (ok && (g = FindTile(tile))) co_await TapTile(bot, *g);
+        if (ok) BOT_WAIT_FOR(NewScene(before), 10, ok);
+    }
     if (!ok) {
         bot.Fail("gallery tile " + std::to_string(tile) + " did not open its picture");
         co_return;

@@ -90,6 +90,18 @@ TEST(Bot, GalleryPictureLeftPartWayKeepsItsProgress) {
     EXPECT_TRUE(found) << shown;
 }
 
+// Tile 1 (two areas) finished and left by the back arrow is a finished tile; the bot reopens it
+// through the retry offer and paints one area of it again.
+TEST(Bot, AGalleryPictureFinishedAndLeftByBackIsFinishedAndCanBeRetried) {
+    TempDir d;
+    ASSERT_EQ(Exec(BotRun(d, "gallery:1:2")).rc, 0);
+    EXPECT_EQ(Prefs(d)["GalleryCharacter_1_Completed"], 1);
+    ASSERT_EQ(Exec(BotRun(d, "gallery:1:1")).rc, 0);
+    auto prefs = Prefs(d);
+    EXPECT_FALSE(prefs.contains("GalleryCharacter_1_Completed")) << "retried";
+    EXPECT_EQ(prefs["GalleryCharacter_1_Filled"], 1);
+}
+
 TEST(Bot, AFinishedSpecialPictureHidesUndoAndNextDeclinesTheRealisticOffer) {
     TempDir d;
     std::string special = "--headless --size 270x480 --picture special:3 --data-dir " + d.path.string();
