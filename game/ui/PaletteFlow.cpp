@@ -68,6 +68,9 @@ void PaletteFlow::Update() {
     if (!lm) return;
     if (s_.ColorsPallet && s_.ColorsPallet->activeSelf()) return;
     if (s_.CompleteScreen && s_.CompleteScreen->activeSelf()) return;
+    // The picture is finished: the done button has had its last press and stays as the
+    // completion sequence leaves it.
+    if (lastAreaDone_) return;
     const float r = s_.percentageCalculator ? s_.percentageCalculator->Ratio() : 0.0f;
     if (lm->maxRatio != 0) {
         const float t = lm->maxRatio;
@@ -290,7 +293,8 @@ void PaletteFlow::Pick(Color c) {
 
 void PaletteFlow::Undo() {
     Character* picture = Picture();
-    if ((picture && picture->isEreaserWork) || s_.canUndo) return;
+    // Once the last area is done the picture is finished: the completion sequence is under way.
+    if ((picture && picture->isEreaserWork) || s_.canUndo || lastAreaDone_) return;
     events::SendEvent(events::UndoTap(play::EventNumber()));
     s_.canUndo = true;
     if (DrawOutline::Instance) DrawOutline::Instance->PaintNextOutline1();

@@ -182,4 +182,31 @@ TEST_F(FinishedPicture, AResumedGalleryPictureShowsTheSpotsOfTheAreasFinishedBef
     EXPECT_EQ(painter()->index, 2) << "resumed at the third area";
 }
 
+// An eraser picture offers the eraser over the finished picture: the pressed done button, its
+// work over, stands over neither the offer nor the erasing.
+TEST_F(FinishedPicture, NoDoneButtonStandsOverTheEraserOffer) {
+    std::string pic = PictureWith({TestPictureArea{}, TestPictureArea{}});
+    pic.replace(pic.find("character\n"), 10, "character\nisEreaserWork 1\n");
+    Write("Categories/0/0.pic", pic);
+    Run("Gameplay", 5);
+    world->AddSystem(&events);
+    PlayToTheEnd(false);
+    ASSERT_TRUE(ui()->EreaserPanel->activeSelf());
+    EXPECT_FALSE(DoneShowing());
+    Wait(2);
+    EXPECT_FALSE(DoneShowing());
+}
+
+// Undo in the moment between the last done press and the end screen (its button is still there)
+// leaves the finished picture as it is.
+TEST_F(FinishedPicture, AnUndoDuringTheCompletionSequenceChangesNothing) {
+    Play({TestPictureArea{}, TestPictureArea{}});
+    PlayToTheEnd(false);
+    ASSERT_TRUE(ui()->UndoBtn->gameObject()->activeInHierarchy());
+    ui()->Undo();
+    Wait(1);
+    EXPECT_FALSE(PaletteShowing());
+    EXPECT_EQ(Joined(Faults()), "");
+}
+
 }  // namespace
