@@ -137,9 +137,20 @@ void InsideStretch(int fu, int fv, int du, int dv, int n, int tw, int th, int& f
 
 // A run of smoothed samples over the row: the edge samples clamped to the texture, the ones
 // inside read without clamping.
+// A sample whose four texels lie in one flat block is that block's value.
+inline uint32_t BilerpFlat(const uint32_t* tp, int tw, const uint32_t* blocks, size_t bw, int fu, int fv) {
+    int tx = fu >> 16, ty = fv >> 16;
+    const int k = FlatBlocks::kShift, last = (1 << k) - 1;
+    if ((tx & last) != last && (ty & last) != last) {
+        uint32_t s = blocks[size_t(ty >> k) * bw + size_t(tx >> k)];
+        if (s != FlatBlocks::kMixed) return s;
+    }
+    return BilerpInside(tp, tw, fu, fv);
+}
+
 template <bool Tinted, class Masked>
-void BilinearRun(uint32_t* row, int x0, int x1, int fu, int fv, int du, int dv, const Texture2D& t, uint32_t tint,
-                 const Masked& masked) {
+void BilinearRun(uint32_t* row, int x0, int x1, int fu, int fv, int du, int dv, const Texture2D& t,
+                 const FlatBlocks* flat, uint32_t tint, const Masked& masked) {
     int first = 0, last = 0;
     InsideStretch(fu, fv, du, dv, x1 - x0, t.width, t.height, first, last);
     const uint32_t* tp = t.pixels.data();
@@ -150,6 +161,12 @@ void BilinearRun(uint32_t* row, int x0, int x1, int fu, int fv, int du, int dv, 
     int x = x0;
     for (; x < x0 + first; ++x, fu += du, fv += dv)
         if (!masked(x)) put(x, Bilerp(t, fu, fv));
+    if (flat) {
+        const uint32_t* blocks = flat->value.data();
+        const size_t bw = size_t(flat->width);
+        for (; x < x0 + last; ++x, fu += du, fv += dv)
+            if (!masked(x)) put(x, BilerpFlat(tp, t.width, blocks, bw, fu, fv));
+    }
     for (; x < x0 + last; ++x, fu += du, fv += dv)
         if (!masked(x)) put(x, BilerpInside(tp, t.width, fu, fv));
     for (; x < x1; ++x, fu += du, fv += dv)
@@ -222,7 +239,46 @@ const Texture2D& MipChain::Level(int k) {
     return k == 0 && source ? *source : levels[size_t(k)];
 }
 
+namespace {
+// The blocks of `flat` over the texels of `t` inside `r`.
+void FindFlat(const Texture2D& t, FlatBlocks& flat, TexelRect r) {
+    const int k = FlatBlocks::kShift, side = 1 << k;
+    for (int by = r.y0 >> k; by < flat.height && by << k < r.y1; ++by)
+        for (int bx = r.x0 >> k; bx < flat.width && bx << k < r.x1; ++bx) {
+            int x0 = bx << k, x1 = std::min(t.width, x0 + side), y0 = by << k, y1 = std::min(t.height, y0 + side);
+            uint32_t v = t.pixels[size_t(y0) * t.width + x0];
+            for (int y = y0; y < y1 && v != FlatBlocks::kMixed; ++y) {
+                const uint32_t* row = t.pixels.data() + size_t(y) * t.width;
+                for (int x = x0; x < x1; ++x)
+                    if (row[x] != v) {
+                        v = FlatBlocks::kMixed;
+                        break;
+                    }
+            }
+            flat.value[size_t(by) * flat.width + bx] = v;
+        }
+}
+}  // namespace
+
+const FlatBlocks& MipChain::Flat() {
+    const Texture2D& base = Level(0);
+    const int k = FlatBlocks::kShift;
+    int w = (base.width + (1 << k) - 1) >> k, h = (base.height + (1 << k) - 1) >> k;
+    bool readable = base.pixels.size() == size_t(base.width) * size_t(base.height);
+    if (flatStale_ || flat_.width != w || flat_.height != h || !readable) {
+        flat_.width = w;
+        flat_.height = h;
+        flat_.value.assign(size_t(w) * h, FlatBlocks::kMixed);
+        flatChanged_ = readable ? TexelRect{0, 0, base.width, base.height} : TexelRect{};
+        flatStale_ = !readable;
+    }
+    if (!flatChanged_.empty()) FindFlat(base, flat_, flatChanged_);
+    flatChanged_ = {};
+    return flat_;
+}
+
 void MipChain::Update(TexelRect r) {
+    flatChanged_.Add(r);
     for (size_t k = 1; k < levels.size() && !r.empty(); ++k) {
         const Texture2D& src = k == 1 && source ? *source : levels[k - 1];
         Texture2D& dst = levels[k];
@@ -315,7 +371,7 @@ void Rasterizer::Span(int y, int x0, int x1, int xs, float u, float v, float dud
         if constexpr (Bilinear) {
             int du = int(dudx * 65536.0f), dv = int(dvdx * 65536.0f);
             int fu = FixedAt(u - 0.5f, du, xs, x0), fv = FixedAt(v - 0.5f, dv, xs, x0);
-            BilinearRun<Tinted>(row, x0, x1, fu, fv, du, dv, t, p.color, masked);
+            BilinearRun<Tinted>(row, x0, x1, fu, fv, du, dv, t, flat_, p.color, masked);
         } else {
             int du = int(dudx * 65536.0f), dv = int(dvdx * 65536.0f);
             int fu = FixedAt(u, du, xs, x0), fv = FixedAt(v, dv, xs, x0);
@@ -330,7 +386,17 @@ void Rasterizer::Span(int y, int x0, int x1, int xs, float u, float v, float dud
                 if ((s >> 24) == 255) row[x] = s;
                 else if (s >> 24) row[x] = Over(s, row[x]);
             };
-            if (inside) {
+            if (inside && flat_) {
+                const uint32_t* blocks = flat_->value.data();
+                const size_t bw = size_t(flat_->width);
+                const int k = FlatBlocks::kShift;
+                for (int x = x0; x < x1; ++x, fu += du, fv += dv) {
+                    if (masked(x)) continue;
+                    int tx = fu >> 16, ty = fv >> 16;
+                    uint32_t s = blocks[size_t(ty >> k) * bw + size_t(tx >> k)];
+                    put(x, s != FlatBlocks::kMixed ? s : tp[size_t(ty) * tw + tx]);
+                }
+            } else if (inside) {
                 for (int x = x0; x < x1; ++x, fu += du, fv += dv)
                     if (!masked(x)) put(x, tp[size_t(fv >> 16) * tw + (fu >> 16)]);
             } else {
@@ -455,7 +521,9 @@ void Rasterizer::Triangle(const RVert& a, const RVert& b, const RVert& c, const 
         use = &reduced;
     }
     float dudx = t.dudx * uScale, dvdx = t.dvdx * vScale;
+    flat_ = use == &p && p.mips ? &p.mips->Flat() : nullptr;
     (this->*PickFill(*use, bilinear))(t, uScale, vScale, dudx, dvdx, *use);
+    flat_ = nullptr;
 }
 
 void Rasterizer::MaskTriangle(const RVert& a, const RVert& b, const RVert& c, const Texture2D* tex, int cutoff) {

@@ -14,6 +14,17 @@ namespace cb {
 
 using RVert = DrawVertex;
 
+// For each 8x8 block of a texture, the one value all of its texels hold, or kMixed. A draw reads
+// a block's value instead of its texels where it can: a paint texture is mostly wide stretches of
+// one colour, and many times larger than the processor's cache.
+struct FlatBlocks {
+    static constexpr int kShift = 3;
+    static constexpr uint32_t kMixed = 0x00FFFFFFu;  // no premultiplied texel is clear yet coloured
+    int width = 0, height = 0;                       // in blocks
+    std::vector<uint32_t> value;
+    uint32_t At(int tx, int ty) const { return value[size_t(ty >> kShift) * width + (tx >> kShift)]; }
+};
+
 // A premultiplied texture and its halvings, each made the first time a draw needs it.
 struct MipChain {
     // [0]: full size. A deque, so that making a smaller level leaves the ones a draw already
@@ -24,9 +35,19 @@ struct MipChain {
     const Texture2D* source = nullptr;
     const Texture2D& Level(int k);
     int maxLevel() const;
-    void Invalidate() { levels.resize(levels.empty() ? 0 : 1); }
+    void Invalidate() {
+        levels.resize(levels.empty() ? 0 : 1);
+        flatStale_ = true;
+    }
     // Level 0 changed inside `rect`: the smaller levels made so far follow inside it.
     void Update(TexelRect rect);
+    // Level 0's flat blocks, brought up to date with what changed since they were last asked for.
+    const FlatBlocks& Flat();
+
+private:
+    FlatBlocks flat_;
+    bool flatStale_ = true;
+    TexelRect flatChanged_;
 };
 
 struct RPaint {
@@ -82,6 +103,7 @@ private:
     std::vector<uint8_t> mask_;
     bool maskUsed_ = false;
     std::vector<uint8_t> cover_;
+    const FlatBlocks* flat_ = nullptr;  // of the texture the triangle being filled reads, if known
     std::vector<int> rowMin_, rowMax_;
 };
 
