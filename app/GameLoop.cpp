@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/StartClock.h"
+#include "engine/core/StartupGate.h"
 #include "engine/core/ThreadPool.h"
 
 namespace cb {
@@ -20,6 +21,7 @@ void GameLoop::Step() { world_.Step(platform_.FrameTime(dt_)); }
 void GameLoop::Present() {
     platform_.Present();
     StartClock::NoteFirstPresent();
+    StartupGate::Open();  // what started in the background may have the processor now
     for (LoopObserver* o : observers_) o->AfterFrame(world_, frame_);
     for (LoopObserver* o : observers_)
         if (o->WantsEnd()) ended_ = true;
@@ -29,6 +31,7 @@ void GameLoop::Present() {
 int GameLoop::Finish() {
     // Events sent in the last frames may still be checked on the pool: let them reach the
     // journals before the run ends (a fast headless run otherwise loses the last ones).
+    StartupGate::Open();  // a run that ends before its first frame lets them go too
     ThreadPool::Shared().WaitIdle();
     world_.DrainQueues();
     for (LoopObserver* o : observers_) o->AtExit(world_);

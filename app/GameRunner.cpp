@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
+#include "engine/core/StartupGate.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SystemInfo.h"
@@ -230,6 +231,8 @@ int RunGame(const Options& o) {
         botSteps = std::move(*parsed);
     }
     Log::OpenFile((fs::path(o.dataDir) / "log.txt").string());
+    // Services that start on threads of their own wait for the first frame (or the run's end).
+    StartupGate::Hold startup;
     Resources::SetRoot(o.contentDir);
     Random::Seed(o.seed);
     SystemInfo::Override(o.deviceCores, o.deviceMemoryMb, o.deviceCpuMhz);

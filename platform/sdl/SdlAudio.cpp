@@ -2,64 +2,173 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <cmath>
 #include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/StartupGate.h"
 
 namespace cb {
+namespace {
 
-SdlAudio::~SdlAudio() { Close(); }
+// SDL2_mixer brings its decoders (FluidSynth, modplug, FLAC, Opus, ...) and with them some forty
+// libraries: it is opened with the sound output, on the opener's thread, not linked at start-up.
+struct Mixer {
+    int (*init)(int);
+    void (*quit)();
+    int (*openAudio)(int, Uint16, int, int);
+    void (*closeAudio)();
+    int (*querySpec)(int*, Uint16*, int*);
+    int (*allocateChannels)(int);
+    int (*haltChannel)(int);
+    void (*freeChunk)(Mix_Chunk*);
+    Mix_Chunk* (*loadWav)(const char*);
+    Mix_Chunk* (*quickLoadRaw)(Uint8*, Uint32);
+    int (*volume)(int, int);
+    int (*playChannel)(int, Mix_Chunk*, int);
+    int (*playing)(int);
+    void (*pause)(int);
+    void (*resume)(int);
+    int (*paused)(int);
+};
+Mixer g_mix{};
 
-bool SdlAudio::Open(std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = SDL_GetError();
+template <typename F>
+bool Bind(void* lib, const char* name, F& fn) {
+    fn = reinterpret_cast<F>(dlsym(lib, name));
+    return fn != nullptr;
+}
+
+// Loads the library once; false (with why) when it is missing or not the one we know.
+bool LoadMixer(std::string& why) {
+    static void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        why = "the SDL2_mixer library is missing";
         return false;
     }
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        error = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Mixer m{};
+    bool ok = Bind(lib, "Mix_Init", m.init) && Bind(lib, "Mix_Quit", m.quit) &&
+              Bind(lib, "Mix_OpenAudio", m.openAudio) && Bind(lib, "Mix_CloseAudio", m.closeAudio) &&
+              Bind(lib, "Mix_QuerySpec", m.querySpec) && Bind(lib, "Mix_AllocateChannels", m.allocateChannels) &&
+              Bind(lib, "Mix_HaltChannel", m.haltChannel) && Bind(lib, "Mix_FreeChunk", m.freeChunk) &&
+              Bind(lib, "Mix_LoadWAV", m.loadWav) && Bind(lib, "Mix_QuickLoad_RAW", m.quickLoadRaw) &&
+              Bind(lib, "Mix_Volume", m.volume) && Bind(lib, "Mix_PlayChannel", m.playChannel) &&
+              Bind(lib, "Mix_Playing", m.playing) && Bind(lib, "Mix_Pause", m.pause) &&
+              Bind(lib, "Mix_Resume", m.resume) && Bind(lib, "Mix_Paused", m.paused);
+    if (!ok) {
+        why = "the SDL2_mixer library lacks a function the game uses";
         return false;
     }
-    int freq = 0;
-    Uint16 fmt = 0;
-    Mix_QuerySpec(&freq, &fmt, &outChannels_);
-    format_ = fmt;
-    channels_ = Mix_AllocateChannels(16);
-    used_.assign(size_t(channels_), false);
-    open_ = true;
+    g_mix = m;
     return true;
 }
 
+// The output, opened on the calling thread: empty when it plays, else why not.
+std::string OpenOutput() {
+    std::string why;
+    if (!LoadMixer(why)) return why;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
+    g_mix.init(MIX_INIT_OGG);
+    if (g_mix.openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        why = SDL_GetError();
+        g_mix.quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return why;
+    }
+    return {};
+}
+
+int MixVolume(float volume) { return int(std::lround(Clamp01(volume) * MIX_MAX_VOLUME)); }
+
+}  // namespace
+
+SdlAudio::~SdlAudio() { Close(); }
+
+void SdlAudio::Open() {
+    if (open_ || opener_.joinable()) return;
+    opened_ = false;
+    opener_ = std::thread([this] { Opening(); });
+}
+
+void SdlAudio::Opening() {
+    // Nothing on the main thread touches SDL's audio or the mixer until this has finished.
+    StartupGate::Wait();
+    openError_ = OpenOutput();
+    opened_ = true;
+}
+
+bool SdlAudio::Poll() {
+    if (open_ || !opener_.joinable() || !opened_) return open_;
+    opener_.join();
+    TakeOutput();
+    return open_;
+}
+
+void SdlAudio::TakeOutput() {
+    if (!openError_.empty()) {
+        Log::Warning("No sound: " + openError_);
+        waiting_.clear();
+        return;
+    }
+    int freq = 0;
+    Uint16 fmt = 0;
+    g_mix.querySpec(&freq, &fmt, &outChannels_);
+    format_ = fmt;
+    channels_ = g_mix.allocateChannels(std::max<int>(16, int(used_.size())));
+    used_.resize(size_t(channels_), false);
+    open_ = true;
+    StartWaiting();
+}
+
+// The loops asked for while the output opened start now, with their volume and pause.
+void SdlAudio::StartWaiting() {
+    std::map<int, Waiting> waiting;
+    waiting.swap(waiting_);
+    for (auto& [v, w] : waiting) {
+        if (!w.loop || !used_[size_t(v)]) continue;
+        Play(v, w.clip, true, w.volume, w.pitch);
+        if (w.paused) g_mix.pause(v);
+    }
+    if (paused_) g_mix.pause(-1);
+}
+
 void SdlAudio::Close() {
+    waiting_.clear();
+    if (opener_.joinable()) {
+        opener_.join();
+        TakeOutput();
+    }
     if (!open_) return;
-    Mix_HaltChannel(-1);
+    g_mix.haltChannel(-1);
     for (auto& [k, c] : chunks_)
-        if (c->chunk) Mix_FreeChunk(c->chunk);
+        if (c->chunk) g_mix.freeChunk(c->chunk);
     chunks_.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
+    g_mix.closeAudio();
+    g_mix.quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open_ = false;
 }
 
 int SdlAudio::OpenVoice() {
+    Poll();
     for (size_t i = 0; i < used_.size(); ++i)
         if (!used_[i]) {
             used_[i] = true;
             return int(i);
         }
-    channels_ = Mix_AllocateChannels(channels_ * 2);
-    used_.resize(size_t(channels_), false);
+    size_t more = std::max<size_t>(16, used_.size() * 2);
+    if (open_) more = size_t(channels_ = g_mix.allocateChannels(int(more)));
+    used_.resize(more, false);
     return OpenVoice();
 }
 
 void SdlAudio::CloseVoice(int v) {
     if (v < 0 || v >= int(used_.size())) return;
-    Mix_HaltChannel(v);
+    if (Live(v)) g_mix.haltChannel(v);
+    waiting_.erase(v);
     used_[v] = false;
 }
 
@@ -69,8 +178,8 @@ Mix_Chunk* SdlAudio::Get(const AudioClip& clip, float pitch) {
     if (auto it = chunks_.find(id); it != chunks_.end()) return it->second->chunk;
     auto c = std::make_unique<Chunk>();
     if (key == 1000) {
-        c->chunk = Mix_LoadWAV(clip.file.c_str());
-        if (!c->chunk) Log::Error("Cannot read the sound " + clip.file + ": " + Mix_GetError());
+        c->chunk = g_mix.loadWav(clip.file.c_str());
+        if (!c->chunk) Log::Error("Cannot read the sound " + clip.file + ": " + SDL_GetError());
     } else {
         Mix_Chunk* base = Get(clip, 1.0f);
         // Resampling changes speed and pitch together, as a tape would; 16-bit samples only.
@@ -90,7 +199,7 @@ Mix_Chunk* SdlAudio::Get(const AudioClip& clip, float pitch) {
                     dst[i * outChannels_ + ch] = int16_t(std::lround(a + (b - a) * f));
                 }
             }
-            c->chunk = Mix_QuickLoad_RAW(c->data.data(), Uint32(c->data.size()));
+            c->chunk = g_mix.quickLoadRaw(c->data.data(), Uint32(c->data.size()));
         } else {
             return base;  // plays unpitched rather than not at all
         }
@@ -101,34 +210,52 @@ Mix_Chunk* SdlAudio::Get(const AudioClip& clip, float pitch) {
 }
 
 void SdlAudio::Play(int v, const AudioClip& clip, bool loop, float volume, float pitch) {
-    if (!open_ || v < 0 || v >= channels_) return;
+    if (!Poll()) {
+        // Still opening: a loop waits for the output; a short sound is gone by the time it opens.
+        if (opener_.joinable() && v >= 0 && v < int(used_.size())) {
+            if (loop) waiting_[v] = Waiting{true, clip, volume, pitch, false};
+            else waiting_.erase(v);
+        }
+        return;
+    }
+    if (!Live(v)) return;
     Mix_Chunk* c = Get(clip, pitch);
     if (!c) return;
-    Mix_HaltChannel(v);
-    Mix_Volume(v, int(std::lround(Clamp01(volume) * MIX_MAX_VOLUME)));
-    Mix_PlayChannel(v, c, loop ? -1 : 0);
+    g_mix.haltChannel(v);
+    g_mix.volume(v, MixVolume(volume));
+    g_mix.playChannel(v, c, loop ? -1 : 0);
 }
 
 void SdlAudio::Stop(int v) {
-    if (open_ && v >= 0 && v < channels_) Mix_HaltChannel(v);
+    waiting_.erase(v);
+    if (Live(v)) g_mix.haltChannel(v);
 }
 
 void SdlAudio::SetVolume(int v, float volume) {
-    if (open_ && v >= 0 && v < channels_) Mix_Volume(v, int(std::lround(Clamp01(volume) * MIX_MAX_VOLUME)));
+    if (auto it = waiting_.find(v); it != waiting_.end()) it->second.volume = volume;
+    if (Live(v)) g_mix.volume(v, MixVolume(volume));
 }
 
-bool SdlAudio::IsPlaying(int v) const { return open_ && v >= 0 && v < channels_ && Mix_Playing(v) != 0; }
+bool SdlAudio::IsPlaying(int v) const {
+    if (waiting_.count(v)) return true;  // a loop that starts when the output is ready
+    return Live(v) && g_mix.playing(v) != 0;
+}
 
 void SdlAudio::PauseVoice(int v, bool paused) {
-    if (!open_ || v < 0 || v >= channels_) return;
-    paused ? Mix_Pause(v) : Mix_Resume(v);
+    if (auto it = waiting_.find(v); it != waiting_.end()) it->second.paused = paused;
+    if (!Live(v)) return;
+    paused ? g_mix.pause(v) : g_mix.resume(v);
 }
 
-bool SdlAudio::IsVoicePaused(int v) const { return open_ && v >= 0 && v < channels_ && Mix_Paused(v) != 0; }
+bool SdlAudio::IsVoicePaused(int v) const {
+    if (auto it = waiting_.find(v); it != waiting_.end()) return it->second.paused;
+    return Live(v) && g_mix.paused(v) != 0;
+}
 
 void SdlAudio::SetPaused(bool paused) {
+    paused_ = paused;
     if (!open_) return;
-    paused ? Mix_Pause(-1) : Mix_Resume(-1);
+    paused ? g_mix.pause(-1) : g_mix.resume(-1);
 }
 
 }  // namespace cb

@@ -74,13 +74,9 @@ public:
         dpiOverride_ = cfg.dpi;
         UpdateLayout();
 
-        std::string aerr;
-        if (audio_.Open(aerr)) {
-            AudioDevice::SetCurrent(&audio_);
-        } else {
-            Log::Warning("No sound: " + aerr);
-            AudioDevice::SetCurrent(&silent_);
-        }
+        // The sound output opens beside the first frames (SdlAudio.h); silent until it is there.
+        audio_.Open();
+        AudioDevice::SetCurrent(&audio_);
         last_ = Clock::now();
         nextFrame_ = last_;
         return true;
@@ -157,6 +153,7 @@ private:
 
 protected:
     void PollNative(InputState& in) override {
+        audio_.Poll();
         // The game keeps the display on while it runs (SDL's screensaver switch).
         if (bool awake = Screen::sleepTimeout() == Screen::NeverSleep; awake != keepAwake_) {
             keepAwake_ = awake;

@@ -1,11 +1,15 @@
 #include "platform/services/CurlHttpClient.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
+
+#include "engine/core/StartupGate.h"
 
 namespace cb {
 namespace {
@@ -55,12 +59,51 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 long Millis(double seconds) { return seconds > 0 ? long(seconds * 1000 + 0.5) : 0; }
 
+// libcurl and what it brings (TLS, Kerberos, LDAP, ...) are some thirty libraries: linking them
+// at start-up would hold up the first frame, so the library is opened by the first request, on
+// its own thread once the first frame is shown (engine/core/StartupGate.h), and kept for the
+// rest of the run.
+struct CurlLibrary {
+    CURLcode (*globalInit)(long);
+    CURL* (*easyInit)();
+    CURLcode (*setopt)(CURL*, CURLoption, ...);
+    CURLcode (*perform)(CURL*);
+    CURLcode (*getinfo)(CURL*, CURLINFO, ...);
+    void (*cleanup)(CURL*);
+    const char* (*errorText)(CURLcode);
+};
+
+template <typename F>
+bool Bind(void* lib, const char* name, F& fn) {
+    fn = reinterpret_cast<F>(dlsym(lib, name));
+    return fn != nullptr;
+}
+
+// The loaded library, or null with why it could not be had (said once per request).
+const CurlLibrary* Curl(std::string& why) {
+    static std::once_flag once;
+    static CurlLibrary lib{};
+    static bool ok = false;
+    static std::string failure;
+    std::call_once(once, [] {
+        void* h = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            failure = "the web client library is missing";
+            return;
+        }
+        ok = Bind(h, "curl_global_init", lib.globalInit) && Bind(h, "curl_easy_init", lib.easyInit) &&
+             Bind(h, "curl_easy_setopt", lib.setopt) && Bind(h, "curl_easy_perform", lib.perform) &&
+             Bind(h, "curl_easy_getinfo", lib.getinfo) && Bind(h, "curl_easy_cleanup", lib.cleanup) &&
+             Bind(h, "curl_easy_strerror", lib.errorText) && lib.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        if (!ok) failure = "the web client library could not start";
+    });
+    why = failure;
+    return ok ? &lib : nullptr;
+}
+
 }  // namespace
 
-CurlHttpClient::CurlHttpClient() {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)initialised;
-}
+CurlHttpClient::CurlHttpClient() = default;
 
 CurlHttpClient::~CurlHttpClient() {
     cancel_ = true;
@@ -87,6 +130,7 @@ void CurlHttpClient::Send(const HttpRequest& request, std::function<void(HttpRes
     }
     auto finished = std::make_shared<std::atomic<bool>>(false);
     workers_.push_back({std::thread([this, request, finished, done = std::move(done)] {
+                            StartupGate::Wait();
                             done(Perform(request, cancel_));
                             finished->store(true);
                         }),
@@ -99,34 +143,35 @@ HttpResponse CurlHttpClient::Perform(const HttpRequest& request, const std::atom
         r.error = "not an http or https address";
         return r;
     }
-    CURL* curl = curl_easy_init();
+    const CurlLibrary* lib = Curl(r.error);
+    if (!lib) return r;
+    CURL* curl = lib->easyInit();
     if (!curl) {
         r.error = "the web client could not start";
         return r;
     }
     Transfer t{&r, request.maxBodyBytes, false, &cancel};
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, Millis(request.timeoutSeconds));
-    curl_easy_setopt(
-        curl, CURLOPT_CONNECTTIMEOUT_MS,
-        Millis(request.connectTimeoutSeconds > 0 ? request.connectTimeoutSeconds : request.timeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "colorbook");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    if (request.method == HttpRequest::Method::Head) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    lib->setopt(curl, CURLOPT_URL, request.url.c_str());
+    lib->setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib->setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    lib->setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib->setopt(curl, CURLOPT_TIMEOUT_MS, Millis(request.timeoutSeconds));
+    lib->setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                Millis(request.connectTimeoutSeconds > 0 ? request.connectTimeoutSeconds : request.timeoutSeconds));
+    lib->setopt(curl, CURLOPT_USERAGENT, "colorbook");
+    lib->setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    lib->setopt(curl, CURLOPT_WRITEDATA, &t);
+    lib->setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    lib->setopt(curl, CURLOPT_HEADERDATA, &t);
+    lib->setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib->setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    lib->setopt(curl, CURLOPT_XFERINFODATA, &t);
+    if (request.method == HttpRequest::Method::Head) lib->setopt(curl, CURLOPT_NOBODY, 1L);
 
-    CURLcode rc = curl_easy_perform(curl);
+    CURLcode rc = lib->perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
+    lib->getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    lib->cleanup(curl);
     if (t.tooLong) {
         r.error = "the answer is too long";
         r.body.clear();
@@ -135,7 +180,7 @@ HttpResponse CurlHttpClient::Perform(const HttpRequest& request, const std::atom
         // name the configured host, and the addresses stay out of the log.
         r.error = rc == CURLE_OPERATION_TIMEDOUT    ? "timed out"
                   : rc == CURLE_ABORTED_BY_CALLBACK ? "cancelled"
-                                                    : curl_easy_strerror(rc);
+                                                    : lib->errorText(rc);
         r.body.clear();
     } else {
         r.status = int(status);

@@ -3,6 +3,10 @@
 // are not followed, the answer's body is capped, and both the connection and the whole request
 // have time limits. Destroying the client cancels what is still in flight and waits for it, so a
 // slow server cannot hold up the end of a run for longer than a moment.
+// libcurl itself is opened by the first request, on that request's thread: a run that sends
+// nothing never loads it, and the first frame never waits for it (a request's thread starts its
+// work once the first frame is shown, engine/core/StartupGate.h). Without the library a request
+// fails with that reason.
 #include <atomic>
 #include <memory>
 #include <mutex>

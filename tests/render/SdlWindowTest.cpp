@@ -10,14 +10,45 @@
 #include <fstream>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/HeadlessAudio.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Screen.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlPlatform.h"
 
 using namespace cb;
 
 namespace {
+
+// The sound output opens on a thread of its own: true once it plays (within a few seconds).
+bool WaitForSound(AudioDevice& device) {
+    auto* sdl = dynamic_cast<SdlAudio*>(&device);
+    for (int i = 0; sdl && i < 500; ++i) {
+        if (sdl->Poll()) return true;
+        SDL_Delay(10);
+    }
+    return false;
+}
+
+// One second of a 440 Hz tone, 16-bit mono 22050 Hz: converted by the mixer on load.
+void WriteTone(const std::filesystem::path& file) {
+    std::ofstream f(file, std::ios::binary);
+    uint32_t rate = 22050, n = rate, bytes = n * 2;
+    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("RIFF", 4);
+    u32(36 + bytes);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    f.write("data", 4);
+    u32(bytes);
+    for (uint32_t i = 0; i < n; ++i) u16(uint16_t(int16_t(8000 * std::sin(float(i) * 6.2831853f * 440 / float(rate)))));
+}
 
 struct Window : ::testing::Test {
     std::unique_ptr<Platform> platform;
@@ -124,30 +155,10 @@ TEST_F(Window, EscapeIsBackAndClosingAsksToQuit) {
 }
 
 TEST_F(Window, MixerChannelsRestartAndStopOnlyThemselvesAtAnyPitch) {
-    if (dynamic_cast<HeadlessAudio*>(&platform->Audio())) GTEST_SKIP() << "no SDL audio here";
+    if (!WaitForSound(platform->Audio())) GTEST_SKIP() << "no SDL audio here";
     namespace fs = std::filesystem;
     fs::path file = fs::temp_directory_path() / ("cb_mix_" + std::to_string(::getpid()) + ".wav");
-    {
-        // One second of a 440 Hz tone, 16-bit mono 22050 Hz: converted by the mixer on load.
-        std::ofstream f(file, std::ios::binary);
-        uint32_t rate = 22050, n = rate, bytes = n * 2;
-        auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-        auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-        f.write("RIFF", 4);
-        u32(36 + bytes);
-        f.write("WAVEfmt ", 8);
-        u32(16);
-        u16(1);
-        u16(1);
-        u32(rate);
-        u32(rate * 2);
-        u16(2);
-        u16(16);
-        f.write("data", 4);
-        u32(bytes);
-        for (uint32_t i = 0; i < n; ++i)
-            u16(uint16_t(int16_t(8000 * std::sin(float(i) * 6.2831853f * 440 / float(rate)))));
-    }
+    WriteTone(file);
     auto clip = AudioClip::FromFile("Sounds/tone", file.string());
     auto source = [&](const char* name, float pitch) {
         auto* s = world.CreateObject(name)->AddComponent<AudioSource>();
@@ -171,4 +182,36 @@ TEST_F(Window, MixerChannelsRestartAndStopOnlyThemselvesAtAnyPitch) {
     music->Stop();
     EXPECT_FALSE(music->isPlaying());
     fs::remove(file);
+}
+
+// The output opens while the first frames are made: the music asked for meanwhile starts when it
+// is there, paused if it was paused; a voice stopped meanwhile stays quiet.
+TEST(SdlAudioOpening, LoopsAskedForWhileTheOutputOpensStartWhenItIsThere) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    namespace fs = std::filesystem;
+    fs::path file = fs::temp_directory_path() / ("cb_open_" + std::to_string(::getpid()) + ".wav");
+    WriteTone(file);
+    AudioClip clip{"Sounds/tone", file.string(), 1};
+    {
+        SdlAudio audio;
+        audio.Open();
+        int music = audio.OpenVoice(), held = audio.OpenVoice(), stopped = audio.OpenVoice();
+        audio.Play(music, clip, true, 0.5f, 1.0f);
+        audio.Play(held, clip, true, 0.5f, 1.2f);
+        audio.PauseVoice(held, true);
+        audio.Play(stopped, clip, true, 0.5f, 1.0f);
+        audio.Stop(stopped);
+        EXPECT_TRUE(audio.IsPlaying(music));
+        EXPECT_TRUE(audio.IsVoicePaused(held));
+        EXPECT_FALSE(audio.IsPlaying(stopped));
+        if (WaitForSound(audio)) {
+            EXPECT_TRUE(audio.IsPlaying(music));
+            EXPECT_FALSE(audio.IsVoicePaused(music));
+            EXPECT_TRUE(audio.IsPlaying(held));
+            EXPECT_TRUE(audio.IsVoicePaused(held));
+            EXPECT_FALSE(audio.IsPlaying(stopped));
+        }
+    }  // closing waits for the opener and lets the output go
+    fs::remove(file);
+    unsetenv("SDL_AUDIODRIVER");
 }
