@@ -64,7 +64,11 @@ public:
             return false;
         }
         SDL_SetWindowMinimumSize(window_, 90, 160);
-        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        // A frame drawn in software is shown one to one: SDL's own software renderer does that
+        // on the window's own surface without the GPU driver, whose start (a GL context) would
+        // hold up the first frame.
+        if (cfg.renderer == "cpu") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        else sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!sdlRenderer_) {
             error = std::string("cannot draw in the window: ") + SDL_GetError();

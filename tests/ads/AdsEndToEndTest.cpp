@@ -29,7 +29,7 @@ struct LedReward {
     std::string Settings() const { return R"({"remoteConfigUrl": ")" + server.Url("/config") + R"("})"; }
     static std::string Ads(const std::string& adsJson) {
         nlohmann::json j = nlohmann::json::parse(adsJson);
-        j["admob"]["initDelay"] = 8;
+        if (!j["admob"].contains("initDelay")) j["admob"]["initDelay"] = 8;
         return j.dump();
     }
 };
@@ -80,7 +80,10 @@ TEST(AdsEndToEnd, TheSameSeedGivesTheSameAds) {
         LedReward led;
         Write(d / "settings.json", led.Settings());
         Write(d / "ads.json",
-              LedReward::Ads(R"({"max": {"fillRate": 0.1, "loadDelay": 0}, "admob": {"fillRate": 0.5}})"));
+              // The first stack is ready late enough that the remote configuration (fetched on a
+              // thread once the first frame is shown) is in by then however fast the frames go.
+              LedReward::Ads(
+                  R"({"max": {"fillRate": 0.1, "loadDelay": 0}, "admob": {"fillRate": 0.5, "initDelay": 30}})"));
         ASSERT_EQ(Exec("--headless --scene Gameplay --size 270x480 --seed 5 --frames 6000 --no-draw --data-dir " +
                        d.path.string())
                       .rc,
