@@ -1,9 +1,21 @@
 #include "engine/ui/Gui.h"
 
+#include "engine/core/World.h"
+
 namespace cb {
 
+namespace {
+long long FrameNow(long long otherwise) { return World::Current() ? Time::frameCount() : otherwise; }
+}  // namespace
+
 std::vector<Gui::Label>& Gui::pending() {
+    // Labels are for the frame that asks for them: those of a frame no renderer drew (a headless
+    // run draws only the frames it takes pictures of) go when the next frame starts.
     static std::vector<Label> labels;
+    static long long frame = -1;
+    const long long now = FrameNow(frame);
+    if (now != frame) labels.clear();
+    frame = now;
     return labels;
 }
 

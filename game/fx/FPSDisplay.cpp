@@ -1,4 +1,5 @@
 #include "game/fx/FPSDisplay.h"
+#include "game/ads/RewardedVideoOverlay.h"
 
 #include <cstdio>
 
@@ -70,6 +71,8 @@ void FPSDisplay::LateUpdate() {
     if (Instance != this) return;  // a duplicate waiting to go
     msec = deltaTime * 1000;
     fps = deltaTime > 0 ? 1 / deltaTime : 0;
+    // A rewarded video covers the whole screen, this label too.
+    if (RewardedVideoOverlay* video = RewardedVideoOverlay::Instance; video && video->showing()) return;
     Gui::DrawLabel(rect, Label(), style.fontSize, style.textColor, style.alignment);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ads/RewardedVideoOverlay.h"
 #include "game/fx/ActivatePanel.h"
 #include "game/fx/ButtonAnimation.h"
 #include "game/fx/FPSDisplay.h"
@@ -248,6 +249,31 @@ TEST_F(AnimFixture, FPSDisplayIsOneOverlayForTheRun) {
     world.Step(1.0f / 60);
     EXPECT_EQ(FPSDisplay::Instance, fps);  // survived the load
     EXPECT_EQ(world.FindObjectsOfType<FPSDisplay>().size(), 1u);
+}
+
+// The rewarded video lies over everything: the frame-time label waits under it until it closes.
+TEST_F(AnimFixture, FPSDisplayGivesWayToARewardedVideo) {
+    world.CreateObject("FPS")->AddComponent<FPSDisplay>();
+    GameObject* ads = world.CreateObject("Ads");
+    GameObject* panel = world.CreateObject("Panel", ads);
+    auto* video = ads->AddComponent<RewardedVideoOverlay>();
+    video->panel = panel;
+    world.Step(1.0f / 60);
+    ASSERT_TRUE(video->Present(
+        {"Test", 5}, [] {}, [] {}));
+    world.Step(1.0f / 60);
+    EXPECT_TRUE(Gui::pending().empty()) << "no label over the video";
+    video->Close();
+    world.Step(1.0f / 60);
+    EXPECT_FALSE(Gui::pending().empty()) << "back once it closes";
+    // Frames nobody draws (a headless run draws only the frames it takes pictures of) leave
+    // only the latest frame's label waiting, and none once a video covers the screen.
+    Step(1.0f / 60, 30);
+    EXPECT_EQ(Gui::pending().size(), 1u);
+    ASSERT_TRUE(video->Present(
+        {"Test", 5}, [] {}, [] {}));
+    world.Step(1.0f / 60);
+    EXPECT_TRUE(Gui::pending().empty());
 }
 
 TEST(FPSDisplayFormat, FillsPlaceholdersLikeTheDesignersWriteThem) {
