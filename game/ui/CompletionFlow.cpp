@@ -98,9 +98,10 @@ void CompletionFlow::CompletionStep() {
                            },
                            picture->comOrtho, 0.5f, camera.get());
     }
+    // The finished picture is on show now (and the eraser offer, then the erasing, over it): the
+    // pressed done button goes.
+    if (s_.CompleteBtn) s_.CompleteBtn->gameObject()->SetActive(false);
     if (picture->isEreaserWork) {
-        // The offer and then the erasing play over the picture: the pressed done button goes.
-        if (s_.CompleteBtn) s_.CompleteBtn->gameObject()->SetActive(false);
         SetActive(s_.EreaserPanel, true);
         SendEvent(events::kEraserPanelShow);
     } else if (picture->GalleryCharacter) {

@@ -182,19 +182,23 @@ TEST_F(FinishedPicture, AResumedGalleryPictureShowsTheSpotsOfTheAreasFinishedBef
     EXPECT_EQ(painter()->index, 2) << "resumed at the third area";
 }
 
-// An eraser picture offers the eraser over the finished picture: the pressed done button, its
-// work over, stands over neither the offer nor the erasing.
-TEST_F(FinishedPicture, NoDoneButtonStandsOverTheEraserOffer) {
-    std::string pic = PictureWith({TestPictureArea{}, TestPictureArea{}});
-    pic.replace(pic.find("character\n"), 10, "character\nisEreaserWork 1\n");
-    Write("Categories/0/0.pic", pic);
-    Run("Gameplay", 5);
-    world->AddSystem(&events);
-    PlayToTheEnd(false);
-    ASSERT_TRUE(ui()->EreaserPanel->activeSelf());
-    EXPECT_FALSE(DoneShowing());
-    Wait(2);
-    EXPECT_FALSE(DoneShowing());
+// Once the finished picture is on show (and the eraser offer over it, on an eraser picture), the
+// pressed done button, its work over, no longer stands over it.
+TEST_F(FinishedPicture, NoDoneButtonStandsOverTheFinishedPictureOrTheEraserOffer) {
+    for (bool eraser : {false, true}) {
+        SCOPED_TRACE(eraser ? "eraser picture" : "plain picture");
+        std::string pic = PictureWith({TestPictureArea{}, TestPictureArea{}});
+        if (eraser) pic.replace(pic.find("character\n"), 10, "character\nisEreaserWork 1\n");
+        Write("Categories/0/0.pic", pic);
+        Run("Gameplay", 5);
+        world->AddSystem(&events);
+        PlayToTheEnd(false);
+        EXPECT_EQ(ui()->EreaserPanel->activeSelf(), eraser);
+        EXPECT_FALSE(DoneShowing());
+        Wait(2);
+        EXPECT_FALSE(DoneShowing());
+        world->RemoveSystem(&events);
+    }
 }
 
 // Undo in the moment between the last done press and the end screen (its button is still there)
