@@ -35,7 +35,7 @@ struct Run {
     fs::path dir;
     pid_t pid = -1;
     int exitCode = -1;
-    nlohmann::json report;
+    nlohmann::json report = nlohmann::json::object();  // empty while the run has written none
 };
 
 // The shipped pictures of a kind, by number: Categories/0 main, 1 gallery, 2 special.
@@ -102,8 +102,10 @@ void ReadReport(Run& run) {
     try {
         run.report = nlohmann::json::parse(f);
     } catch (const std::exception&) {
-        run.report = {};
+        run.report = nlohmann::json::object();
     }
+    // Something else than a report (a child cut short) reads as none: no field throws.
+    if (!run.report.is_object()) run.report = nlohmann::json::object();
 }
 
 bool Finished(const Run& r) { return r.exitCode == 0 && r.report.value("done", false); }
@@ -132,8 +134,8 @@ std::string Why(const Run& r) {
     if (Finished(r)) return "";
     std::string f = r.report.value("failure", std::string());
     if (!f.empty()) return f;
-    return r.report.is_null() ? "no report (exit " + std::to_string(r.exitCode) + ")"
-                              : "exit " + std::to_string(r.exitCode);
+    return r.report.empty() ? "no report (exit " + std::to_string(r.exitCode) + ")"
+                            : "exit " + std::to_string(r.exitCode);
 }
 
 double Median(std::vector<double> v) {
