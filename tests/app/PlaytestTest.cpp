@@ -22,3 +22,12 @@ TEST(Playtest, APictureNotFinishedInTimeFailsTheRun) {
     EXPECT_NE(r.out.find("FAILED bot: the done button never showed on area 0"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("1 of 1 pictures cannot be finished"), std::string::npos) << r.out;
 }
+
+TEST(Playtest, AChildThatLeavesNoReportFailsItsPictureNotThePlaytest) {
+    // An empty content folder: the children give up before any report is written.
+    TempDir content;
+    RunResult r = Exec("playtest --jobs 2 --pictures main:0 --content " + content.path.string());
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_NE(r.out.find("FAILED bot: no report (exit 1); human: no report (exit 1);"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1 of 1 pictures cannot be finished"), std::string::npos) << r.out;
+}
