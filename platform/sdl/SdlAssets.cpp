@@ -1,9 +1,11 @@
 #include "platform/sdl/SdlAssets.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <png.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -30,15 +32,28 @@ std::shared_ptr<Texture2D> FromSurface(SDL_Surface* s) {
     return t;
 }
 
+// PNGs through libpng's simple interface, straight to and from the texture's RGBA bytes (the
+// art is all PNG; libpng is loaded anyway, for the fonts).
 std::shared_ptr<Texture2D> Decode(const std::string& file, std::string& error) {
-    SDL_Surface* s = IMG_Load(file.c_str());
-    if (!s) {
-        error = IMG_GetError();
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) {
+        error = image.message;
         return nullptr;
     }
-    auto t = FromSurface(s);
-    SDL_FreeSurface(s);
-    if (!t) error = SDL_GetError();
+    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+        png_image_free(&image);
+        error = "image size out of range";
+        return nullptr;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    auto t = std::make_shared<Texture2D>(int(image.width), int(image.height));
+    if (!png_image_finish_read(&image, nullptr, t->pixels.data(), 0, nullptr)) {
+        error = image.message;
+        png_image_free(&image);
+        return nullptr;
+    }
+    t->MarkChanged();
     return t;
 }
 
@@ -47,28 +62,26 @@ bool EncodePng(const Texture2D& tex, const std::string& file, std::string& error
         error = "empty image";
         return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(tex.pixels.data()), tex.width, tex.height,
-                                                        32, tex.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) {
-        error = SDL_GetError();
-        return false;
-    }
     // Through our own stream, so that a write the disk refuses (full, gone) is seen when the
     // stream is closed and the buffered rest goes out.
-    SDL_RWops* out = SDL_RWFromFile(file.c_str(), "wb");
+    FILE* out = std::fopen(file.c_str(), "wb");
     if (!out) {
-        error = SDL_GetError();
-        SDL_FreeSurface(s);
+        error = std::strerror(errno);
         return false;
     }
-    int rc = IMG_SavePNG_RW(s, out, 0);
-    SDL_FreeSurface(s);
-    if (rc != 0) error = IMG_GetError();
-    if (SDL_RWclose(out) != 0 && rc == 0) {
-        error = SDL_GetError();
-        rc = -1;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(tex.width);
+    image.height = png_uint_32(tex.height);
+    image.format = PNG_FORMAT_RGBA;
+    bool ok = png_image_write_to_stdio(&image, out, 0, tex.pixels.data(), 0, nullptr) != 0;
+    if (!ok) error = image.message;
+    png_image_free(&image);
+    if (std::fclose(out) != 0 && ok) {
+        error = std::strerror(errno);
+        ok = false;
     }
-    return rc == 0;
+    return ok;
 }
 
 class TtfBackend : public FontBackend {
@@ -121,8 +134,6 @@ void InstallSdlAssetBackends() {
     static bool done = false;
     if (done) return;
     done = true;
-    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
-        Log::Error(std::string("PNG support unavailable: ") + IMG_GetError());
     ImageCodec::Install(&Decode, &EncodePng);
     if (TTF_Init() != 0) {
         Log::Error(std::string("Text rendering unavailable: ") + TTF_GetError());
