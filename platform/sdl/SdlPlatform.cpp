@@ -4,8 +4,11 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "engine/audio/HeadlessAudio.h"
@@ -67,14 +70,19 @@ public:
         // A frame drawn in software is shown one to one: SDL's own software renderer does that
         // on the window's own surface without the GPU driver, whose start (a GL context) would
         // hold up the first frame.
-        if (cfg.renderer == "cpu") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        std::string renderer = cfg.renderer;
+        if (renderer.empty() && !HasGpu()) {
+            renderer = "cpu";
+            softwareWhy_ = "no GPU here";
+        }
+        if (renderer == "cpu") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         else sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!sdlRenderer_) {
             error = std::string("cannot draw in the window: ") + SDL_GetError();
             return false;
         }
-        ChooseBackend(cfg.renderer);
+        ChooseBackend(renderer);
         dpiOverride_ = cfg.dpi;
         UpdateLayout();
 
@@ -113,6 +121,21 @@ public:
     }
 
 private:
+    // Without a GPU render node (Linux: /dev/dri/renderD*, usable by us), SDL's accelerated
+    // renderer is GL drawn by the driver in software: slower to start and to draw than our own
+    // rasteriser, so the default is then ours.
+    static bool HasGpu() {
+#if defined(__linux__) && !defined(__ANDROID__)
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+            if (e.path().filename().string().rfind("renderD", 0) == 0 && access(e.path().c_str(), R_OK | W_OK) == 0)
+                return true;
+        return false;
+#else
+        return true;
+#endif
+    }
+
     // The GPU draws when SDL's renderer is accelerated and was not declined; else the frame is
     // rasterised in memory and shown as one texture.
     void ChooseBackend(const std::string& asked) {
@@ -120,7 +143,7 @@ private:
         SDL_GetRendererInfo(sdlRenderer_, &info);
         std::string driver = info.name ? info.name : "unknown";
         if (asked == "cpu") {
-            Log::Info("Drawing in software (asked for); shown through the " + driver + " renderer");
+            Log::Info("Drawing in software (" + softwareWhy_ + "); shown through the " + driver + " renderer");
             return;
         }
         std::string why;
@@ -283,6 +306,7 @@ private:
     std::vector<SDL_FingerID> fingers_;
     bool keepAwake_ = false;
     bool mouseHeld_ = false;
+    std::string softwareWhy_ = "asked for";
     SdlAudio audio_;
     HeadlessAudio silent_;
     Clock::time_point last_, nextFrame_;
