@@ -94,7 +94,7 @@ void CpuBackend::DrawNow(const DrawList& list, const DrawCmd& c) {
     }
 }
 
-void CpuBackend::Replay(const FrameRecord& record, const ScreenBox& box) {
+void CpuBackend::Replay(const FrameRecord& record, const ScreenBox& box, int firstRow) {
     raster_->SetBounds(box.x0, box.y0, box.x1, box.y1);
     const DrawList& list = record.list();
     for (const RecordedCall& c : record.calls()) {
@@ -102,12 +102,16 @@ void CpuBackend::Replay(const FrameRecord& record, const ScreenBox& box) {
             case RecordedCall::Clear: raster_->Clear(c.clearColor); break;
             case RecordedCall::ClearMask: raster_->ClearMask(); break;
             case RecordedCall::Mask:
-            case RecordedCall::Draw:
+            case RecordedCall::Draw: {
                 if (c.box.Intersect(box).empty()) break;
                 ClipTo(*raster_, c.clip);
+                // A call drawn in several strips counts its triangles in the first of them.
+                long long counted = raster_->triangles;
                 if (c.kind == RecordedCall::Mask) MaskNow(list, c.cmd);
                 else DrawNow(list, c.cmd);
+                if (std::max(c.box.y0, firstRow) < box.y0) raster_->triangles = counted;
                 break;
+            }
         }
     }
 }
@@ -133,7 +137,8 @@ void CpuBackend::EndFrame() {
         ScreenBox box = b.Intersect(whole);
         if (box.empty()) continue;
         int rows = stripPixels > 0 ? int(std::max(1L, stripPixels / (box.x1 - box.x0))) : box.y1 - box.y0;
-        for (int y = box.y0; y < box.y1; y += rows) Replay(now, {box.x0, y, box.x1, std::min(box.y1, y + rows)});
+        for (int y = box.y0; y < box.y1; y += rows)
+            Replay(now, {box.x0, y, box.x1, std::min(box.y1, y + rows)}, box.y0);
         changed = changed.Union(box);
         redrawn_ += box.area();
     }

@@ -47,7 +47,8 @@ public:
 private:
     void MaskNow(const DrawList& list, const DrawCmd& cmd);
     void DrawNow(const DrawList& list, const DrawCmd& cmd);
-    void Replay(const FrameRecord& record, const ScreenBox& box);
+    // The calls inside `box`, a strip of a rectangle whose rows start at firstRow.
+    void Replay(const FrameRecord& record, const ScreenBox& box, int firstRow);
 
     Texture2D frame_;
     std::unique_ptr<Rasterizer> raster_;

@@ -121,7 +121,8 @@ TEST(DamageTracking, EveryFrameOfAPlayedPictureEqualsAWholeRedraw) {
 }
 
 // A frame drawn in strips (here a few rows high, an odd number, so that bands, masks and
-// triangles cross many of their edges) is the frame drawn in one pass, to the bit.
+// triangles cross many of their edges) is the frame drawn in one pass, to the bit, and counts
+// the triangles it draws once.
 TEST(DamageTracking, AFrameDrawnInStripsEqualsOneDrawnInOnePass) {
     const int w = 384, h = 512;
     for (int picture : {0, 7}) {
@@ -138,6 +139,7 @@ TEST(DamageTracking, AFrameDrawnInStripsEqualsOneDrawnInOnePass) {
             int x = 0, y = 0;
             ASSERT_EQ(MaxDifference(strips.renderer.frame(), onePass.renderer.frame(), x, y), 0)
                 << "frame " << f << " at (" << x << "," << y << ")";
+            ASSERT_EQ(strips.renderer.stats().triangles, onePass.renderer.stats().triangles) << "frame " << f;
             ++compared;
         }
         game.world->RemoveSystem(&strips);
