@@ -71,9 +71,12 @@ std::optional<std::vector<BotStep>> ParseBotPlan(const std::string& plan, std::s
         } else if (name == "paint-wrong" || name == "picture-wrong") {
             s.kind = BotStep::Kind::Paint;
             if (!ToInt(arg, s.wrong)) return bad("needs a number of areas");
-        } else if (name == "scribble" && arg.empty()) {
+        } else if (name == "scribble") {
             s.kind = BotStep::Kind::Paint;
             s.scribble = true;
+            int seed = 0;
+            if (!arg.empty() && (!ToInt(arg, seed) || seed < 0)) return bad("SEED is a number");
+            s.scribbleSeed = unsigned(seed);
         } else if (name == "area-limit") {
             s.kind = BotStep::Kind::AreaLimit;
             char* end = nullptr;
@@ -167,6 +170,7 @@ Routine Bot::RunStep(const BotStep& s) {
         case BotStep::Kind::Trace: co_await Trace(); break;
         case BotStep::Kind::Paint:
             scribbling = s.scribble;
+            scribbleSeed = s.scribbleSeed;
             co_await Paint(s.wrong, -1);
             break;
         case BotStep::Kind::AreaLimit: areaLimit = s.seconds; break;

@@ -8,7 +8,8 @@
 //   paint             paint every remaining area in its correct colour, pressing done each time
 //                     (a finished picture must then show whole: CompletionCheck)
 //   paint-wrong:K     the same, picking a wrong colour for the first K areas
-//   scribble          paint as `paint` does, rubbing with quick random strokes (BotScribble)
+//   scribble[:SEED]   paint as `paint` does, rubbing with quick random strokes (BotScribble); SEED
+//                     picks another run of strokes (default 0)
 //   area-limit:S      give up an area after S seconds of rubbing (default 180)
 //   next              press the completion screen's next button
 //   picture           trace, paint, next
@@ -53,14 +54,15 @@ struct BotStep {
         AcceptAge,
         Consent,  // the splash
     } kind;
-    bool scribble = false;  // paint: rub as BotScribble does
-    int wrong = 0;          // paint: areas to get wrong
-    int tile = 0;           // gallery
-    int areas = -1;         // gallery: -1 = all
-    float seconds = 0;      // wait, area-limit
-    bool consent = false;   // consent: yes
-    std::string path;       // tap
-    std::string text;       // as written in the plan, for messages
+    bool scribble = false;      // paint: rub as BotScribble does
+    unsigned scribbleSeed = 0;  // scribble: which run of strokes
+    int wrong = 0;              // paint: areas to get wrong
+    int tile = 0;               // gallery
+    int areas = -1;             // gallery: -1 = all
+    float seconds = 0;          // wait, area-limit
+    bool consent = false;       // consent: yes
+    std::string path;           // tap
+    std::string text;           // as written in the plan, for messages
 };
 
 // Parses a plan; on error returns nothing and says why.
@@ -106,6 +108,7 @@ public:
 
     // Rubbing: how it is done, how long an area may take, and what came of each area.
     bool scribbling = false;
+    unsigned scribbleSeed = 0;
     float areaLimit = 180;
     int pictureAreas = 0;  // the areas of the last picture painted
     std::vector<BotAreaRecord>& areaRecords() { return areas_; }

@@ -131,7 +131,7 @@ Routine RubUntilDone(Bot& bot, bool& ok) {
     bot.Press(finger);
     co_await NextFrame{};
     RubSteering steering;
-    BotScribble scribble(unsigned(record.area * 7919 + 17));
+    BotScribble scribble(unsigned(record.area * 7919 + 17) + bot.scribbleSeed * 2654435761u);
     if (bot.scribbling ? scribble.empty() : steering.empty()) {
         bot.Release();
         bot.areaRecords().push_back(record);

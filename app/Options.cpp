@@ -57,7 +57,7 @@ const char* UsageLine() {
            " [--fps] | prefs dump|get KEY|set KEY VALUE [--type int|float|string] --data-dir DIR"
            " | content check [--content DIR]"
            " | playtest [--content DIR] [--jobs N] [--only main|gallery|special] [--pictures LIST] [--area-limit S] "
-           "[--size WxH]";
+           "[--scribble-seed N] [--size WxH]";
 }
 
 std::string DefaultDataDir() {
@@ -163,6 +163,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             float f;
             if (!value(v) || !ToFloat(v, f) || f <= 0 || f > 3600) return fail("--area-limit needs seconds");
             o.areaLimit = f;
+        } else if (a == "--scribble-seed") {
+            long long n;
+            if (!value(v) || !ToLong(v, n) || n < 0 || n > 0x7fffffffLL) return fail("--scribble-seed needs a number");
+            o.scribbleSeed = unsigned(n);
         } else if (a == "--pictures") {
             if (!value(v) || v.empty()) return fail("--pictures needs a list like main:0,gallery:3");
             size_t start = 0;

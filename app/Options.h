@@ -42,6 +42,7 @@ struct Options {
     std::string only;                 // main, gallery or special; empty: all
     std::vector<std::string> sample;  // pictures to play ("main:N", ...); empty: every shipped one
     float areaLimit = 60;             // seconds of rubbing before an area counts as unfinishable
+    unsigned scribbleSeed = 0;        // which run of the human-like player's strokes
     std::string adsFile;              // the simulated ad networks' settings; empty: ads.json in the data folder
 
     // Device facts the profile would read from the phone; overridable for tests.

@@ -27,7 +27,7 @@ struct Player {
     const char* name;
     const char* paint;  // the bot's painting step
 };
-const Player kPlayers[] = {{"bot", "paint"}, {"human", "scribble"}};
+const Player kPlayers[] = {{"bot", "paint"}, {"human", "scribble:"}};
 
 struct Run {
     std::string picture;
@@ -66,6 +66,7 @@ std::string SelfPath(const char* argv0) {
 bool Spawn(Run& run, const std::string& exe, const Options& o) {
     std::ostringstream plan;
     plan << "area-limit:" << o.areaLimit << ",trace," << kPlayers[run.player].paint;
+    if (run.player == 1) plan << o.scribbleSeed;
     std::vector<std::string> args = {exe,
                                      "--headless",
                                      "--no-draw",

@@ -32,12 +32,14 @@ TEST(Options, SubcommandsAndBadLines) {
     EXPECT_EQ(set.options.key, "K");
     EXPECT_EQ(set.options.value, "3");
     EXPECT_EQ(ParseOptions({"content", "check"}).options.mode, Options::Mode::ContentCheck);
-    auto playtest = ParseOptions({"playtest", "--jobs", "2", "--only", "gallery", "--pictures", "main:3,special:1"});
+    auto playtest = ParseOptions(
+        {"playtest", "--jobs", "2", "--only", "gallery", "--pictures", "main:3,special:1", "--scribble-seed", "5"});
     ASSERT_EQ(playtest.error, "");
     EXPECT_EQ(playtest.options.mode, Options::Mode::Playtest);
     EXPECT_EQ(playtest.options.jobs, 2);
     EXPECT_EQ(playtest.options.only, "gallery");
     EXPECT_EQ(playtest.options.sample, (std::vector<std::string>{"main:3", "special:1"}));
+    EXPECT_EQ(playtest.options.scribbleSeed, 5u);
     EXPECT_EQ(ParseOptions({"--picture", "gallery:4"}).options.picture, "gallery:4");
     EXPECT_EQ(ParseOptions({"--renderer", "gpu"}).options.renderer, "gpu");
 
@@ -61,6 +63,7 @@ TEST(Options, SubcommandsAndBadLines) {
                                                {"--renderer"},
                                                {"--renderer", "vulkan"},
                                                {"playtest", "--jobs", "0"},
+                                               {"playtest", "--scribble-seed", "-1"},
                                                {"playtest", "--only", "all"},
                                                {"playtest", "--pictures", "main:1,"},
                                                {"playtest", "now"},
@@ -89,11 +92,12 @@ TEST(BotPlan, StepsExpandAndBadStepsAreNamed) {
     std::string err;
     auto plan = ParseBotPlan(
         "picture,paint-wrong:2,gallery:3:all,tap:Canvas/SettingsButton,wait:0.5,"
-        "scribble,area-limit:20",
+        "scribble:3,area-limit:20",
         err);
     ASSERT_TRUE(plan) << err;
     ASSERT_EQ(plan->size(), 9u);
     EXPECT_TRUE((*plan)[7].scribble);
+    EXPECT_EQ((*plan)[7].scribbleSeed, 3u);
     EXPECT_EQ((*plan)[8].kind, BotStep::Kind::AreaLimit);
     EXPECT_FLOAT_EQ((*plan)[8].seconds, 20.0f);
     EXPECT_EQ((*plan)[0].kind, BotStep::Kind::Trace);
@@ -106,7 +110,7 @@ TEST(BotPlan, StepsExpandAndBadStepsAreNamed) {
     EXPECT_FLOAT_EQ((*plan)[6].seconds, 0.5f);
 
     for (const char* bad : {"", "trace,", "fly", "paint-wrong:x", "gallery:3", "gallery:a:2", "tap:", "wait:-1",
-                            "scribble:2", "area-limit:0"}) {
+                            "scribble:x", "scribble:-2", "area-limit:0"}) {
         EXPECT_FALSE(ParseBotPlan(bad, err)) << bad;
         EXPECT_NE(err.find("bad bot step"), std::string::npos);
     }
