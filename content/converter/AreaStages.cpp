@@ -109,12 +109,16 @@ void FrameArea(const std::vector<Pt>& v, PicArea& a) {
 }
 
 // The share of an area to rub before DONE shows: less for a thin strip, whose edges a brush
-// keeps missing, for a big area (the last white specks take longest) and for a small one a few
-// dabs across, whose corners a brush only grazes.
+// keeps missing, for a big area (the last white specks take longest, and rubbing time grows with
+// the area) and for a small one a few dabs across, whose corners a brush only grazes. The largest
+// areas, half the picture's box and more, get less again.
 float Threshold(const ColourGroup& g, double scale) {
     constexpr double kSmallWorldArea = 0.2;
-    if (g.thickness < 0.12) return 0.5f;
-    if (g.area > 6 || g.area * scale * scale < kSmallWorldArea) return 0.6f;
+    constexpr double kBigWorldArea = 0.8;
+    constexpr double kLargestWorldArea = 4.5;
+    const double world = g.area * scale * scale;
+    if (g.thickness < 0.12 || world > kLargestWorldArea) return 0.5f;
+    if (world > kBigWorldArea || world < kSmallWorldArea) return 0.6f;
     return 0.7f;
 }
 

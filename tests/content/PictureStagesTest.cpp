@@ -181,7 +181,7 @@ TEST(PictureStages, ShapeAreasSetsMeshMiddleThresholdAndFraming) {
     EXPECT_NEAR(sun.MidPoint.x, -1.5f, 0.25f);
     EXPECT_NEAR(sun.MidPoint.y, 1.5f, 0.25f);
     EXPECT_FALSE(std::fabs(sky.MidPoint.x + 1.5f) < 0.5f && std::fabs(sky.MidPoint.y - 1.5f) < 0.5f);
-    EXPECT_FLOAT_EQ(sky.maxRatio, 0.6f);  // over 6 units²
+    EXPECT_FLOAT_EQ(sky.maxRatio, 0.5f);  // over 4.5 units² in the world
     EXPECT_FLOAT_EQ(sun.maxRatio, 0.7f);
     // The whole picture keeps the whole view; the small square zooms in, the view on the picture.
     EXPECT_FLOAT_EQ(sky.orthographicSize, 5.0f);
