@@ -12,6 +12,7 @@
 #include "game/flow/PlayContext.h"
 #include "game/paint/CameraMoves.h"
 #include "game/paint/PaintColors.h"
+#include "game/ui/CoverageRing.h"
 #include "game/ui/UIManager.h"
 
 namespace cb {
@@ -26,13 +27,15 @@ bool ScreenRectOf(const GameObject* g, Rect& out) {
 
 // The canvas's controls along the top and the bottom edge: small rectangles in the outer thirds
 // of the screen that are showing. Panels over the whole screen and labels in the middle (praise,
-// hints) do not count.
-void EdgeControls(const GameObject* canvas, float h, std::vector<Rect>& top, std::vector<Rect>& bottom) {
+// hints) do not count, nor, while tracing, the coverage ring (it shows only while painting).
+void EdgeControls(const GameObject* canvas, float h, std::vector<Rect>& top, std::vector<Rect>& bottom,
+                  bool tracing = false) {
     if (!canvas) return;
     for (int i = 0; i < canvas->childCount(); ++i) {
         const GameObject* g = canvas->GetChild(i);
         Rect r;
         if (!g->activeInHierarchy() || !ScreenRectOf(g, r) || r.h > h / 3) continue;
+        if (tracing && g->GetComponent<CoverageRing>()) continue;
         if (r.y + r.h <= h / 3) top.push_back(r);
         else if (r.y >= h * 2 / 3) bottom.push_back(r);
     }
@@ -113,13 +116,14 @@ Bounds AreaFraming::PictureBox(const PaintColors& painter) {
 
 Framing AreaFraming::ForArea(const PaintColors& painter, int index, const ScreenBox& free, float w, float h) {
     const Bounds picture = PictureBox(painter);
-    const Framing whole = Fit(picture, free, w, h);
+    const float largest = h / (2 * kMaxPixelsPerUnit);
+    const Framing whole = Fit(picture, free, w, h, largest);
     const auto& areas = painter.PaintAreas;
     PaintArea* area = index >= 0 && index < int(areas.size()) ? areas[size_t(index)].get() : nullptr;
     MeshRenderer* r = area ? area->gameObject()->GetComponent<MeshRenderer>() : nullptr;
     if (!r || !r->mesh) return whole;
     const Bounds box = r->bounds();
-    Framing f = Fit(box, free, w, h, whole.size / kMaxZoom);
+    Framing f = Fit(box, free, w, h, std::max(whole.size / kMaxZoom, largest));
     // Closer in, the view keeps as much of the picture as it can with the whole area in the room:
     // the room's centre goes as near the picture's centre as the area allows.
     const float perUnit = h / (2 * f.size);
@@ -127,10 +131,35 @@ Framing AreaFraming::ForArea(const PaintColors& painter, int index, const Screen
     auto nearest = [](float to, float lo, float hi, float otherwise) {
         return lo <= hi ? std::clamp(to, lo, hi) : otherwise;
     };
+    // A picture taller than the room keeps its top clear of the caption as far as the area allows.
+    const float towardY = std::max(picture.center.y, picture.max().y - halfH);
     const Vec2 want = {nearest(picture.center.x, box.max().x - halfW, box.min().x + halfW, box.center.x),
-                       nearest(picture.center.y, box.max().y - halfH, box.min().y + halfH, box.center.y)};
+                       nearest(towardY, box.max().y - halfH, box.min().y + halfH, box.center.y)};
     f.centre = f.centre + (want - Vec2{box.center.x, box.center.y});
     return f;
+}
+
+ScreenBox AreaFraming::TracingRect() {
+    const float w = float(Screen::width()), h = float(Screen::height());
+    std::vector<Rect> top, bottom;
+    Rect r;
+    float under = 0;  // the caption's bottom: the pen's body rises in the middle of the screen
+    if (LevelManager* lm = play::Level(); lm && lm->aboutTextComponent) {
+        if (ScreenRectOf(lm->aboutTextComponent->gameObject(), r)) {
+            top.push_back(r);
+            under = r.y + r.h;
+        }
+    }
+    if (UIManager* ui = play::Screen(); ui && ui->ColorsPallet)
+        EdgeControls(ui->ColorsPallet->parent(), h, top, bottom, true);
+    ScreenBox box = FreeBetween(top, bottom, w, h);
+    const float margin = kMarginPixels * std::min(w / 540.0f, h / 960.0f);
+    box.top = std::max(box.top, std::min(under + kPenRise * h + margin, box.bottom - h / 3));
+    return box;
+}
+
+Framing AreaFraming::ForTracing(const PaintColors& painter, const ScreenBox& free, float w, float h) {
+    return Fit(PictureBox(painter), free, w, h);
 }
 
 void AreaFraming::FrameArea(const PaintColors& painter, int index, float seconds) {

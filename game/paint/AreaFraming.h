@@ -7,6 +7,14 @@
 // An area is shown whole and as large as the room allows, but never closer than kMaxZoom times
 // the whole picture's framing, so the outlines keep their weight; closer in, the view keeps as
 // much of the rest of the picture as it can. Main, gallery and special pictures are framed alike.
+//
+// Nor is anything painted shown larger than kMaxPixelsPerUnit: a finger sweeps about as many pixels a
+// second on any screen, and the brush is a fixed size in world units, so a picture drawn larger
+// takes longer to rub. On a tablet the whole picture would otherwise show at nearly twice a
+// phone's scale and its largest areas take twice as long; there it keeps some room around it.
+//
+// While the outline is traced the whole picture shows, clear of the top controls by the pen's
+// height (the pen rides above a segment along the picture's top) and of the bottom ones.
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -42,6 +50,7 @@ struct AreaFraming {
     static constexpr float kSideShare = 0.075f;  // of the screen's width, on each side
     static constexpr float kSeconds = 0.6f;
     static constexpr float kMaxZoom = 1.5f;
+    static constexpr float kMaxPixelsPerUnit = 200;
 
     // The free box of a w x h screen between `top` controls (the box starts below the lowest of
     // them) and `bottom` ones (it ends above the highest); their screen rectangles, top-left origin.
@@ -60,6 +69,16 @@ struct AreaFraming {
     static Framing ForArea(const PaintColors& painter, int index, const ScreenBox& free, float w, float h);
     // Moves the main camera over `seconds` to frame the painter's area `index` on this screen.
     static void FrameArea(const PaintColors& painter, int index, float seconds = kSeconds);
+
+    // The pen's body rises about this share of the screen's height above its nib (it keeps its
+    // size on the screen): a segment along the picture's top holds the pen up there.
+    static constexpr float kPenRise = 0.25f;
+    // The free box while an outline is traced: below the top controls with room for the pen's
+    // body above the picture, above the controls along the bottom (the palette and the done
+    // button do not show yet).
+    static ScreenBox TracingRect();
+    // The whole picture as large as it fits inside `free` on a w x h screen, for tracing.
+    static Framing ForTracing(const PaintColors& painter, const ScreenBox& free, float w, float h);
 };
 
 }  // namespace cb
