@@ -1,15 +1,19 @@
 #include "game/flow/CameraController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/platform/Screen.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "game/flow/Character.h"
 #include "game/flow/PlayContext.h"
 #include "game/flow/VisibilityChecker.h"
 #include "game/fx/SoundManager.h"
 #include "game/outline/DrawOutline.h"
+#include "game/paint/CameraMoves.h"
 #include "game/paint/PaintColors.h"
 #include "game/vocab/Names.h"
 #include "game/vocab/StoredKeys.h"
@@ -32,6 +36,7 @@ void CameraController::Update() {
     if (isOneTime) {
         if (!FirstDone) {
             FirstDone = true;
+            SettleOnTracing();
             Ref<GameObject> button = undo;
             Invoke(
                 [button] {
@@ -55,6 +60,21 @@ void CameraController::Update() {
         return;
     }
     ApplyOrtho(std::fabs(_zoomValue));
+}
+
+void CameraController::SettleOnTracing() {
+    if (!ZoomAllowedHere()) return;
+    Character* picture = play::Picture();
+    Camera* first = cameras.empty() ? nullptr : cameras.front().get();
+    // Once painting has begun it frames the cameras itself.
+    if (!picture || !picture->paintAreas || picture->paintAreas->gameObject()->activeInHierarchy() || !first) return;
+    const Bounds box = AreaFraming::PictureBox(*picture->paintAreas);
+    if (!(box.extents.x > 0) && !(box.extents.y > 0)) return;
+    const Framing f = AreaFraming::ForTracing(*picture->paintAreas, AreaFraming::TracingRect(), float(Screen::width()),
+                                              float(Screen::height()));
+    TweenOrthoSize(first, f.size, kSettleSeconds);
+    GameObject* g = first->gameObject();
+    TweenPosition(g, {f.centre.x, f.centre.y, g->position().z}, kSettleSeconds);
 }
 
 void CameraController::LateUpdate() {

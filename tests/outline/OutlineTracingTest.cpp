@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
@@ -8,6 +9,7 @@
 #include "game/flow/ObjectGroupingManager.h"
 #include "game/flow/OtherObjects.h"
 #include "game/flow/VisibilityChecker.h"
+#include "game/paint/AreaFraming.h"
 #include "game/paint/PaintColors.h"
 #include "tests/outline/OutlineFixture.h"
 
@@ -298,6 +300,10 @@ protected:
     CameraController* zoom() const { return world->FindObjectOfType<CameraController>(); }
     float size() const { return lm()->mainCamera->orthographicSize; }
     GameObject* marker() const { return picture()->_visibilityCheckers->gameObject(); }
+    Framing TracingView() const {
+        return AreaFraming::ForTracing(*picture()->paintAreas, AreaFraming::TracingRect(), float(cb::Screen::width()),
+                                       float(cb::Screen::height()));
+    }
     // Starts the scene and stops in the frame the picture is placed, before any zoom step.
     void StartScene(const std::string& scene = "Gameplay") {
         Run(scene, 0);
@@ -325,7 +331,11 @@ TEST_F(ZoomTest, ZoomsInUntilTheMarkerLeavesThenEnablesUndo) {
     EXPECT_FALSE(button->enabled());
     Seconds(1.1f);
     EXPECT_TRUE(button->enabled()) << "undo works 1 s after the zoom";
-    EXPECT_EQ(size(), settled);
+    // Then the cameras have glided onto the tracing view, the picture clear of the caption.
+    const Framing tracing = TracingView();
+    EXPECT_NEAR(size(), tracing.size, 1e-3f);
+    EXPECT_NEAR(lm()->mainCamera->gameObject()->position().y, tracing.centre.y, 1e-3f);
+    EXPECT_EQ(lm()->penCamera->orthographicSize, size());
 }
 
 TEST_F(ZoomTest, PastTheFirstSegmentTheZoomHolds) {
@@ -351,10 +361,10 @@ TEST_F(ZoomTest, WithTheDefaultsTheSizeFallsToZeroAndTheZoomEndsAtTwoSeconds) {
     EXPECT_NEAR(size(), 1, 0.05f) << "the absolute value grows again";
     Seconds(1);
     EXPECT_TRUE(zoom()->isOneTime);
-    const float final = size();
-    EXPECT_NEAR(final, 2, 0.1f);
+    const float final = zoom()->_zoomValue;
     Seconds(1);
-    EXPECT_EQ(size(), final);
+    EXPECT_EQ(zoom()->_zoomValue, final) << "no zoom step after the end";
+    EXPECT_NEAR(size(), TracingView().size, 1e-3f);
 }
 
 TEST_F(ZoomTest, AGalleryPictureWithSavedProgressIsNotZoomed) {

@@ -107,6 +107,34 @@ TEST_F(AreaFramingOnShipped, EveryAreaIsClearOfTheControlsAtPhoneAndTabletSizes)
         }
 }
 
+TEST_F(AreaFramingOnShipped, TheTracingViewKeepsThePictureAndThePenClearOfTheTopControls) {
+    struct Size {
+        int w, h;
+    };
+    // Tall pictures (the tent, the chestnut) and a wide one (the fire's neighbour, the first).
+    for (Size s : {Size{540, 960}, Size{720, 1280}, Size{1080, 2400}, Size{1536, 2048}})
+        for (int n : {30, 40, 0}) {
+            SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " main:" + std::to_string(n));
+            Screen::Set(s.w, s.h, 160);
+            keys::CharacterId.Set(n);
+            Run("Gameplay", 5);
+            Wait(3);  // the start-up zoom and its glide are over
+            const float w = float(Screen::width()), h = float(Screen::height());
+            const ScreenBox box = OnScreen(AreaFraming::PictureBox(*painter()));
+            EXPECT_TRUE((ScreenBox{0, 0, w, h}.Contains(box)));
+            float captionBottom = 0;
+            for (const auto& [name, c] : Controls()) {
+                if (name == "ColorsPallet" || name == "CompleteBtn") continue;  // not shown while tracing
+                EXPECT_FALSE(box.Overlaps(c)) << "the picture runs under " << name;
+                if (name == "Caption") captionBottom = c.bottom;
+            }
+            // A segment along the top holds the pen up there: its body stays below the caption.
+            EXPECT_GE(box.top, captionBottom + AreaFraming::kPenRise * h - 0.5f);
+            for (Camera* other : {lm()->penCamera.get(), lm()->particleCamera.get()})
+                EXPECT_FLOAT_EQ(other->orthographicSize, lm()->mainCamera->orthographicSize);
+        }
+}
+
 TEST(AreaFraming, ControlsThatLeaveNoRoomStillLeaveAThirdOfTheScreen) {
     // A caption that reaches the palette: the picture gets the middle third.
     ScreenBox b = AreaFraming::FreeBetween({{0, 0, 540, 500}}, {{0, 480, 540, 200}}, 540, 960);
