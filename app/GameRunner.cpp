@@ -155,6 +155,10 @@ RunPlan PlanRun(const Options& o, std::vector<BotStep> botSteps, bool headless, 
 // The world of the run: scenes, survivors, the ads facade, the bot; then the loop with its
 // observers until the run ends. Returns the exit code.
 int PlayWorld(const Options& o, Platform& platform, MachineServices& services, const RunPlan& plan) {
+    // However the run ends, what waits for the first frame is let go before the services close.
+    struct OpenGate {
+        ~OpenGate() { StartupGate::Open(); }
+    } openGate;
     World world;
     world.MakeCurrent();
     world.AddSystem(std::make_unique<PlayerPrefsSystem>());
@@ -232,6 +236,9 @@ int RunGame(const Options& o) {
     }
     Log::OpenFile((fs::path(o.dataDir) / "log.txt").string());
     // Services that start on threads of their own wait for the first frame (or the run's end).
+    // The platform is declared first so that it goes after the gate has opened: its sound output
+    // may be waiting at the gate, and a run that ends early must not wait for the gate to time out.
+    std::unique_ptr<Platform> platform;
     StartupGate::Hold startup;
     Resources::SetRoot(o.contentDir);
     Random::Seed(o.seed);
@@ -241,7 +248,7 @@ int RunGame(const Options& o) {
     GameSettings::Load(o.dataDir);  // before the platform: it may name the renderer
 
     bool demo = false;
-    std::unique_ptr<Platform> platform = OpenPlatform(o, demo);
+    platform = OpenPlatform(o, demo);
     if (!platform) return 1;
     if (!o.inputFile.empty() && !platform->LoadInputScript(o.inputFile)) {
         std::fprintf(stderr, "colorbook: cannot read the input script %s\n", o.inputFile.c_str());
