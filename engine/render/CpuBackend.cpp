@@ -26,7 +26,7 @@ void CpuBackend::BeginFrame(int width, int height) {
         haveLast_ = false;
     }
     raster_->Begin(frame_.pixels.data(), width, height);
-    raster_->triangles = 0;
+    triangles_ = 0;
     current_ ^= 1;
     records_[current_].Begin(width, height);
 }
@@ -102,16 +102,18 @@ void CpuBackend::Replay(const FrameRecord& record, const ScreenBox& box, int fir
             case RecordedCall::Clear: raster_->Clear(c.clearColor); break;
             case RecordedCall::ClearMask: raster_->ClearMask(); break;
             case RecordedCall::Mask:
-            case RecordedCall::Draw: {
+            case RecordedCall::Draw:
                 if (c.box.Intersect(box).empty()) break;
                 ClipTo(*raster_, c.clip);
-                // A call drawn in several strips counts its triangles in the first of them.
-                long long counted = raster_->triangles;
-                if (c.kind == RecordedCall::Mask) MaskNow(list, c.cmd);
-                else DrawNow(list, c.cmd);
-                if (std::max(c.box.y0, firstRow) < box.y0) raster_->triangles = counted;
+                if (c.kind == RecordedCall::Mask) {
+                    MaskNow(list, c.cmd);
+                    break;
+                }
+                DrawNow(list, c.cmd);
+                // Counted in the first strip of the rectangle that draws the call.
+                if (c.cmd.kind == DrawCmd::Triangles && std::max(c.box.y0, firstRow) >= box.y0)
+                    triangles_ += c.cmd.indexCount / 3;
                 break;
-            }
         }
     }
 }
@@ -144,7 +146,7 @@ void CpuBackend::EndFrame() {
     }
     haveLast_ = true;
     raster_->SetBounds(0, 0, frame_.width, frame_.height);
-    stats.triangles = raster_->triangles;
+    stats.triangles = triangles_;
     if (!changed.empty()) frame_.MarkChanged({changed.x0, changed.y0, changed.x1, changed.y1});
     textures_.Trim();
 }

@@ -57,6 +57,7 @@ private:
     int current_ = 0;
     bool haveLast_ = false;
     long long redrawn_ = 0;
+    long long triangles_ = 0;  // of the calls redrawn this frame
 };
 
 }  // namespace cb

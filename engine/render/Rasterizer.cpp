@@ -498,6 +498,10 @@ void Rasterizer::Triangle(const RVert& a, const RVert& b, const RVert& c, const 
         Triangle(a, b, c, q);
         return;
     }
+    // Rows [ceil(top - 0.5), ceil(bottom - 0.5)): none inside the bounds, nothing to set up (a
+    // strip of a redraw passes over most of a mesh).
+    float top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
+    if (!(bottom - 0.5f > float(by0_)) || top - 0.5f > float(by1_ - 1)) return;
     TriSetup t(a, b, c);
     if (!t.ok) return;
     ++triangles;
@@ -528,9 +532,12 @@ void Rasterizer::Triangle(const RVert& a, const RVert& b, const RVert& c, const 
 
 void Rasterizer::MaskTriangle(const RVert& a, const RVert& b, const RVert& c, const Texture2D* tex, int cutoff) {
     if (!px_) return;
+    // In use whatever part of the frame is drawn (marks or none, a draw inside or outside the mask
+    // comes out the same either way).
+    maskUsed_ = true;
+    if (!(std::max({a.y, b.y, c.y}) - 0.5f > float(by0_)) || std::min({a.y, b.y, c.y}) - 0.5f > float(by1_ - 1)) return;
     TriSetup t(a, b, c);
     if (!t.ok) return;
-    maskUsed_ = true;
     bool useTex = tex && tex->width > 0 && tex->height > 0 && !tex->pixels.empty();
     t.Rows(cx0_, cy0_, cx1_, cy1_, [&](int y, int x0, int x1, int xs, float u, float v) {
         uint8_t* m = mask_.data() + size_t(y) * w_;
