@@ -125,6 +125,10 @@ void ColorCounter::Recount() {
         counts_[refs_.size()] = total_;  // a texture no brush or fill has touched: no colour yet
         return;
     }
+    if (tex->uniformlyPainted() && !tex->texture_->pixels.empty()) {
+        counts_[size_t(Classify(tex->texture_->pixels[0]))] = total_;  // a full fill: one colour
+        return;
+    }
     const uint32_t* px = tex->texture_->pixels.data();
     const uint8_t* painted = tex->painted_.data();
     const int none = int(refs_.size());

@@ -144,6 +144,7 @@ void PaintableTexture::Rebuild() {
     madeClear_ = PackColor(clearColor);
     pristine_ = true;
     anyPainted_ = false;
+    uniformPainted_ = false;
     ++generation_;
     dirty_ = true;
     dirtyRect_ = {0, 0, width, height};
@@ -226,32 +227,57 @@ int PaintableTexture::PaintDabAt(Vec3 world, float radius, const DabProfile& pro
         for (ColorCounter* c : counters_) c->TexelsChanged(changes_.data(), changes_.size(), texture_->pixels.data());
         for (const TexelChange& ch : changes_) painted_[ch.index] = 1;
         anyPainted_ = true;
+        uniformPainted_ = false;
         Written();
     }
     return changed;
 }
 
+namespace {
+// Every texel blended towards `col` at weight w (1..255), kept channels left alone.
+void BlendAll(std::vector<uint32_t>& pixels, uint32_t col, uint32_t keep, int w) {
+    for (uint32_t& px : pixels) {
+        uint32_t ov = px;
+        int r = int(ov & 255), g = int((ov >> 8) & 255), b = int((ov >> 16) & 255), a = int(ov >> 24);
+        r += ((int(col & 255) - r) * w + 128) >> 8;
+        g += ((int((col >> 8) & 255) - g) * w + 128) >> 8;
+        b += ((int((col >> 16) & 255) - b) * w + 128) >> 8;
+        a += ((int(col >> 24) - a) * w + 128) >> 8;
+        uint32_t nv = uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);
+        px = (nv & ~keep) | (ov & keep);
+    }
+}
+
+// Every texel set to `col` in the channels not kept; true when they all came out one value.
+bool SetAll(std::vector<uint32_t>& pixels, uint32_t col, uint32_t keep) {
+    if (pixels.empty()) return false;
+    const uint32_t set = col & ~keep, first = set | (pixels[0] & keep);
+    uint32_t differ = 0;
+    for (uint32_t& px : pixels) {
+        px = set | (px & keep);
+        differ |= px ^ first;
+    }
+    return differ == 0;
+}
+}  // namespace
+
 void PaintableTexture::FillAll(const DabInk& ink, float strength) {
     Ensure();
     int w = int(std::lround(Clamp01(strength) * 256.0f));
     if (w == 0) return;
-    uint32_t keep = ink.channelKeep, col = ink.color;
-    for (uint32_t& px : texture_->pixels) {
-        uint32_t ov = px, nv;
-        if (ink.blend == BlendMode::Replace || w == 256) {
-            nv = (ink.blend == BlendMode::Replace && w < 128) ? ov : col;
-        } else {
-            int r = int(ov & 255), g = int((ov >> 8) & 255), b = int((ov >> 16) & 255), a = int(ov >> 24);
-            r += ((int(col & 255) - r) * w + 128) >> 8;
-            g += ((int((col >> 8) & 255) - g) * w + 128) >> 8;
-            b += ((int((col >> 16) & 255) - b) * w + 128) >> 8;
-            a += ((int(col >> 24) - a) * w + 128) >> 8;
-            nv = uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);
-        }
-        px = (nv & ~keep) | (ov & keep);
+    const uint32_t keep = ink.channelKeep, col = ink.color;
+    bool uniform = false;
+    if (ink.blend == BlendMode::Replace && w < 128) {
+        // A replace too weak to take leaves every texel as it is.
+    } else if (ink.blend == BlendMode::Replace || w == 256) {
+        uniform = SetAll(texture_->pixels, col, keep);
+    } else {
+        BlendAll(texture_->pixels, col, keep, w);
     }
     const bool erase = w == 256 && (col & ~keep) == (PackColor(clearColor) & ~keep);
     Rewritten(!erase);
+    // A counter over a texture of one painted value has one class to look up, not a pass to make.
+    uniformPainted_ = uniform && !erase;
 }
 
 void PaintableTexture::TexelsRewritten() {
@@ -262,6 +288,7 @@ void PaintableTexture::TexelsRewritten() {
 void PaintableTexture::Rewritten(bool painted) {
     std::fill(painted_.begin(), painted_.end(), uint8_t(painted ? 1 : 0));
     anyPainted_ = painted;
+    uniformPainted_ = false;
     Written();
     ++generation_;
     dirty_ = true;

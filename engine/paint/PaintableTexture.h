@@ -71,6 +71,8 @@ public:
     bool painted(size_t texel) const { return texel < painted_.size() && painted_[texel]; }
     // False while no texel is painted (made, or erased, and untouched since): nothing to count.
     bool anyPainted() const { return anyPainted_; }
+    // True while every texel is painted and holds one value (a full fill, untouched since).
+    bool uniformlyPainted() const { return uniformPainted_; }
 
     // Tells the renderer now instead of at the end of the frame (tools and benchmarks).
     bool FlushChanges();
@@ -103,7 +105,8 @@ private:
     std::unique_ptr<Prepared> prepared_;
     bool pristine_ = false;    // as made: nothing has written a texel since
     bool anyPainted_ = false;  // some texel is marked painted
-    uint32_t madeClear_ = 0;   // the clear colour the texture was made with
+    bool uniformPainted_ = false;
+    uint32_t madeClear_ = 0;  // the clear colour the texture was made with
 };
 
 // The switch that makes a paintable texture take paint: while it is off (disabled, or its object

@@ -230,6 +230,56 @@ TEST_F(PaintFixture, IncrementalCountsEqualAFullRecount) {
     EXPECT_GT(counter2->Total(), counter->Total());
 }
 
+// After a fill the counts come from the texels as they are, whether the fill left one value
+// everywhere (one lookup will do) or not (a kept channel that differs, a partial blend, a replace
+// too weak to take): each case against a count made here texel by texel.
+TEST_F(PaintFixture, CountsAfterAFillMatchTheTexels) {
+    struct Case {
+        const char* name;
+        Color color;
+        float opacity;
+        BlendMode mode;
+        Color channels;
+    };
+    const Case cases[] = {
+        {"full fill", {1, 0, 0, 1}, 1, BlendMode::AlphaBlend, {1, 1, 1, 1}},
+        {"alpha kept where the dabs left it", {1, 0, 0, 1}, 1, BlendMode::AlphaBlend, {1, 1, 1, 0}},
+        {"half blend", {1, 0, 0, 1}, 0.5f, BlendMode::AlphaBlend, {1, 1, 1, 1}},
+        {"replace", {1, 0, 0, 1}, 1, BlendMode::Replace, {1, 1, 1, 1}},
+    };
+    const uint8_t* cover = nullptr;
+    auto byTexel = [&](const ColorReference* ref) {
+        const uint32_t want = PackColor(ref->color);
+        int n = 0;
+        const auto& px = tex->texture()->pixels;
+        cover = tex->coverage().data();
+        for (size_t i = 0; i < px.size(); ++i) {
+            int d = 0;
+            for (int c = 0; c < 4; ++c) {
+                int k = int((px[i] >> (8 * c)) & 255) - int((want >> (8 * c)) & 255);
+                d += k * k;
+            }
+            n += cover[i] && tex->painted(i) && d <= 650;  // within the threshold: floor((0.1 * 255)^2)
+        }
+        return n;
+    };
+    for (const Case& c : cases) {
+        tex->SetSize(64, 64);
+        // Paint that moves the alpha, so that a fill keeping it leaves more than one value.
+        sphere->color = {0, 0, 1, 0.5f};
+        sphere->channelMask = {0, 0, 0, 1};
+        sphere->HitPoint(At(0.5f, 0.5f));
+        fill->color = c.color;
+        fill->opacity = c.opacity;
+        fill->blendMode = c.mode;
+        fill->channelMask = c.channels;
+        fill->Apply();
+        EXPECT_EQ(counter->GetCount(red), byTexel(red)) << c.name;
+        EXPECT_EQ(counter->Total(), tex->coveredTexels()) << c.name;
+    }
+    EXPECT_EQ(counter->GetCount(red), counter->Total()) << "the last fill replaced every texel";
+}
+
 TEST_F(PaintFixture, TextureIsMarkedChangedOncePerFrame) {
     world.Step(1.0f / 60);
     uint64_t v = tex->texture()->version();
