@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <list>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -32,6 +35,77 @@ bool ReadPngSize(const std::string& file, int& w, int& h) {
 }
 ImageCodec::DecodeFn g_decode = nullptr;
 ImageCodec::EncodeFn g_encode = nullptr;
+
+// The texels of recently decoded art, by file. Every scene load drops the textures nothing holds
+// any more and the next scene asks for the same icons and sprites again: their texels are copied
+// from here instead of decoded a second time in the frame that first draws them. A file that
+// changed since (size or time of writing) is decoded again; the oldest entries go past the budget.
+class DecodedArt {
+public:
+    static DecodedArt& Shared() {
+        static auto* art = new DecodedArt;  // never destroyed: textures may go after static teardown
+        return *art;
+    }
+    bool Find(const std::string& file, int w, int h, std::vector<uint32_t>& into) {
+        const Stamp stamp = StampOf(file);
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->file != file) continue;
+            if (it->stamp != stamp || it->w != w || it->h != h) {
+                Drop(it);
+                return false;
+            }
+            entries_.splice(entries_.begin(), entries_, it);
+            into = it->pixels;
+            return true;
+        }
+        return false;
+    }
+    void Keep(const std::string& file, int w, int h, const std::vector<uint32_t>& pixels) {
+        const size_t bytes = pixels.size() * sizeof(uint32_t);
+        if (bytes > kBudgetBytes / 4) return;  // large art is rare; it is not worth the memory
+        const Stamp stamp = StampOf(file);
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (it->file == file) {
+                Drop(it);
+                break;
+            }
+        entries_.push_front({file, stamp, w, h, pixels});
+        bytes_ += bytes;
+        while (bytes_ > kBudgetBytes && !entries_.empty()) Drop(std::prev(entries_.end()));
+    }
+
+    static constexpr size_t kBudgetBytes = size_t(8) << 20;
+
+private:
+    struct Stamp {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type written{};
+        bool operator==(const Stamp&) const = default;
+    };
+    struct Entry {
+        std::string file;
+        Stamp stamp;
+        int w = 0, h = 0;
+        std::vector<uint32_t> pixels;
+    };
+    static Stamp StampOf(const std::string& file) {
+        std::error_code ec;
+        Stamp s;
+        s.size = std::filesystem::file_size(file, ec);
+        if (ec) s.size = 0;
+        s.written = std::filesystem::last_write_time(file, ec);
+        return s;
+    }
+    void Drop(std::list<Entry>::iterator it) {
+        bytes_ -= it->pixels.size() * sizeof(uint32_t);
+        entries_.erase(it);
+    }
+    std::list<Entry> entries_;  // the most recently used first
+    size_t bytes_ = 0;
+    std::mutex mutex_;
+};
 }  // namespace
 
 uint32_t PackColor(const Color& c) { return PackRGBA(ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)); }
@@ -66,14 +140,22 @@ void Texture2D::EnsureDecoded() {
     if (pendingFile_.empty()) return;
     std::string file = std::move(pendingFile_);
     pendingFile_.clear();
+    if (DecodedArt::Shared().Find(file, width, height, pixels)) {
+        MarkChanged();
+        return;
+    }
     auto t = ImageCodec::LoadFile(file);  // logs a failure
     if (t && (t->width != width || t->height != height)) {
         Log::Warning("Image " + file + " changed size since it was listed; using its new size");
         width = t->width;
         height = t->height;
     }
-    if (t) pixels = std::move(t->pixels);
-    else pixels.assign(size_t(width) * size_t(height), 0);
+    if (t) {
+        pixels = std::move(t->pixels);
+        DecodedArt::Shared().Keep(file, width, height, pixels);
+    } else {
+        pixels.assign(size_t(width) * size_t(height), 0);
+    }
     MarkChanged();
 }
 

@@ -61,7 +61,8 @@ public:
     // A texture loaded through Resources knows its size from the file's header and decodes its
     // texels the first time they are needed (the renderer asks before it draws): art that no
     // frame shows costs neither start-up time nor memory. Code that reads the texels of a
-    // loaded texture itself calls EnsureDecoded() first.
+    // loaded texture itself calls EnsureDecoded() first. Art decoded a short while ago (the same
+    // file, unchanged) is copied from memory instead of decoded again.
     void DecodeLater(std::string file) { pendingFile_ = std::move(file); }
     bool decodePending() const { return !pendingFile_.empty(); }
     // Decodes now if still pending. A file that no longer decodes leaves clear texels and a log
