@@ -124,6 +124,7 @@ Framing AreaFraming::ForArea(const PaintColors& painter, int index, const Screen
     if (!r || !r->mesh) return whole;
     const Bounds box = r->bounds();
     Framing f = Fit(box, free, w, h, std::max(whole.size / kMaxZoom, largest));
+    if (whole.size < f.size * kMinZoom) return whole;
     // Closer in, the view keeps as much of the picture as it can with the whole area in the room:
     // the room's centre goes as near the picture's centre as the area allows.
     const float perUnit = h / (2 * f.size);

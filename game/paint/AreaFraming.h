@@ -6,7 +6,10 @@
 //
 // An area is shown whole and as large as the room allows, but never closer than kMaxZoom times
 // the whole picture's framing, so the outlines keep their weight; closer in, the view keeps as
-// much of the rest of the picture as it can. Main, gallery and special pictures are framed alike.
+// much of the rest of the picture as it can. An area that would come less than kMinZoom times
+// closer than the whole picture is shown with the whole picture instead: the rest of the picture
+// would otherwise reach under the caption or off the screen for almost no gain. Main, gallery and
+// special pictures are framed alike.
 //
 // Nor is anything painted shown larger than kMaxPixelsPerUnit: a finger sweeps about as many pixels a
 // second on any screen, and the brush is a fixed size in world units, so a picture drawn larger
@@ -50,6 +53,7 @@ struct AreaFraming {
     static constexpr float kSideShare = 0.075f;  // of the screen's width, on each side
     static constexpr float kSeconds = 0.6f;
     static constexpr float kMaxZoom = 1.5f;
+    static constexpr float kMinZoom = 1.3f;
     static constexpr float kMaxPixelsPerUnit = 200;
 
     // The free box of a w x h screen between `top` controls (the box starts below the lowest of

@@ -107,6 +107,21 @@ TEST_F(AreaFramingOnShipped, EveryAreaIsClearOfTheControlsAtPhoneAndTabletSizes)
         }
 }
 
+// An area that is most of its picture (the shell's body, the watermelon's flesh) would come only a
+// little closer: the whole picture shows instead, not its handle under the caption or its rind off
+// the screen's edge.
+TEST_F(AreaFramingOnShipped, AnAreaThatIsMostOfThePictureShowsTheWholePicture) {
+    for (int n : {12, 20}) {
+        SCOPED_TRACE("main:" + std::to_string(n));
+        Screen::Set(540, 960, 160);
+        Open("main", n);
+        ExpectFramed(0);
+        const ScreenBox box = OnScreen(AreaFraming::PictureBox(*painter()));
+        EXPECT_TRUE((ScreenBox{0, 0, 540, 960}.Contains(box)));
+        for (const auto& [name, c] : Controls()) EXPECT_FALSE(box.Overlaps(c)) << "the picture runs under " << name;
+    }
+}
+
 TEST_F(AreaFramingOnShipped, TheTracingViewKeepsThePictureAndThePenClearOfTheTopControls) {
     struct Size {
         int w, h;
