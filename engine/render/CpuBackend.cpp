@@ -53,7 +53,7 @@ void CpuBackend::Mask(const DrawList& list, const DrawCmd& m) {
 void CpuBackend::ClearMask() { records_[current_].ClearMask(); }
 
 void CpuBackend::Draw(const DrawList& list, const DrawCmd& c) {
-    if (c.kind == DrawCmd::Triangles && c.paint.texture) UploadMips(*c.paint.texture);
+    if (c.kind == DrawCmd::Triangles && c.paint.texture) UploadMips(*c.paint.texture).FindFlatRows(kFlatRowsPerDraw);
     records_[current_].Draw(list, c);
 }
 

@@ -45,6 +45,10 @@ public:
     MipChain& UploadMips(const Texture2D& tex) { return textures_.UploadMips(tex, stats.textureUploads); }
 
 private:
+    // Rows of 8x8 blocks a drawn texture's summary looks at again per call (a 1024-texel
+    // texture's whole summary in eight frames).
+    static constexpr int kFlatRowsPerDraw = 16;
+
     void MaskNow(const DrawList& list, const DrawCmd& cmd);
     void DrawNow(const DrawList& list, const DrawCmd& cmd);
     // The calls inside `box`, a strip of a rectangle whose rows start at firstRow.

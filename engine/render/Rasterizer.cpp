@@ -266,19 +266,36 @@ const FlatBlocks& MipChain::Flat() {
     int w = (base.width + (1 << k) - 1) >> k, h = (base.height + (1 << k) - 1) >> k;
     bool readable = base.pixels.size() == size_t(base.width) * size_t(base.height);
     if (flatStale_ || flat_.width != w || flat_.height != h || !readable) {
+        // Every block mixed (its texels read) until FindFlatRows has looked at it.
         flat_.width = w;
         flat_.height = h;
         flat_.value.assign(size_t(w) * h, FlatBlocks::kMixed);
         flatChanged_ = readable ? TexelRect{0, 0, base.width, base.height} : TexelRect{};
         flatStale_ = !readable;
     }
-    if (!flatChanged_.empty()) FindFlat(base, flat_, flatChanged_);
-    flatChanged_ = {};
     return flat_;
 }
 
+void MipChain::FindFlatRows(int blockRows) {
+    const FlatBlocks& flat = Flat();
+    if (flatChanged_.empty()) return;
+    const int k = FlatBlocks::kShift;
+    TexelRect r = flatChanged_;
+    int y1 = std::min(r.y1, ((r.y0 >> k) + blockRows) << k);
+    FindFlat(Level(0), flat_, {r.x0, r.y0, r.x1, y1});
+    flatChanged_.y0 = y1;
+    if (flatChanged_.y0 >= flatChanged_.y1 || flat.height == 0) flatChanged_ = {};
+}
+
 void MipChain::Update(TexelRect r) {
-    flatChanged_.Add(r);
+    if (!flatStale_ && !flat_.value.empty()) {
+        // The blocks that changed are mixed until looked at again.
+        const int k = FlatBlocks::kShift;
+        for (int by = std::max(0, r.y0 >> k); by < flat_.height && by << k < r.y1; ++by)
+            for (int bx = std::max(0, r.x0 >> k); bx < flat_.width && bx << k < r.x1; ++bx)
+                flat_.value[size_t(by) * flat_.width + bx] = FlatBlocks::kMixed;
+        flatChanged_.Add(r);
+    }
     for (size_t k = 1; k < levels.size() && !r.empty(); ++k) {
         const Texture2D& src = k == 1 && source ? *source : levels[k - 1];
         Texture2D& dst = levels[k];

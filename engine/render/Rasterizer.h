@@ -41,8 +41,11 @@ struct MipChain {
     }
     // Level 0 changed inside `rect`: the smaller levels made so far follow inside it.
     void Update(TexelRect rect);
-    // Level 0's flat blocks, brought up to date with what changed since they were last asked for.
+    // Level 0's flat blocks: a block not looked at since its texels changed is mixed.
     const FlatBlocks& Flat();
+    // Looks again at up to `blockRows` rows of the blocks that changed (a texture's first look
+    // spread over a few frames, so the frame that first draws many textures does not pay it).
+    void FindFlatRows(int blockRows);
 
 private:
     FlatBlocks flat_;

@@ -119,6 +119,9 @@ TEST(Rasterizer, FlatBlocksOfATextureLookAsItsTexels) {
     };
     for (int step = 0; step < 2; ++step) {
         SCOPED_TRACE(step ? "after the change" : "before");
+        chain.FindFlatRows(2);  // a first pass over part of the blocks: the rest read their texels
+        EXPECT_EQ(draw(&chain, 1.3f, false), draw(nullptr, 1.3f, false));
+        chain.FindFlatRows(100);
         for (auto [texelsPerPixel, bilinear] : {std::pair{1.3f, false}, std::pair{0.55f, true}}) {
             SCOPED_TRACE(texelsPerPixel);
             EXPECT_EQ(draw(&chain, texelsPerPixel, bilinear), draw(nullptr, texelsPerPixel, bilinear));
