@@ -117,6 +117,18 @@ TEST(Bot, AFinishedSpecialPictureHidesUndoAndNextDeclinesTheRealisticOffer) {
     EXPECT_EQ(next.rc, 0) << next.out;
 }
 
+// The pie's tray takes white on white paper: only the strokes' paint counts, so the human-like
+// player must look for paper it has not rubbed yet, not for white.
+TEST(Bot, TheScribblingPlayerFinishesAnAreaWhoseColourIsThePapers) {
+    TempDir d;
+    RunResult r = Exec(
+        "--headless --no-draw --size 270x480 --picture main:34 --bot area-limit:30,trace,scribble:1 "
+        "--data-dir " +
+        d.path.string() + " 2>&1");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(LogOf(d).find("Bot: area 1 done"), std::string::npos) << LogOf(d);
+}
+
 TEST(Bot, RunningOutOfFramesNamesTheStep) {
     TempDir d;
     RunResult r = Exec(BotRun(d, "trace,paint", "--frames 30") + " 2>&1");
