@@ -114,4 +114,10 @@ private:
     bool activeSelf_ = true;
 };
 
+// Shows or hides an object that may not be there (a reference the scene left empty).
+inline void SetActive(GameObject* g, bool on) {
+    if (g) g->SetActive(on);
+}
+inline void SetActive(const Ref<GameObject>& g, bool on) { SetActive(g.get(), on); }
+
 }  // namespace cb

@@ -4,6 +4,7 @@
 
 #include "game/flow/Character.h"
 #include "game/flow/LevelManager.h"
+#include "game/fx/SoundManager.h"
 
 namespace cb {
 
@@ -50,6 +51,8 @@ Camera* ParticleCamera() {
 }
 
 int EventNumber() { return LevelManager::CurrentLevelForEvent + 1; }
+
+SoundManager* Sound() { return Singletons<SoundManager>::instance(); }
 
 bool InScene(const char* scene) { return SceneManager::ActiveSceneName() == scene; }
 

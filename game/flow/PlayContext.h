@@ -18,6 +18,7 @@ class DrawOutline;
 class LevelManager;
 class PaintColors;
 class PenControl;
+class SoundManager;
 class UIManager;
 
 struct PlayContext {
@@ -42,6 +43,7 @@ Camera* PenCamera();
 Camera* ParticleCamera();
 // Analytics event numbers: the picture id read at the last play-scene start, plus one.
 int EventNumber();
+SoundManager* Sound();  // the game's sounds and music
 // Whether the active scene is `scene` ("Gameplay" or "GalleryCharacters").
 bool InScene(const char* scene);
 

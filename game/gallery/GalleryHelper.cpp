@@ -17,10 +17,6 @@
 namespace cb {
 namespace {
 
-void SetActive(GameObject* g, bool on) {
-    if (g) g->SetActive(on);
-}
-
 GameObject* BarGroup(const Ref<Image>& bar) { return bar ? bar->gameObject()->parent() : nullptr; }
 
 }  // namespace

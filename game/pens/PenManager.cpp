@@ -10,13 +10,7 @@
 #include "game/vocab/StoredKeys.h"
 
 namespace cb {
-namespace {
-
-void SetActive(GameObject* g, bool on) {
-    if (g) g->SetActive(on);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 GameObject* PenManager::Frame(int penIndex) const {
     if (penIndex < 0 || penIndex >= int(pens.size()) || !pens[size_t(penIndex)]) return nullptr;

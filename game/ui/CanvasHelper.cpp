@@ -19,10 +19,6 @@
 namespace cb {
 namespace {
 
-void SetActive(const Ref<GameObject>& g, bool on) {
-    if (g) g->SetActive(on);
-}
-
 void SetButtonInput(GameObject* g, bool on) {
     if (!g) return;
     if (auto* b = g->GetComponent<Button>()) b->interactable = on;

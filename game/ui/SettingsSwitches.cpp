@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "game/flow/PlayContext.h"
 #include "game/fx/SoundManager.h"
 #include "game/services/BrowserOpener.h"
 #include "game/services/GameSettings.h"
@@ -12,7 +13,7 @@
 namespace cb {
 namespace {
 
-SoundManager* Sound() { return Singletons<SoundManager>::instance(); }
+using play::Sound;
 
 // 1 while the switch stored as `value` is off.
 float OffFill(int value) { return float(std::abs(value - 1)); }

@@ -39,11 +39,7 @@ std::string N(int n) { return std::to_string(n); }
 using play::EventNumber;
 using play::Painter;
 using play::Picture;
-SoundManager* Sound() { return Singletons<SoundManager>::instance(); }
-
-void SetActive(const Ref<GameObject>& g, bool on) {
-    if (g) g->SetActive(on);
-}
+using play::Sound;
 
 }  // namespace
 
