@@ -10,6 +10,7 @@
 #include "engine/audio/HeadlessAudio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "tests/audio/WavFile.h"
 
 using namespace cb;
 namespace fs = std::filesystem;
@@ -18,25 +19,9 @@ namespace {
 
 // A silent mono 16-bit WAV of the given length.
 std::string WriteWav(const fs::path& dir, const std::string& name, float seconds) {
-    uint32_t rate = 8000, n = uint32_t(float(rate) * seconds), bytes = n * 2;
+    const uint32_t rate = 8000;
     fs::path p = dir / (name + ".wav");
-    std::ofstream f(p, std::ios::binary);
-    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    f.write("RIFF", 4);
-    u32(36 + bytes);
-    f.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    f.write("data", 4);
-    u32(bytes);
-    std::string zeros(bytes, '\0');
-    f.write(zeros.data(), bytes);
+    test::WriteWav16(p, rate, std::vector<int16_t>(size_t(float(rate) * seconds)));
     return p.string();
 }
 

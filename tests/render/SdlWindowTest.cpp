@@ -14,6 +14,7 @@
 #include "engine/platform/Screen.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "tests/audio/WavFile.h"
 
 using namespace cb;
 
@@ -31,23 +32,10 @@ bool WaitForSound(AudioDevice& device) {
 
 // One second of a 440 Hz tone, 16-bit mono 22050 Hz: converted by the mixer on load.
 void WriteTone(const std::filesystem::path& file) {
-    std::ofstream f(file, std::ios::binary);
-    uint32_t rate = 22050, n = rate, bytes = n * 2;
-    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    f.write("RIFF", 4);
-    u32(36 + bytes);
-    f.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    f.write("data", 4);
-    u32(bytes);
-    for (uint32_t i = 0; i < n; ++i) u16(uint16_t(int16_t(8000 * std::sin(float(i) * 6.2831853f * 440 / float(rate)))));
+    const uint32_t rate = 22050;
+    std::vector<int16_t> tone(rate);
+    for (uint32_t i = 0; i < rate; ++i) tone[i] = int16_t(8000 * std::sin(float(i) * 6.2831853f * 440 / float(rate)));
+    test::WriteWav16(file, rate, tone);
 }
 
 struct Window : ::testing::Test {
