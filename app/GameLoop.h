@@ -10,6 +10,7 @@
 //   int rc = loop.Finish();
 //
 // The run ends when the frames run out (0: never), the window closes or an observer says so.
+#include <functional>
 #include <vector>
 
 #include "app/LoopObserver.h"
@@ -23,6 +24,8 @@ public:
         : world_(world), platform_(platform), dt_(dt), frames_(frames), outcome_(outcome) {}
 
     void Attach(LoopObserver& observer) { observers_.push_back(&observer); }
+    // Runs before every frame after the first (a headless run lets its background work settle).
+    void BetweenFrames(std::function<void()> settle) { settle_ = std::move(settle); }
 
     // The platform's events become the next frame's input; false (and nothing pumped) once the
     // run is over.
@@ -41,6 +44,7 @@ private:
     long long frames_;
     RunOutcome& outcome_;
     std::vector<LoopObserver*> observers_;
+    std::function<void()> settle_;
     long long frame_ = 1;  // the frame being made
     bool ended_ = false;
 };

@@ -155,10 +155,11 @@ RunPlan PlanRun(const Options& o, std::vector<BotStep> botSteps, bool headless, 
 // The world of the run: scenes, survivors, the ads facade, the bot; then the loop with its
 // observers until the run ends. Returns the exit code.
 int PlayWorld(const Options& o, Platform& platform, MachineServices& services, const RunPlan& plan) {
-    // However the run ends, what waits for the first frame is let go before the services close.
-    struct OpenGate {
-        ~OpenGate() { StartupGate::Open(); }
-    } openGate;
+    // However the run ends, what waits for the first frame is let go (undone) before the
+    // services close.
+    struct EndGate {
+        ~EndGate() { StartupGate::Abandon(); }
+    } endGate;
     World world;
     world.MakeCurrent();
     world.AddSystem(std::make_unique<PlayerPrefsSystem>());
@@ -186,6 +187,8 @@ int PlayWorld(const Options& o, Platform& platform, MachineServices& services, c
 
     RunOutcome outcome;
     GameLoop loop(world, platform, o.dt.value_or(1.0f / 60), plan.frames, outcome);
+    // A headless run is reproducible: its frames wait for the answers of the background work.
+    if (platform.isHeadless()) loop.BetweenFrames([&services] { services.Settle(); });
     Screenshooter shooter(platform, noDraw, plan.demo, outcome);
     ScreenshotObserver screenshots(shooter, o.screenshots);
     DumpObserver dumps(o.dumps, outcome);

@@ -1,5 +1,7 @@
 #include "app/MachineServices.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/ThreadPool.h"
 #include "engine/core/World.h"
 #include "engine/services/Services.h"
 #include "game/services/device/DeviceInfo.h"
@@ -76,6 +78,13 @@ MachineServices::~MachineServices() {
     consent_.reset();
     journals_.reset();
     DeviceInfo::Reset();
+}
+
+void MachineServices::Settle() {
+    ThreadPool::Shared().WaitIdle();
+    auto most = std::chrono::milliseconds(long((remoteConfig_->timeoutSeconds + 1) * 1000));
+    if (!remoteConfig_->WaitForFetches(most)) Log::Warning("Remote config: the fetch outlasted its time-out");
+    ThreadPool::Shared().WaitIdle();  // what its answer handed to the pool
 }
 
 void MachineServices::AttachTo(World& world) { world.AddSystem(std::make_unique<FrameClock>(*journals_, *ads_)); }

@@ -7,29 +7,31 @@
 namespace cb::StartupGate {
 namespace {
 
+enum class State { Closed, Open, Abandoned };
+
 std::mutex g_mutex;
-std::condition_variable g_opened;
-bool g_open = true;
+std::condition_variable g_changed;
+State g_state = State::Open;
+
+void Set(State s) {
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (g_state == s) return;
+        g_state = s;
+    }
+    g_changed.notify_all();
+}
 
 }  // namespace
 
-void Close() {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_open = false;
-}
+void Close() { Set(State::Closed); }
+void Open() { Set(State::Open); }
+void Abandon() { Set(State::Abandoned); }
 
-void Open() {
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        if (g_open) return;
-        g_open = true;
-    }
-    g_opened.notify_all();
-}
-
-void Wait() {
+bool Wait() {
     std::unique_lock<std::mutex> lock(g_mutex);
-    g_opened.wait_for(lock, std::chrono::seconds(1), [] { return g_open; });
+    g_changed.wait_for(lock, std::chrono::seconds(1), [] { return g_state != State::Closed; });
+    return g_state != State::Abandoned;
 }
 
 }  // namespace cb::StartupGate

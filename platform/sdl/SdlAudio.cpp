@@ -90,13 +90,14 @@ SdlAudio::~SdlAudio() { Close(); }
 void SdlAudio::Open() {
     if (open_ || opener_.joinable()) return;
     opened_ = false;
+    unwanted_ = false;
     opener_ = std::thread([this] { Opening(); });
 }
 
 void SdlAudio::Opening() {
     // Nothing on the main thread touches SDL's audio or the mixer until this has finished.
-    StartupGate::Wait();
-    openError_ = OpenOutput();
+    if (StartupGate::Wait()) openError_ = OpenOutput();
+    else unwanted_ = true;  // the run is over: no sound output to open and close again
     opened_ = true;
 }
 
@@ -108,6 +109,10 @@ bool SdlAudio::Poll() {
 }
 
 void SdlAudio::TakeOutput() {
+    if (unwanted_) {
+        waiting_.clear();
+        return;
+    }
     if (!openError_.empty()) {
         Log::Warning("No sound: " + openError_);
         waiting_.clear();

@@ -60,6 +60,7 @@ private:
     std::thread opener_;
     std::atomic<bool> opened_{false};  // the opener has finished
     std::string openError_;            // the opener's failure, read after it has finished
+    bool unwanted_ = false;            // the run ended before the output was opened
     bool open_ = false;
     bool paused_ = false;
     int channels_ = 0;

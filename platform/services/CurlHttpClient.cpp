@@ -84,7 +84,8 @@ const CurlLibrary* Curl(std::string& why) {
     static std::once_flag once;
     static CurlLibrary lib{};
     static bool ok = false;
-    static std::string failure;
+    // Plain texts: a thread let go at the end of a run may read them while the statics go.
+    static const char* failure = "";
     std::call_once(once, [] {
         void* h = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
         if (!h) {
@@ -106,14 +107,32 @@ const CurlLibrary* Curl(std::string& why) {
 CurlHttpClient::CurlHttpClient() = default;
 
 CurlHttpClient::~CurlHttpClient() {
-    cancel_ = true;
+    cancel_->store(true);
     std::vector<Worker> workers;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         workers.swap(workers_);
     }
-    for (auto& w : workers)
-        if (w.thread.joinable()) w.thread.join();
+    auto until = std::chrono::steady_clock::now() + kExitWait;
+    auto allFinished = [&] {
+        for (auto& w : workers)
+            if (!w.job->finished.load()) return false;
+        return true;
+    };
+    while (!allFinished() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (auto& w : workers) {
+        if (w.job->finished.load() || w.job->claimed.exchange(true)) {
+            w.thread.join();  // ended, or answering right now (a short call)
+            continue;
+        }
+        // Still at work: answered here, and its thread ends on its own later.
+        HttpResponse r;
+        r.error = "cancelled";
+        w.job->done(std::move(r));
+        w.job->done = nullptr;
+        w.thread.detach();
+    }
 }
 
 void CurlHttpClient::Send(const HttpRequest& request, std::function<void(HttpResponse)> done) {
@@ -121,20 +140,24 @@ void CurlHttpClient::Send(const HttpRequest& request, std::function<void(HttpRes
     // Finished requests give their threads back first: a watch that probes every few seconds
     // must not pile them up.
     for (auto it = workers_.begin(); it != workers_.end();) {
-        if (it->finished->load()) {
+        if (it->job->finished.load()) {
             it->thread.join();
             it = workers_.erase(it);
         } else {
             ++it;
         }
     }
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    workers_.push_back({std::thread([this, request, finished, done = std::move(done)] {
-                            StartupGate::Wait();
-                            done(Perform(request, cancel_));
-                            finished->store(true);
+    auto job = std::make_shared<Job>();
+    job->done = std::move(done);
+    workers_.push_back({std::thread([request, job, cancel = cancel_] {
+                            bool wanted = StartupGate::Wait();
+                            HttpResponse r;
+                            if (!wanted || cancel->load()) r.error = "cancelled";  // the run ended before it began
+                            else r = Perform(request, *cancel);
+                            if (!job->claimed.exchange(true)) job->done(std::move(r));
+                            job->finished.store(true);
                         }),
-                        finished});
+                        job});
 }
 
 HttpResponse CurlHttpClient::Perform(const HttpRequest& request, const std::atomic<bool>& cancel) {

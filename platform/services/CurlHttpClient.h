@@ -1,13 +1,17 @@
 #pragma once
 // Web requests over libcurl, one thread per request. Only http and https are spoken, redirects
 // are not followed, the answer's body is capped, and both the connection and the whole request
-// have time limits. Destroying the client cancels what is still in flight and waits for it, so a
-// slow server cannot hold up the end of a run for longer than a moment.
+// have time limits. Destroying the client cancels what is still in flight and waits a moment
+// for it (kExitWait): a request that has not ended by then (still opening the library, or
+// resolving a name, which cannot be interrupted) is answered "cancelled" there and then, and its
+// thread is let go to end on its own without touching the client or its caller again. So
+// neither a slow server nor a slow start of the library holds up the end of a run.
 // libcurl itself is opened by the first request, on that request's thread: a run that sends
 // nothing never loads it, and the first frame never waits for it (a request's thread starts its
 // work once the first frame is shown, engine/core/StartupGate.h). Without the library a request
 // fails with that reason.
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -19,6 +23,9 @@ namespace cb {
 
 class CurlHttpClient : public IHttpClient {
 public:
+    // How long the destructor waits for requests in flight to end before it lets them go.
+    static constexpr std::chrono::milliseconds kExitWait{20};
+
     CurlHttpClient();
     ~CurlHttpClient() override;
     void Send(const HttpRequest& request, std::function<void(HttpResponse)> done) override;
@@ -27,13 +34,20 @@ public:
     static HttpResponse Perform(const HttpRequest& request, const std::atomic<bool>& cancel);
 
 private:
-    std::mutex mutex_;
+    // One request, shared by its thread and the client: whoever claims it first answers it.
+    struct Job {
+        std::function<void(HttpResponse)> done;
+        std::atomic<bool> claimed{false};
+        std::atomic<bool> finished{false};  // its thread has nothing left to do
+    };
     struct Worker {
         std::thread thread;
-        std::shared_ptr<std::atomic<bool>> finished;
+        std::shared_ptr<Job> job;
     };
+    std::mutex mutex_;
     std::vector<Worker> workers_;
-    std::atomic<bool> cancel_{false};
+    // Shared with the threads, which may outlive the client.
+    std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace cb

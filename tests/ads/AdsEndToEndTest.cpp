@@ -21,17 +21,13 @@ std::string Log(const TempDir& d) {
 }
 
 // The first stack loads only where the remote configuration's "LED_Reward" says so, and only if
-// it has said so by the time the stack's SDK is ready: a loopback service answers at once, and
-// the SDK takes its time (8 s) so the answer is in first.
+// it has said so by the time the stack's SDK is ready. The loopback service takes its time to
+// answer: a headless run waits for the answer between frames, so it is in within the first
+// frames however slow the service or the machine, and the runs need no wall-clock margin.
 struct LedReward {
     cb::test::LoopbackServer server;
-    LedReward() { server.Set("/config", {200, R"({"LED_Reward": "true"})"}); }
+    LedReward() { server.Set("/config", {200, R"({"LED_Reward": "true"})", 0.3}); }
     std::string Settings() const { return R"({"remoteConfigUrl": ")" + server.Url("/config") + R"("})"; }
-    static std::string Ads(const std::string& adsJson) {
-        nlohmann::json j = nlohmann::json::parse(adsJson);
-        if (!j["admob"].contains("initDelay")) j["admob"]["initDelay"] = 8;
-        return j.dump();
-    }
 };
 
 bool Active(const std::string& dumpFile, const std::string& path) {
@@ -54,7 +50,7 @@ TEST(AdsEndToEnd, ThirtySecondsWithTheDefaultsLoadBothStacks) {
     TempDir d;
     LedReward led;
     Write(d / "settings.json", led.Settings());
-    Write(d / "mine.json", LedReward::Ads("{}"));
+    Write(d / "mine.json", "{}");
     ASSERT_EQ(Exec("--headless --scene Gameplay --size 270x480 --frames 1800 --ads " + (d / "mine.json") +
                    " --data-dir " + d.path.string())
                   .rc,
@@ -79,11 +75,7 @@ TEST(AdsEndToEnd, TheSameSeedGivesTheSameAds) {
         TempDir d;
         LedReward led;
         Write(d / "settings.json", led.Settings());
-        Write(d / "ads.json",
-              // The first stack is ready late enough that the remote configuration (fetched on a
-              // thread once the first frame is shown) is in by then however fast the frames go.
-              LedReward::Ads(
-                  R"({"max": {"fillRate": 0.1, "loadDelay": 0}, "admob": {"fillRate": 0.5, "initDelay": 30}})"));
+        Write(d / "ads.json", R"({"max": {"fillRate": 0.1, "loadDelay": 0}, "admob": {"fillRate": 0.5}})");
         ASSERT_EQ(Exec("--headless --scene Gameplay --size 270x480 --seed 5 --frames 6000 --no-draw --data-dir " +
                        d.path.string())
                       .rc,
@@ -110,7 +102,7 @@ TEST(AdsEndToEnd, TheSkipButtonsVideoPlaysAndReportsItsRevenue) {
         TempDir d;
         LedReward led;
         Write(d / "settings.json", led.Settings());
-        Write(d / "mine.json", LedReward::Ads(c.adsJson));
+        Write(d / "mine.json", c.adsJson);
         RunResult r =
             Exec("--headless --scene Gameplay --size 270x480 --bot wait:21,tap:Canvas/ForwardButton,watch --ads " +
                  (d / "mine.json") + " --data-dir " + d.path.string() + " --dump-at 1320:" + (d / "mid.json") +

@@ -9,7 +9,7 @@
 using namespace cb;
 
 TEST(StartupGate, OpenUnlessHeldAndAHeldGateLetsTheWaitersGoWhenItOpens) {
-    StartupGate::Wait();  // nobody holds it: no wait at all
+    EXPECT_TRUE(StartupGate::Wait());  // nobody holds it: no wait at all
     std::atomic<bool> through{false};
     std::thread waiter;
     {
@@ -23,9 +23,26 @@ TEST(StartupGate, OpenUnlessHeldAndAHeldGateLetsTheWaitersGoWhenItOpens) {
         StartupGate::Open();
         waiter.join();
         EXPECT_TRUE(through);
+        EXPECT_TRUE(StartupGate::Wait());
         StartupGate::Close();
     }  // the hold ends: open again
     auto t0 = std::chrono::steady_clock::now();
     StartupGate::Wait();
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
+}
+
+TEST(StartupGate, ARunThatEndsFirstTellsTheWaitersAndLaterComersTheirWorkIsNotWanted) {
+    std::atomic<int> answer{-1};
+    {
+        StartupGate::Hold hold;
+        std::thread waiter([&] { answer = StartupGate::Wait() ? 1 : 0; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        auto t0 = std::chrono::steady_clock::now();
+        StartupGate::Abandon();
+        waiter.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500)) << "let go at once";
+        EXPECT_EQ(answer, 0);
+        EXPECT_FALSE(StartupGate::Wait()) << "work asked for after the end is not started either";
+    }
+    EXPECT_TRUE(StartupGate::Wait()) << "the next run starts with the gate open";
 }
