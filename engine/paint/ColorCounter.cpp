@@ -1,6 +1,7 @@
 #include "engine/paint/ColorCounter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -130,22 +131,29 @@ void ColorCounter::Recount() {
         return;
     }
     const uint32_t* px = tex->texture_->pixels.data();
-    const uint8_t* painted = tex->painted_.data();
-    const int none = int(refs_.size());
-    size_t n = size_t(tex->width) * size_t(tex->height);
+    const size_t n = size_t(tex->width) * size_t(tex->height);
+    size_t done = 0;
+#if defined(__SSE2__)
+    done = CountSixteens(px, tex->painted_.data(), n);
+#endif
+    CountTexels(px, tex->painted_.data(), done, n);
+}
+
+void ColorCounter::CountTexels(const uint32_t* px, const uint8_t* painted, size_t from, size_t n) {
     // Paint lies in runs of one value (a fill makes the whole texture one): each run is
     // classified once.
     uint32_t last = 0;
-    int lastClass = -1;
-    for (size_t i = 0; i < n; ++i) {
+    int lastClass = -1, unpainted = 0;
+    for (size_t i = from; i < n; ++i) {
         if (!mask_[i]) continue;
         if (!painted[i]) {
-            ++counts_[none];
+            ++unpainted;
             continue;
         }
         if (lastClass < 0 || px[i] != last) last = px[i], lastClass = Classify(last);
         ++counts_[lastClass];
     }
+    counts_[refs_.size()] += unpainted;
 }
 
 void ColorCounter::CountRuns(const TexelChange* changes, size_t n, const uint32_t* pixels) {
@@ -231,6 +239,55 @@ size_t ColorCounter::CountFours(const TexelChange* changes, size_t n, const uint
             ++counts[t[k]];
         }
     }
+    return i;
+}
+
+size_t ColorCounter::CountSixteens(const uint32_t* px, const uint8_t* painted, size_t n) {
+    const int refs = int(refs_.size());
+    const __m128i zero = _mm_setzero_si128();
+    // Per class, four lane counts, each counting down (a match is -1).
+    std::vector<int> lanes(4 * (size_t(refs) + 1), 0);
+    uint32_t last = 0;
+    int lastClass = -1, unpainted = 0;
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i outside = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mask_ + i)), zero);
+        const __m128i bare = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(painted + i)), zero);
+        unpainted += std::popcount(unsigned(_mm_movemask_epi8(_mm_andnot_si128(outside, bare))));
+        const __m128i take = _mm_cmpeq_epi8(_mm_or_si128(outside, bare), zero);  // painted, in the mask
+        const int takeBits = _mm_movemask_epi8(take);
+        if (takeBits == 0) continue;
+        const __m128i* q = reinterpret_cast<const __m128i*>(px + i);
+        const __m128i v[4] = {_mm_loadu_si128(q), _mm_loadu_si128(q + 1), _mm_loadu_si128(q + 2),
+                              _mm_loadu_si128(q + 3)};
+        if (takeBits == 0xFFFF) {
+            // Sixteen painted texels of one value (the inside of a fill or of a dab) count at once.
+            const __m128i first = _mm_set1_epi32(int(px[i]));
+            const __m128i same =
+                _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(v[0], first), _mm_cmpeq_epi32(v[1], first)),
+                              _mm_and_si128(_mm_cmpeq_epi32(v[2], first), _mm_cmpeq_epi32(v[3], first)));
+            if (_mm_movemask_epi8(same) == 0xFFFF) {
+                if (lastClass < 0 || px[i] != last) last = px[i], lastClass = Classify(last);
+                counts_[size_t(lastClass)] += 16;
+                continue;
+            }
+        }
+        // The byte flags widened to one 32-bit lane a texel, four texels a quarter.
+        const __m128i lo = _mm_unpacklo_epi8(take, take), hi = _mm_unpackhi_epi8(take, take);
+        const __m128i sel[4] = {_mm_unpacklo_epi16(lo, lo), _mm_unpackhi_epi16(lo, lo), _mm_unpacklo_epi16(hi, hi),
+                                _mm_unpackhi_epi16(hi, hi)};
+        __m128i cls[4];
+        for (int j = 0; j < 4; ++j) cls[j] = Classify4(v[j], refRgba_.data(), refs, thresholdSq_);
+        for (int k = 0; k <= refs; ++k) {
+            const __m128i key = _mm_set1_epi32(k);
+            __m128i hits = zero;
+            for (int j = 0; j < 4; ++j) hits = _mm_add_epi32(hits, _mm_and_si128(sel[j], _mm_cmpeq_epi32(cls[j], key)));
+            __m128i* at = reinterpret_cast<__m128i*>(lanes.data() + 4 * k);
+            _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), hits));
+        }
+    }
+    for (size_t k = 0; k < lanes.size(); ++k) counts_[k / 4] -= lanes[k];
+    counts_[size_t(refs)] += unpainted;
     return i;
 }
 #endif

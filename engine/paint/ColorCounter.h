@@ -56,6 +56,10 @@ private:
     // took, a multiple of four).
     void CountRuns(const TexelChange* changes, size_t n, const uint32_t* pixels);
     size_t CountFours(const TexelChange* changes, size_t n, const uint32_t* pixels);
+    // Recount's two ways over the texels: one at a time from `from`; and sixteen at a time,
+    // returning how many it took (a multiple of sixteen).
+    void CountTexels(const uint32_t* px, const uint8_t* painted, size_t from, size_t n);
+    size_t CountSixteens(const uint32_t* px, const uint8_t* painted, size_t n);
     bool Stale();
     void BuildMask();
 

@@ -280,6 +280,58 @@ TEST_F(PaintFixture, CountsAfterAFillMatchTheTexels) {
     EXPECT_EQ(counter->GetCount(red), counter->Total()) << "the last fill replaced every texel";
 }
 
+// A recount from scratch against the texels read one by one, on sizes whose rows do not come in
+// whole groups of texels, with soft dabs of several colours (many values, short runs) and a hard
+// one last (a wide run of one value).
+TEST_F(PaintFixture, RecountMatchesTheTexelsAtAnySize) {
+    ColorReference* blue = world.CreateObject("blue")->AddComponent<ColorReference>();
+    blue->color = {0, 0, 1, 1};
+    const std::vector<ColorReference*> refs = {red, white, blue};
+    auto nearest = [&](uint32_t texel) {
+        int best = -1, bestD = 650 + 1;  // within the threshold: floor((0.1 * 255)^2)
+        for (size_t r = 0; r < refs.size(); ++r) {
+            const uint32_t want = PackColor(refs[r]->color);
+            int d = 0;
+            for (int c = 0; c < 4; ++c) {
+                int k = int((texel >> (8 * c)) & 255) - int((want >> (8 * c)) & 255);
+                d += k * k;
+            }
+            if (d < bestD) bestD = d, best = int(r);
+        }
+        return best;
+    };
+    const int sizes[][2] = {{64, 64}, {37, 23}, {16, 1}, {5, 3}, {200, 9}};
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> u(0, 1);
+    int redSeen = 0;
+    for (const auto& size : sizes) {
+        tex->SetSize(size[0], size[1]);
+        const Color palette[] = {{1, 0, 0, 1}, {0, 0, 1, 1}, {0.98f, 0.02f, 0.03f, 1}, {0.5f, 0.2f, 0.9f, 1}};
+        for (int i = 0; i < 40; ++i) {
+            sphere->color = palette[rng() % 4];
+            const bool hard = i == 39;  // last, so that its run of one value stays
+            sphere->hardness = hard ? 1 : u(rng);
+            sphere->opacity = hard ? 1 : 0.3f + 0.7f * u(rng);
+            sphere->radius = hard ? 0.6f : 0.1f + 0.3f * u(rng);
+            sphere->HitPoint(At(2 * u(rng), 2 * u(rng)));
+        }
+        std::vector<int> want(refs.size() + 1, 0);
+        const auto& px = tex->texture()->pixels;
+        const auto& cover = tex->coverage();
+        for (size_t i = 0; i < px.size(); ++i) {
+            if (!cover[i]) continue;
+            int k = tex->painted(i) ? nearest(px[i]) : -1;
+            ++want[k < 0 ? refs.size() : size_t(k)];
+        }
+        counter->Recount();
+        const std::string at = std::to_string(size[0]) + "x" + std::to_string(size[1]);
+        for (size_t r = 0; r < refs.size(); ++r) EXPECT_EQ(counter->GetCount(refs[r]), want[r]) << at << " ref " << r;
+        redSeen += want[0];
+        EXPECT_EQ(counter->Total(), tex->coveredTexels()) << at;
+    }
+    EXPECT_GT(redSeen, 0);
+}
+
 TEST_F(PaintFixture, TextureIsMarkedChangedOncePerFrame) {
     world.Step(1.0f / 60);
     uint64_t v = tex->texture()->version();
