@@ -94,56 +94,133 @@ void CpuBackend::DrawNow(const DrawList& list, const DrawCmd& c) {
     }
 }
 
-void CpuBackend::Replay(const FrameRecord& record, const ScreenBox& box, int firstRow) {
-    raster_->SetBounds(box.x0, box.y0, box.x1, box.y1);
-    const DrawList& list = record.list();
-    for (const RecordedCall& c : record.calls()) {
-        switch (c.kind) {
-            case RecordedCall::Clear: raster_->Clear(c.clearColor); break;
-            case RecordedCall::ClearMask: raster_->ClearMask(); break;
-            case RecordedCall::Mask:
-            case RecordedCall::Draw:
-                if (c.box.Intersect(box).empty()) break;
-                ClipTo(*raster_, c.clip);
-                if (c.kind == RecordedCall::Mask) {
-                    MaskNow(list, c.cmd);
-                    break;
-                }
-                DrawNow(list, c.cmd);
-                // Counted in the first strip of the rectangle that draws the call.
-                if (c.cmd.kind == DrawCmd::Triangles && std::max(c.box.y0, firstRow) >= box.y0)
-                    triangles_ += c.cmd.indexCount / 3;
-                break;
-        }
+namespace {
+// A masked call at or after `from` reads marks made before it.
+bool MarksReadFrom(const std::vector<RecordedCall>& calls, size_t from) {
+    for (size_t i = from; i < calls.size(); ++i) {
+        if (calls[i].kind == RecordedCall::ClearMask) return false;
+        if (calls[i].kind == RecordedCall::Draw && calls[i].cmd.paint.mask != DrawMask::None) return true;
     }
+    return false;
+}
+}  // namespace
+
+size_t CpuBackend::LastCover(const FrameRecord& record, const ScreenBox& box) {
+    const auto& covers = record.covers();
+    for (auto it = covers.rbegin(); it != covers.rend(); ++it)
+        if (record.calls()[*it].cover.Intersect(box) == box) return *it;
+    return 0;
+}
+
+void CpuBackend::ReplayCall(const FrameRecord& record, size_t i, const ScreenBox& box, int firstRow) {
+    const RecordedCall& c = record.calls()[i];
+    switch (c.kind) {
+        case RecordedCall::Clear: raster_->Clear(c.clearColor); return;
+        case RecordedCall::ClearMask: raster_->ClearMask(); return;
+        case RecordedCall::Mask:
+            if (c.box.Intersect(box).empty()) return;
+            ClipTo(*raster_, c.clip);
+            MaskNow(record.list(), c.cmd);
+            return;
+        case RecordedCall::Draw: break;
+    }
+    ScreenBox visible = c.box.Intersect(box);
+    if (visible.empty()) return;
+    if (damageTracking) {
+        // Only what no later opaque rectangle hides (the box already lies inside the call's clip).
+        visible = record.Uncovered(i, visible);
+        if (visible.empty()) return;
+        raster_->SetClip(visible.x0, visible.y0, visible.x1, visible.y1);
+    } else {
+        ClipTo(*raster_, c.clip);
+    }
+    DrawNow(record.list(), c.cmd);
+    // Counted in the first strip of the rectangle that draws the call.
+    if (c.cmd.kind == DrawCmd::Triangles && std::max(c.box.y0, firstRow) >= box.y0) triangles_ += c.cmd.indexCount / 3;
+}
+
+bool CpuBackend::Replay(const FrameRecord& record, const ScreenBox& box, int firstRow, size_t restoreUnder,
+                        size_t saveUnder) {
+    raster_->SetBounds(box.x0, box.y0, box.x1, box.y1);
+    const auto& calls = record.calls();
+    // Nothing under the last call that covers the strip shows; nor under the backdrop's top.
+    size_t from = damageTracking ? LastCover(record, box) : 0;
+    if (restoreUnder > from) {
+        backdrop_.Restore(frame_, box);
+        restored_ += box.area();
+        from = restoreUnder;
+    }
+    // The marks a masked call reads, when the calls that made them are not drawn.
+    if (from && MarksReadFrom(calls, from))
+        for (size_t i = 0; i < from; ++i)
+            if (calls[i].kind == RecordedCall::Mask || calls[i].kind == RecordedCall::ClearMask)
+                ReplayCall(record, i, box, firstRow);
+    bool saved = false;
+    for (size_t i = from; i < calls.size(); ++i) {
+        if (i == saveUnder && i > from) {
+            backdrop_.Save(frame_, box);
+            saved = true;
+        }
+        ReplayCall(record, i, box, firstRow);
+    }
+    return saved;
+}
+
+size_t CpuBackend::PlanBackdrop(const FrameRecord& now, size_t firstChanged, const std::vector<ScreenBox>& damage) {
+    size_t last = lastFirstChanged_;
+    lastFirstChanged_ = firstChanged;
+    if (!damageTracking || !backdrop_.Fits(frame_.width, frame_.height) || firstChanged < backdrop_.calls())
+        backdrop_.Drop();
+    // Saved again under the first call that changes when the same call was the first to change
+    // the frame before, above calls that draw something, and much of the screen changes.
+    long long area = 0;
+    for (const ScreenBox& b : damage) area += b.area();
+    const auto& calls = now.calls();
+    bool worth = damageTracking && firstChanged == last && firstChanged > backdrop_.calls() &&
+                 firstChanged < calls.size() && area * 4 >= (long long)frame_.width * frame_.height &&
+                 std::any_of(calls.begin(), calls.begin() + long(firstChanged),
+                             [](const RecordedCall& c) { return c.kind == RecordedCall::Draw; });
+    if (worth) backdrop_.Start(firstChanged, frame_.width, frame_.height);
+    return backdrop_.calls();
 }
 
 void CpuBackend::EndFrame() {
     const FrameRecord& now = records_[current_];
     const ScreenBox whole{0, 0, frame_.width, frame_.height};
     std::vector<ScreenBox> damage{whole};
+    size_t firstChanged = 0;
     if (damageTracking && haveLast_) {
-        damage = now.DamageSince(records_[current_ ^ 1],
-                                 [this](const Texture2D* t, uint64_t from, uint64_t to, bool& known) {
-                                     TexelRect r;
-                                     known = textures_.LastChange(t, from, to, r);
-                                     return r;
-                                 });
+        damage = now.DamageSince(
+            records_[current_ ^ 1],
+            [this](const Texture2D* t, uint64_t from, uint64_t to, bool& known) {
+                TexelRect r;
+                known = textures_.LastChange(t, from, to, r);
+                return r;
+            },
+            &firstChanged);
         long long area = 0;
         for (const ScreenBox& b : damage) area += b.area();
         if (area * 2 > whole.area()) damage = {whole};
     }
+    size_t under = PlanBackdrop(now, firstChanged, damage);
     ScreenBox changed;
-    redrawn_ = 0;
+    redrawn_ = restored_ = 0;
     for (const ScreenBox& b : damage) {
         ScreenBox box = b.Intersect(whole);
         if (box.empty()) continue;
+        bool restore = under && backdrop_.Holds(box);
+        bool saved = under && !restore;
         int rows = stripPixels > 0 ? int(std::max(1L, stripPixels / (box.x1 - box.x0))) : box.y1 - box.y0;
-        for (int y = box.y0; y < box.y1; y += rows)
-            Replay(now, {box.x0, y, box.x1, std::min(box.y1, y + rows)}, box.y0);
+        for (int y = box.y0; y < box.y1; y += rows) {
+            ScreenBox strip{box.x0, y, box.x1, std::min(box.y1, y + rows)};
+            bool s = Replay(now, strip, box.y0, restore ? under : 0, restore || !under ? size_t(-1) : under);
+            saved = saved && s;
+        }
+        if (saved) backdrop_.Held(box);
         changed = changed.Union(box);
         redrawn_ += box.area();
     }
+    backdrop_.EndFrame();
     haveLast_ = true;
     raster_->SetBounds(0, 0, frame_.width, frame_.height);
     stats.triangles = triangles_;

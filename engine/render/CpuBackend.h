@@ -4,6 +4,7 @@
 // GPU backend is compared with, and the fallback where there is no GPU.
 #include <memory>
 
+#include "engine/render/FrameBackdrop.h"
 #include "engine/render/FrameDamage.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/RenderBackend.h"
@@ -29,7 +30,10 @@ public:
 
     // The calls of a frame are kept and drawn at its end, only inside the screen rectangles where
     // they differ from the last frame's (FrameDamage.h): while a player paints, a frame costs what
-    // changed, not the screen's size. Off: every frame drawn whole (the reference in tests).
+    // changed, not the screen's size. A call is not drawn where a later opaque rectangle hides
+    // it, and while only the calls at the top of the list change, what lies under them comes
+    // from a copy saved the frame before (FrameBackdrop.h). Off: every call of every frame drawn
+    // whole (the reference in tests).
     bool damageTracking = true;
     // A rectangle is redrawn in strips of about this many pixels (whole rows of it): the pixels
     // a strip's calls blend over one another stay in the cache instead of going out to memory
@@ -37,6 +41,9 @@ public:
     long stripPixels = 64 * 1024;
     // The pixels the last frame redrew (the whole frame when it was drawn whole).
     long long redrawnPixels() const { return redrawn_; }
+    // The pixels of the last frame copied from the saved backdrop instead of drawn.
+    long long restoredPixels() const { return restored_; }
+    const FrameBackdrop& backdrop() const { return backdrop_; }
 
     // Prepares a texture for drawing; returns the backend's copy (premultiplied alpha), reading
     // the texels again only when the texture's version changed since the last call (inside the
@@ -51,8 +58,16 @@ private:
 
     void MaskNow(const DrawList& list, const DrawCmd& cmd);
     void DrawNow(const DrawList& list, const DrawCmd& cmd);
-    // The calls inside `box`, a strip of a rectangle whose rows start at firstRow.
-    void Replay(const FrameRecord& record, const ScreenBox& box, int firstRow);
+    // Which calls of this frame the backdrop lies under (0: none), starting it again when the
+    // same calls begin the frame as the last one and a large part of it changes above them.
+    size_t PlanBackdrop(const FrameRecord& now, size_t firstChanged, const std::vector<ScreenBox>& damage);
+    // The calls inside `box`, a strip of a rectangle whose rows start at firstRow. Above the
+    // first `restoreUnder` calls the strip starts from the backdrop; with saveUnder, what lies
+    // under the first saveUnder calls is saved into it. Returns whether it was.
+    bool Replay(const FrameRecord& record, const ScreenBox& box, int firstRow, size_t restoreUnder, size_t saveUnder);
+    // The last call that covers all of `box` (0: none does).
+    static size_t LastCover(const FrameRecord& record, const ScreenBox& box);
+    void ReplayCall(const FrameRecord& record, size_t i, const ScreenBox& box, int firstRow);
 
     Texture2D frame_;
     std::unique_ptr<Rasterizer> raster_;
@@ -60,7 +75,9 @@ private:
     FrameRecord records_[2];  // this frame's calls and the last frame's
     int current_ = 0;
     bool haveLast_ = false;
-    long long redrawn_ = 0;
+    FrameBackdrop backdrop_;
+    size_t lastFirstChanged_ = 0;
+    long long redrawn_ = 0, restored_ = 0;
     long long triangles_ = 0;  // of the calls redrawn this frame
 };
 

@@ -56,6 +56,7 @@ void FrameRecord::Begin(int width, int height) {
     clip_ = {0, 0, -1, -1};
     list_.Clear();
     calls_.clear();
+    covers_.clear();
 }
 
 ScreenBox FrameRecord::Clipped(ScreenBox b) const {
@@ -129,6 +130,8 @@ void FrameRecord::Clear(uint32_t opaque) {
     d.Value(opaque);
     c.digest = d.h;
     c.box = {0, 0, w_, h_};  // the whole frame, whatever the clip
+    c.cover = c.box;
+    covers_.push_back(calls_.size() - 1);
 }
 
 void FrameRecord::Mask(const DrawList& list, const DrawCmd& cmd) {
@@ -137,8 +140,69 @@ void FrameRecord::Mask(const DrawList& list, const DrawCmd& cmd) {
 
 void FrameRecord::ClearMask() { Add(RecordedCall::ClearMask, nullptr, nullptr); }
 
+namespace {
+// The pixels whose centres lie inside two triangles that make up an axis-aligned rectangle (the
+// UI's images), whatever the rasteriser's rule on their shared edge; empty for any other shape.
+ScreenBox RectangleInside(const DrawVertex* v, uint32_t count, const int* idx, uint32_t indexCount) {
+    if (count != 4 || indexCount != 6) return {};
+    float xs[2] = {v[0].x, v[0].x}, ys[2] = {v[0].y, v[0].y};
+    for (int i = 1; i < 4; ++i) {
+        xs[0] = std::min(xs[0], v[i].x), xs[1] = std::max(xs[1], v[i].x);
+        ys[0] = std::min(ys[0], v[i].y), ys[1] = std::max(ys[1], v[i].y);
+    }
+    // Every vertex a corner and every corner a vertex.
+    int seen = 0;
+    for (int i = 0; i < 4; ++i) {
+        bool onX = v[i].x == xs[0] || v[i].x == xs[1], onY = v[i].y == ys[0] || v[i].y == ys[1];
+        if (!onX || !onY) return {};
+        seen |= 1 << ((v[i].x == xs[1]) + 2 * (v[i].y == ys[1]));
+    }
+    if (seen != 15) return {};
+    // Two triangles of three corners each that share a diagonal.
+    int shared = 0, sharedMask = 0;
+    for (int i = 0; i < 6; ++i)
+        if (idx[i] < 0 || idx[i] > 3) return {};
+    for (int t = 0; t < 2; ++t)
+        if (idx[3 * t] == idx[3 * t + 1] || idx[3 * t] == idx[3 * t + 2] || idx[3 * t + 1] == idx[3 * t + 2]) return {};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 3; j < 6; ++j)
+            if (idx[i] == idx[j]) ++shared, sharedMask |= 1 << idx[i];
+    if (shared != 2) return {};
+    int a = __builtin_ctz(unsigned(sharedMask)), b = 31 - __builtin_clz(unsigned(sharedMask));
+    if (v[a].x == v[b].x || v[a].y == v[b].y) return {};
+    if (!(xs[1] - xs[0] < 1e7f && ys[1] - ys[0] < 1e7f)) return {};
+    return {CeilI(xs[0]), CeilI(ys[0]), FloorI(xs[1]), FloorI(ys[1])};
+}
+}  // namespace
+
 void FrameRecord::Draw(const DrawList& list, const DrawCmd& cmd) {
-    if (cmd.kind == DrawCmd::Triangles || cmd.kind == DrawCmd::Band) Add(RecordedCall::Draw, &list, &cmd);
+    if (cmd.kind != DrawCmd::Triangles && cmd.kind != DrawCmd::Band) return;
+    RecordedCall& c = Add(RecordedCall::Draw, &list, &cmd);
+    const DrawCmd& k = c.cmd;
+    bool opaque = k.kind == DrawCmd::Triangles && !k.paint.texture && k.paint.mask == DrawMask::None &&
+                  (k.paint.color >> 24) == 255;
+    if (!opaque) return;
+    const int* idx = k.sharedIndices ? k.sharedIndices : list_.indices.data() + k.indexFirst;
+    c.cover = Clipped(RectangleInside(list_.vertices.data() + k.first, k.count, idx, k.indexCount));
+    if (!c.cover.empty()) covers_.push_back(calls_.size() - 1);
+}
+
+ScreenBox FrameRecord::Showing(size_t i, const ScreenBox& b) const {
+    // A mask changes what the masked calls after it show, covers or not.
+    return calls_[i].kind == RecordedCall::Draw ? Uncovered(i, b) : b;
+}
+
+ScreenBox FrameRecord::Uncovered(size_t after, ScreenBox b) const {
+    auto from = std::upper_bound(covers_.begin(), covers_.end(), after);
+    for (auto it = from; it != covers_.end() && !b.empty(); ++it) {
+        const ScreenBox& c = calls_[*it].cover;
+        bool acrossX = c.x0 <= b.x0 && c.x1 >= b.x1, acrossY = c.y0 <= b.y0 && c.y1 >= b.y1;
+        if (acrossX && c.y0 <= b.y0 && c.y1 > b.y0) b.y0 = c.y1;
+        else if (acrossX && c.y1 >= b.y1 && c.y0 < b.y1) b.y1 = c.y0;
+        else if (acrossY && c.x0 <= b.x0 && c.x1 > b.x0) b.x0 = c.x1;
+        else if (acrossY && c.x1 >= b.x1 && c.x0 < b.x1) b.x1 = c.x0;
+    }
+    return b.empty() ? ScreenBox{} : b;
 }
 
 namespace {
@@ -213,22 +277,29 @@ bool Same(const RecordedCall& a, const RecordedCall& b) {
 }
 }  // namespace
 
-void FrameRecord::Differs(const RecordedCall& a, const RecordedCall& b, const TextureChange& changed,
-                          std::vector<ScreenBox>& out) const {
+void FrameRecord::Differs(const FrameRecord& before, size_t i, size_t j, const TextureChange& changed,
+                          std::vector<ScreenBox>& out, size_t& first) const {
+    const RecordedCall &a = calls_[i], &b = before.calls_[j];
+    ScreenBox now, was;
     if (!Same(a, b)) {
-        out.push_back(a.box);
-        out.push_back(b.box);
-        return;
+        now = a.box;
+        was = b.box;
+    } else if (const Texture2D* tex = a.cmd.paint.texture; tex && a.textureVersion != b.textureVersion) {
+        bool known = false;
+        TexelRect r = changed(tex, b.textureVersion, a.textureVersion, known);
+        if (!known) now = a.box;
+        else if (!r.empty()) now = TexelsOnScreen(a, r);
     }
-    const Texture2D* tex = a.cmd.paint.texture;
-    if (!tex || a.textureVersion == b.textureVersion) return;
-    bool known = false;
-    TexelRect r = changed(tex, b.textureVersion, a.textureVersion, known);
-    if (!known) out.push_back(a.box);
-    else if (!r.empty()) out.push_back(TexelsOnScreen(a, r));
+    if (now.empty() && was.empty()) return;
+    first = std::min(first, i);
+    out.push_back(Showing(i, now));
+    out.push_back(before.Showing(j, was));
 }
 
-std::vector<ScreenBox> FrameRecord::DamageSince(const FrameRecord& before, const TextureChange& changed) const {
+std::vector<ScreenBox> FrameRecord::DamageSince(const FrameRecord& before, const TextureChange& changed,
+                                                size_t* firstChanged) const {
+    size_t first = calls_.size();
+    if (firstChanged) *firstChanged = 0;
     // A frame that does not start from a clear keeps what was there: only a whole redraw is the same.
     bool cleared = !calls_.empty() && calls_.front().kind == RecordedCall::Clear;
     if (before.w_ != w_ || before.h_ != h_ || !cleared) return {{0, 0, w_, h_}};
@@ -239,16 +310,18 @@ std::vector<ScreenBox> FrameRecord::DamageSince(const FrameRecord& before, const
     // The calls both frames begin and end with line up one to one; what lies between them is
     // compared pair by pair when both frames have as many, else all of it differs.
     size_t p = 0;
-    for (; p < n && p < m && Same(now[p], was[p]); ++p) Differs(now[p], was[p], changed, out);
+    for (; p < n && p < m && Same(now[p], was[p]); ++p) Differs(before, p, p, changed, out, first);
     size_t s = 0;
     for (; s < n - p && s < m - p && Same(now[n - 1 - s], was[m - 1 - s]); ++s)
-        Differs(now[n - 1 - s], was[m - 1 - s], changed, out);
+        Differs(before, n - 1 - s, m - 1 - s, changed, out, first);
     if (n - p - s == m - p - s) {
-        for (size_t i = p; i < n - s; ++i) Differs(now[i], was[i], changed, out);
+        for (size_t i = p; i < n - s; ++i) Differs(before, i, i, changed, out, first);
     } else {
-        for (size_t i = p; i < n - s; ++i) out.push_back(now[i].box);
-        for (size_t i = p; i < m - s; ++i) out.push_back(was[i].box);
+        first = std::min(first, p);
+        for (size_t i = p; i < n - s; ++i) out.push_back(Showing(i, now[i].box));
+        for (size_t i = p; i < m - s; ++i) out.push_back(before.Showing(i, was[i].box));
     }
+    if (firstChanged) *firstChanged = first;
     return MergeBoxes(std::move(out));
 }
 

@@ -5,7 +5,8 @@
 // of the calls that differ are the damage. A call that only reads texels that changed damages
 // only where those texels land on screen. Redrawing the damage with every call of the frame,
 // clipped to it, gives the same pixels as drawing the whole frame, because a pixel depends only on
-// the calls whose boxes hold it.
+// the calls whose boxes hold it. A call that paints an opaque rectangle hides what the calls
+// before it drew there, so a change wholly under it damages nothing.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -34,6 +35,7 @@ struct RecordedCall {
     uint32_t clearColor = 0;
     uint64_t digest = 0;          // everything the call draws but the texels of its texture
     ScreenBox box;                // the pixels it can change
+    ScreenBox cover;              // the pixels it sets whatever lay under them (a Clear, an opaque rectangle)
     uint64_t textureVersion = 0;  // of cmd.paint.texture when the call was made
 };
 
@@ -56,22 +58,33 @@ public:
     const std::vector<RecordedCall>& calls() const { return calls_; }
 
     // The screen rectangles where this frame differs from `before` (a frame of the same size),
-    // merged into a few; the whole frame when most of it changed.
-    std::vector<ScreenBox> DamageSince(const FrameRecord& before, const TextureChange& changed) const;
+    // merged into a few; the whole frame when most of it changed. firstChanged, when given, is the
+    // number of calls this frame begins with that draw what the same calls of `before` drew.
+    std::vector<ScreenBox> DamageSince(const FrameRecord& before, const TextureChange& changed,
+                                       size_t* firstChanged = nullptr) const;
+    // What is left of `b` once the covers of the calls after the first `after` are taken out of
+    // it, as far as that leaves a rectangle.
+    ScreenBox Uncovered(size_t after, ScreenBox b) const;
+    // Indices of the calls with a cover, in order.
+    const std::vector<size_t>& covers() const { return covers_; }
 
 private:
     RecordedCall& Add(RecordedCall::Kind kind, const DrawList* list, const DrawCmd* cmd);
     ScreenBox Clipped(ScreenBox b) const;
+    // What of call i's change in `b` can show: a drawn call's, where no later cover hides it.
+    ScreenBox Showing(size_t i, const ScreenBox& b) const;
     // Where the texels inside `texels` land on screen through the call's triangles.
     ScreenBox TexelsOnScreen(const RecordedCall& call, TexelRect texels) const;
-    // Adds where call a of this frame differs from call b of the one before.
-    void Differs(const RecordedCall& a, const RecordedCall& b, const TextureChange& changed,
-                 std::vector<ScreenBox>& out) const;
+    // Where call i of this frame differs from call j of the one before, left out what later
+    // covers hide in each frame; first becomes i when they differ at all.
+    void Differs(const FrameRecord& before, size_t i, size_t j, const TextureChange& changed,
+                 std::vector<ScreenBox>& out, size_t& first) const;
 
     int w_ = 0, h_ = 0;
     Rect clip_{0, 0, -1, -1};
     DrawList list_;
     std::vector<RecordedCall> calls_;
+    std::vector<size_t> covers_;
 };
 
 // The boxes merged while that costs little more area, then into one when there are many.

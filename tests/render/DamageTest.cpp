@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,7 +25,9 @@
 #include "engine/render/SpriteMask.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/PlayContext.h"
 #include "game/services/ThreadDispatcher.h"
+#include "game/ui/UIManager.h"
 #include "game/vocab/Names.h"
 #include "game/vocab/StoredKeys.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -95,15 +98,20 @@ TEST(DamageTracking, EveryFrameOfAPlayedPictureEqualsAWholeRedraw) {
     // halved levels of their paint.
     for (Case c : {Case{360, 640, 0}, Case{384, 512, 7}}) {
         SCOPED_TRACE("picture " + std::to_string(c.picture) + " at " + std::to_string(c.w));
-        PlayedPicture game(c.w, c.h, c.picture, "trace,paint");
+        PlayedPicture game(c.w, c.h, c.picture, "trace,paint,next");
         ASSERT_NE(game.backend(), nullptr);
         WholeRedraw whole;
         game.world->AddSystem(&whole);
-        int compared = 0, partial = 0;
+        int compared = 0, partial = 0, fromBackdrop = 0;
+        bool completing = false;
         for (int f = 0; f < 60 * 120 && !game.bot->done() && !game.bot->failed(); ++f) {
-            whole.on = f % 4 == 0;
+            // Every frame of the completion screen's fade, which is drawn from the saved backdrop.
+            whole.on = f % 4 == 0 || completing;
             game.Frame();
+            UIManager* screen = play::Screen();
+            completing = screen && screen->CompleteScreen && screen->CompleteScreen->activeInHierarchy();
             if (!whole.on) continue;
+            fromBackdrop += game.backend()->restoredPixels() > 0;
             int x = 0, y = 0;
             int d = MaxDifference(game.platform->renderer().frame(), whole.renderer.frame(), x, y);
             if (d > 2 && std::getenv("DAMAGE_DUMP")) {
@@ -117,6 +125,7 @@ TEST(DamageTracking, EveryFrameOfAPlayedPictureEqualsAWholeRedraw) {
         game.world->RemoveSystem(&whole);
         EXPECT_TRUE(game.bot->done());
         EXPECT_GT(partial, compared / 2) << "most frames redraw part of the screen";
+        EXPECT_GT(fromBackdrop, 20) << "the fade starts from the backdrop";
     }
 }
 
@@ -201,4 +210,151 @@ TEST_F(SceneFixture, GrowingMasksAndChangedTexelsRedrawAsAWholeFrameDoes) {
         partial += backend->redrawnPixels() < W * H;
     }
     EXPECT_GT(partial, 6);
+}
+
+// The backend's two shortcuts, a frame at a time against the same calls drawn whole: an opaque
+// rectangle hides what lies under it, and while only the calls at the top change (a screen
+// fading in), what lies under them comes from the copy saved the frame before.
+namespace {
+
+struct TwoBackends {
+    static constexpr int W = 96, H = 128;
+    CpuBackend quick, whole;
+    DrawList list;
+    std::shared_ptr<Texture2D> art = std::make_shared<Texture2D>(32, 32);
+    TwoBackends() {
+        whole.damageTracking = false;
+        quick.stripPixels = whole.stripPixels = 7 * W;  // strips that cut through every rectangle
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) art->SetPixel(x, y, 0xFF000000u | uint32_t(x * 8) | uint32_t(y * 8) << 8);
+    }
+    struct Drawer {
+        CpuBackend& to;
+        DrawList& list;
+        void Rect(float x0, float y0, float x1, float y1, uint32_t premul, const Texture2D* tex = nullptr,
+                  DrawMask mask = DrawMask::None) {
+            DrawPaint p;
+            p.color = premul;
+            p.texture = tex;
+            p.mask = mask;
+            float tw = tex ? float(tex->width) : 0, th = tex ? float(tex->height) : 0;
+            DrawVertex v[4] = {{x0, y0, 0, 0}, {x1, y0, tw, 0}, {x1, y1, tw, th}, {x0, y1, 0, th}};
+            list.Quad(p, v);
+            if (premul == 0) to.Mask(list, list.cmds.back());  // no colour: a mask
+            else to.Draw(list, list.cmds.back());
+        }
+    };
+    // Both backends draw the frame; returns the largest channel difference between them.
+    template <class F>
+    int Frame(F&& draw) {
+        for (CpuBackend* b : {&quick, &whole}) {
+            list.Clear();
+            b->BeginFrame(W, H);
+            b->Clear(0xFF202020u);
+            Drawer d{*b, list};
+            draw(d);
+            b->EndFrame();
+        }
+        int x = 0, y = 0;
+        return MaxDifference(quick.Frame(), whole.Frame(), x, y);
+    }
+    // A picture of many calls, moved by `shift` pixels.
+    void Picture(Drawer& d, float shift = 0) {
+        d.Rect(4 + shift, 6, 60 + shift, 70, 0xFFFFFFFFu, art.get());
+        for (int i = 0; i < 6; ++i) d.Rect(10.5f + 9 * i, 40.25f + 5 * i, 30.5f + 9 * i, 90, 0x80402010u);
+    }
+};
+
+// A premultiplied colour of the given alpha.
+uint32_t Tint(int alpha, int r = 200, int g = 200, int b = 200) {
+    return uint32_t(alpha) << 24 | uint32_t(b * alpha / 255) << 16 | uint32_t(g * alpha / 255) << 8 |
+           uint32_t(r * alpha / 255);
+}
+
+}  // namespace
+
+TEST(DamageShortcuts, AFadeOverAStillPictureIsDrawnFromTheSavedBackdrop) {
+    TwoBackends b;
+    // The fade: a full-screen gray and a card over the picture, their alpha rising to opaque.
+    auto fade = [&](int alpha) {
+        return [&b, alpha](TwoBackends::Drawer& d) {
+            b.Picture(d);
+            d.Rect(0, 0, TwoBackends::W, TwoBackends::H, Tint(alpha));
+            d.Rect(20, 30, 70, 90, Tint(alpha, 240, 120, 60));
+        };
+    };
+    ASSERT_EQ(b.Frame(fade(0)), 0);
+    int restored = 0;
+    for (int a = 17; a <= 255; a += 17) {
+        ASSERT_EQ(b.Frame(fade(a)), 0) << "alpha " << a;
+        restored += b.quick.restoredPixels() > 0;
+    }
+    EXPECT_GE(restored, 12) << "all but the first two fade frames start from the backdrop";
+    EXPECT_TRUE(b.quick.backdrop().allocated());
+
+    // Under the opaque screen the picture may move: nothing of it shows, so nothing is redrawn.
+    ASSERT_EQ(b.Frame([&](TwoBackends::Drawer& d) {
+        b.Picture(d, 3);
+        d.Rect(0, 0, TwoBackends::W, TwoBackends::H, Tint(255));
+        d.Rect(20, 30, 70, 90, Tint(255, 240, 120, 60));
+    }),
+              0);
+    EXPECT_EQ(b.quick.redrawnPixels(), 0);
+    // Its copy goes once it has not been used for a while.
+    for (int f = 0; f < FrameBackdrop::kIdleFrames; ++f)
+        b.Frame([&](TwoBackends::Drawer& d) {
+            b.Picture(d, 3);
+            d.Rect(0, 0, TwoBackends::W, TwoBackends::H, Tint(255));
+        });
+    EXPECT_FALSE(b.quick.backdrop().allocated());
+}
+
+TEST(DamageShortcuts, ChangesUnderOrBesideCoversGiveTheWholeRedrawsPixels) {
+    using D = TwoBackends::Drawer;
+    const int W = TwoBackends::W, H = TwoBackends::H;
+    // Each case is a run of frames; every frame must equal the whole redraw.
+    struct Case {
+        const char* name;
+        std::function<void(TwoBackends&, D&, int)> frame;
+    };
+    const Case cases[] = {
+        {"the picture moves now and then while a fade stands over it",
+         [&](TwoBackends& b, D& d, int f) {
+             b.Picture(d, float(f / 4));
+             d.Rect(0, 0, W, H, Tint(std::min(255, 40 + 10 * f)));
+         }},
+        {"a fade whose first changed call moves down the list",
+         [&](TwoBackends& b, D& d, int f) {
+             b.Picture(d);
+             if (f > 4) d.Rect(5, 5, 50, 50, 0xFF0000FFu);
+             d.Rect(0, 0, W, H, Tint(10 * f));
+         }},
+        {"an opaque strip over part of a moving call",
+         [&](TwoBackends& b, D& d, int f) {
+             b.Picture(d, float(f));
+             d.Rect(0, 100.5f, W, H, 0xFFFFFFFFu);
+             d.Rect(0.25f, 0.75f, 50.5f, 20.5f, 0xFF00FF00u);
+         }},
+        {"a masked call drawn over a cover",
+         [&](TwoBackends&, D& d, int f) {
+             d.Rect(10, 10, 40 + float(f), 60, 0);  // a mask
+             d.Rect(0, 0, W, H, 0xFF0000FFu);
+             d.Rect(0, 0, W, H, 0xFFFF0000u, nullptr, DrawMask::VisibleInside);
+             d.Rect(30, 30, 60, 60 + float(f), 0x80008000u);
+         }},
+        {"a cover that comes and goes",
+         [&](TwoBackends& b, D& d, int f) {
+             b.Picture(d, float(f / 3));
+             if (f % 5 < 3) d.Rect(0, 0, W, 64, 0xFF808080u);
+         }},
+    };
+    for (const Case& c : cases) {
+        TwoBackends b;
+        for (int f = 0; f < 14; ++f) {
+            int d = b.Frame([&](D& to) { c.frame(b, to, f); });
+            if (d == 0) continue;
+            ADD_FAILURE() << c.name << ": frame " << f << " differs by " << d;
+            break;
+        }
+    }
 }

@@ -1,0 +1,52 @@
+#pragma once
+// The frame as it stood under one of its calls, kept where it was drawn: while only the calls at
+// the top of the list change from frame to frame (a screen fading in over the picture), a redraw
+// copies what lies under them from here instead of drawing it all again. Its pixels are allocated
+// when it is first saved into and given back once it has gone unused for a while: a tablet's
+// frame is 12 MiB.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/render/FrameDamage.h"
+#include "engine/render/Texture.h"
+
+namespace cb {
+
+class FrameBackdrop {
+public:
+    // Frames unused before its pixels go.
+    static constexpr int kIdleFrames = 90;
+
+    // The number of calls it lies under; 0: it holds nothing.
+    size_t calls() const { return calls_; }
+    // Starts again, under the first `calls` calls of a frame of width x height.
+    void Start(size_t calls, int width, int height);
+    // Holds nothing any more (the calls under it changed); its pixels stay for a while.
+    void Drop();
+    // Frame size changed or the frame is drawn another way: holds nothing.
+    bool Fits(int width, int height) const { return width == w_ && height == h_; }
+
+    // It holds the frame everywhere inside `box`.
+    bool Holds(const ScreenBox& box) const;
+    // The frame's pixels inside `box` are what lies under the calls: kept from now on (Held says
+    // when a whole rectangle has been saved).
+    void Save(const Texture2D& frame, const ScreenBox& box);
+    void Held(const ScreenBox& box);
+    // Its pixels inside `box` go back into the frame.
+    void Restore(Texture2D& frame, const ScreenBox& box);
+
+    // Ends a frame: counts the frames it went unused and gives its pixels back after kIdleFrames.
+    void EndFrame();
+    bool allocated() const { return pixels_ != nullptr; }
+
+private:
+    std::unique_ptr<uint32_t[]> pixels_;  // not zeroed: only the pages saved into become resident
+    int w_ = 0, h_ = 0;
+    size_t calls_ = 0;
+    std::vector<ScreenBox> held_;
+    bool used_ = false;
+    int idle_ = 0;
+};
+
+}  // namespace cb
