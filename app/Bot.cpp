@@ -145,6 +145,7 @@ Routine Bot::Run() {
         co_await RunStep(steps[current_]);
     }
     if (holding_) Release();
+    while (picturesChecking > 0 && !failed_) co_await NextFrame{};
     if (!failed_) {
         done_ = true;
         Log::Info("Bot: plan done");
@@ -232,6 +233,7 @@ void Bot::ApplyInput(InputState& input) {
 }
 
 Routine Bot::TapAt(Vec2 screen) {
+    while (picturesChecking > 0 && !failed_) co_await NextFrame{};
     Press(screen);
     co_await NextFrame{};
     co_await NextFrame{};

@@ -111,6 +111,8 @@ public:
     unsigned scribbleSeed = 0;
     float areaLimit = 180;
     int pictureAreas = 0;  // the areas of the last picture painted
+    // Finished pictures still being read for faults: taps, and the end of the plan, wait for them.
+    int picturesChecking = 0;
     std::vector<BotAreaRecord>& areaRecords() { return areas_; }
     const std::vector<BotAreaRecord>& areaRecords() const { return areas_; }
 

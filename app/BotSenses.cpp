@@ -5,6 +5,7 @@
 #include "app/BotWait.h"
 
 #include <algorithm>
+#include <optional>
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
@@ -130,9 +131,12 @@ Routine RubUntilDone(Bot& bot, bool& ok) {
     Vec2 finger = PlaySpot();
     bot.Press(finger);
     co_await NextFrame{};
-    RubSteering steering;
-    BotScribble scribble(unsigned(record.area * 7919 + 17) + bot.scribbleSeed * 2654435761u);
-    if (bot.scribbling ? scribble.empty() : steering.empty()) {
+    // Only the way of rubbing the bot uses is worked out.
+    std::optional<RubSteering> steering;
+    std::optional<BotScribble> scribble;
+    if (bot.scribbling) scribble.emplace(unsigned(record.area * 7919 + 17) + bot.scribbleSeed * 2654435761u);
+    else steering.emplace();
+    if (scribble ? scribble->empty() : steering->empty()) {
         bot.Release();
         bot.areaRecords().push_back(record);
         co_return;
@@ -143,7 +147,7 @@ Routine RubUntilDone(Bot& bot, bool& ok) {
             ok = true;
             break;
         }
-        Vec2 want = bot.scribbling ? scribble.Next(finger, Time::deltaTime()) : steering.Next(finger);
+        Vec2 want = scribble ? scribble->Next(finger, Time::deltaTime()) : steering->Next(finger);
         if (OffRoom(want)) {
             bot.Release();
             co_await NextFrame{};
@@ -170,16 +174,22 @@ Routine RubUntilDone(Bot& bot, bool& ok) {
 
 namespace {
 // A picture the bot has finished must show whole: every area in its colour, every colour spot.
-bool CheckFinishedPicture(Bot& bot) {
-    PaintColors* painter = play::Painter();
-    if (!painter) return true;
-    const std::vector<std::string> faults = CompletionCheck::Faults(*painter);
-    if (faults.empty()) return true;
+// Read one area a frame beside the bot's next moves (a tablet's area textures take milliseconds
+// to read); the bot's taps wait until the whole picture has been read.
+Routine CheckFinishedPicture(Bot& bot) {
+    Ref<PaintColors> painter(play::Painter());
+    std::vector<std::string> faults;
+    for (size_t i = 0; painter && i < painter->PaintAreas.size(); ++i) {
+        CompletionCheck::AreaFaults(*painter, i, faults);
+        co_await NextFrame{};
+    }
+    if (painter) CompletionCheck::SpotFaults(*painter, faults);
+    --bot.picturesChecking;
+    if (faults.empty()) co_return;
     for (const std::string& f : faults) Log::Error("Bot: finished picture: " + f);
     std::string why = "the finished picture is not whole: " + faults.front();
     if (faults.size() > 1) why += " (and " + std::to_string(faults.size() - 1) + " more)";
     bot.Fail(why);
-    return false;
 }
 }  // namespace
 
@@ -231,7 +241,8 @@ Routine BotPaint(Bot& bot, int wrong, int limit) {
     }
     if (finishedPicture) {
         co_await Seconds{CompletionCheck::kSettleSeconds - 0.5f};
-        if (!CheckFinishedPicture(bot)) co_return;
+        ++bot.picturesChecking;
+        bot.StartCoroutine(CheckFinishedPicture(bot));
     }
     if (finishedPicture && bot.IsLastStep()) {
         // Ending the run here: stay for the completion screen and its count-up, as a player would.

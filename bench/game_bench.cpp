@@ -114,6 +114,40 @@ struct Game {
     }
 };
 
+// Where a frame's time went: the scene switch (and the events before it), the update (first
+// frames, per-frame calls, routines (the bot's too), tweens, queues), the render, and the rest
+// (end-of-frame routines, destroyed objects, the store's commit, the present). Two stamps sit
+// round the renderer among the world's systems.
+struct FrameSplit {
+    using Clock = std::chrono::steady_clock;
+    struct Stamp : WorldSystem {
+        Clock::time_point begin, render;
+        void BeginFrame(World&) override { begin = Clock::now(); }
+        void Render(World&) override { render = Clock::now(); }
+    };
+    Stamp before, after;
+    Clock::time_point start;
+
+    explicit FrameSplit(Game& game) {
+        WorldSystem* renderer = &game.platform->renderer();
+        game.world->RemoveSystem(renderer);
+        game.world->AddSystem(&before);
+        game.world->AddSystem(renderer);
+        game.world->AddSystem(&after);
+    }
+    void Begin() { start = Clock::now(); }
+    // "switch 0.10, update 1.20, render 5.00, rest 0.30" (ms) for the frame just ended.
+    std::string Describe() const {
+        auto ms = [](Clock::time_point a, Clock::time_point b) {
+            return std::chrono::duration<double>(b - a).count() * 1e3;
+        };
+        char out[96];
+        std::snprintf(out, sizeof out, "switch %.2f, update %.2f, render %.2f, rest %.2f", ms(start, before.begin),
+                      ms(before.begin, before.render), ms(before.render, after.render), ms(after.render, Clock::now()));
+        return out;
+    }
+};
+
 // whole: every frame drawn whole, as a frame where everything moves is (what the redraw of only
 // the changed rectangles saves, and the rasteriser's own speed).
 void GameFrame(benchmark::State& state, Pick pick, Phase phase, bool whole = false) {
@@ -148,10 +182,14 @@ void BM_GameFrame_PaintingStarts_First(benchmark::State& state) {
         // Every frame drawn and timed; the worst from the last five of the tracing to a second
         // into the painting counts.
         std::vector<double> times;
+        std::vector<std::string> splits;
+        FrameSplit split(game);
         auto timed = [&] {
             auto t0 = std::chrono::steady_clock::now();
+            split.Begin();
             game.Frame();
             times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            splits.push_back(split.Describe());
         };
         for (int f = 0; f < 60 * 600 && !painting(); ++f) timed();
         if (!painting()) {
@@ -160,8 +198,10 @@ void BM_GameFrame_PaintingStarts_First(benchmark::State& state) {
         }
         size_t from = times.size() > 5 ? times.size() - 5 : 0;
         for (int f = 0; f < 60; ++f) timed();
-        double worst = *std::max_element(times.begin() + long(from), times.end());
-        state.SetIterationTime(worst);
+        auto worst = std::max_element(times.begin() + long(from), times.end());
+        state.SetIterationTime(*worst);
+        std::fprintf(stderr, "worst frame around the painting's start: %.2f ms (%s)\n", *worst * 1e3,
+                     splits[size_t(worst - times.begin())].c_str());
     }
 }
 BENCHMARK(BM_GameFrame_PaintingStarts_First)
@@ -224,10 +264,12 @@ void BM_BotFivePictures(benchmark::State& state) {
     for (auto _ : state) {
         Game game(w, h, Pick::First, Phase::Painting, "picture,picture,picture,picture,picture");
         auto* cpu = dynamic_cast<CpuBackend*>(&game.platform->renderer().backend());
+        FrameSplit split(game);
         FrameView before = FrameView::Now(*game.world);
         for (long f = 0; f < 60L * 60 * 30 && !game.bot->done() && !game.bot->failed(); ++f) {
             std::string step = game.bot->CurrentStep();
             auto t0 = std::chrono::steady_clock::now();
+            split.Begin();
             game.Frame();
             double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             times.push_back(t);
@@ -237,8 +279,8 @@ void BM_BotFivePictures(benchmark::State& state) {
                 std::string causes = Causes(before, after, share);
                 ++over;
                 overWhole += share >= 0.95;
-                std::fprintf(stderr, "slow frame %ld: %.2f ms, %s, redrew %.0f%%, bot %s\n", f, t * 1e3, causes.c_str(),
-                             share * 100, step.c_str());
+                std::fprintf(stderr, "slow frame %ld: %.2f ms (%s), %s, redrew %.0f%%, bot %s\n", f, t * 1e3,
+                             split.Describe().c_str(), causes.c_str(), share * 100, step.c_str());
             }
             before = after;
         }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
@@ -10,6 +11,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/input/SwipePad.h"
 #include "game/paint/ColorPercentage.h"
+#include "game/paint/NearTriangles.h"
 #include "game/paint/PaintColors.h"
 #include "game/pens/PenControl.h"
 #include "game/ui/UIManager.h"
@@ -151,16 +153,22 @@ RubSteering::RubSteering(float spacing) {
         return;
     }
     cells_.resize(size_t(cols_) * size_t(rows_));
+    // Only triangles within half a cell's diagonal of a cell's centre can hold it or give a point
+    // close enough to it.
+    NearTriangles near;
+    const bool binned = near.Build(*mesh, lo_, cx_, cy_, cols_, rows_, 0.5f * std::sqrt(cx_ * cx_ + cy_ * cy_));
     for (int r = 0; r < rows_; ++r)
         for (int c = 0; c < cols_; ++c) {
-            Cell& cell = cells_[size_t(r) * size_t(cols_) + size_t(c)];
+            const int at = r * cols_ + c;
+            Cell& cell = cells_[size_t(at)];
             Vec3 local{lo_.x + cx_ * (float(c) + 0.5f), lo_.y + cy_ * (float(r) + 0.5f), 0};
-            bool inside = PaintColors::IsPointInsideMeshLocal(*mesh, local);
+            bool inside = binned ? near.Inside(*mesh, at, local) : PaintColors::IsPointInsideMeshLocal(*mesh, local);
             if (!inside) {
                 // A neck narrower than a cell still joins its two sides.
-                Vec3 q = PaintColors::ClosestPointInsideMeshLocal(*mesh, local);
-                if (std::fabs(q.x - local.x) > cx_ * 0.5f || std::fabs(q.y - local.y) > cy_ * 0.5f) continue;
-                local = q;
+                std::optional<Vec3> q =
+                    binned ? near.Closest(*mesh, at, local) : PaintColors::ClosestPointInsideMeshLocal(*mesh, local);
+                if (!q || std::fabs(q->x - local.x) > cx_ * 0.5f || std::fabs(q->y - local.y) > cy_ * 0.5f) continue;
+                local = *q;
             }
             cell.usable = true;
             cell.world = area_->TransformPoint(local);

@@ -1,5 +1,6 @@
 #include "game/ui/CompletionCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -57,12 +58,21 @@ void PaintFaults(PaintArea& area, MeshRenderer& r, Color want, std::vector<std::
     const std::vector<uint8_t>& covered = paint->coverage();
     size_t total = 0, wrong = 0, paper = 0;
     std::optional<size_t> first;
-    for (size_t k = 0; k < covered.size() && k < tex->pixels.size(); ++k) {
+    // A finished area is mostly one texel value over and over: judge each value once in a row.
+    uint32_t judged = 0;
+    bool judgedNear = false, anyJudged = false;
+    const size_t n = std::min(covered.size(), tex->pixels.size());
+    for (size_t k = 0; k < n; ++k) {
         if (!covered[k]) continue;
         ++total;
-        const Color t = UnpackColor(tex->pixels[k]);
-        const Color shown{r.color.r * t.r, r.color.g * t.g, r.color.b * t.b, 1};
-        if (Near(shown, want)) continue;
+        const uint32_t px = tex->pixels[k];
+        if (!anyJudged || px != judged) {
+            const Color t = UnpackColor(px);
+            judgedNear = Near({r.color.r * t.r, r.color.g * t.g, r.color.b * t.b, 1}, want);
+            judged = px;
+            anyJudged = true;
+        }
+        if (judgedNear) continue;
         ++wrong;
         if (!paint->painted(k) && r.color == Color::White()) ++paper;
         if (!first) first = k;
@@ -77,7 +87,10 @@ void PaintFaults(PaintArea& area, MeshRenderer& r, Color want, std::vector<std::
                   Hex({r.color.r * t.r, r.color.g * t.g, r.color.b * t.b, 1}) + ")");
 }
 
-void AreaFaults(PaintColors& painter, size_t i, std::vector<std::string>& out) {
+}  // namespace
+
+void CompletionCheck::AreaFaults(PaintColors& painter, size_t i, std::vector<std::string>& out) {
+    if (i >= painter.PaintAreas.size()) return;
     PaintArea* area = painter.PaintAreas[i].get();
     if (!area) {
         out.push_back("area " + std::to_string(i) + " is gone");
@@ -98,7 +111,7 @@ void AreaFaults(PaintColors& painter, size_t i, std::vector<std::string>& out) {
     }
 }
 
-void SpotFaults(PaintColors& painter, std::vector<std::string>& out) {
+void CompletionCheck::SpotFaults(PaintColors& painter, std::vector<std::string>& out) {
     GameObject* root = painter.gameObject()->parent();
     if (!root) return;
     std::vector<ColourSpot*> spots;
@@ -112,8 +125,6 @@ void SpotFaults(PaintColors& painter, std::vector<std::string>& out) {
             out.push_back("colour spot " + Named(g) + of + " is faint (alpha " + std::to_string(r->color.a) + ")");
     }
 }
-
-}  // namespace
 
 std::vector<std::string> CompletionCheck::Faults(PaintColors& painter) {
     std::vector<std::string> out;
