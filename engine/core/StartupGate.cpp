@@ -13,10 +13,10 @@ std::mutex g_mutex;
 std::condition_variable g_changed;
 State g_state = State::Open;
 
-void Set(State s) {
+void Set(State s, bool onlyWhenClosed = false) {
     {
         std::lock_guard<std::mutex> lock(g_mutex);
-        if (g_state == s) return;
+        if (g_state == s || (onlyWhenClosed && g_state != State::Closed)) return;
         g_state = s;
     }
     g_changed.notify_all();
@@ -26,7 +26,7 @@ void Set(State s) {
 
 void Close() { Set(State::Closed); }
 void Open() { Set(State::Open); }
-void Abandon() { Set(State::Abandoned); }
+void Abandon() { Set(State::Abandoned, true); }  // an open gate has let everything go already
 
 bool Wait() {
     std::unique_lock<std::mutex> lock(g_mutex);

@@ -11,8 +11,8 @@
 // The gate is open unless an app holds it, so code run without the game (tests, tools) never
 // waits; a held gate opens by itself after a second, whatever happens to the first frame. A run
 // that ends before the gate opened (one frame, an early exit) abandons it: the waiters are told
-// to leave their work undone, and so does anyone who comes to it later in that run, so the end
-// of a run never waits for a library to load only to be closed again.
+// to leave their work undone, and so is anyone who comes to it later in that run, so the end of
+// a run never waits for a library to load only to be closed again. An open gate stays open.
 namespace cb::StartupGate {
 
 void Close();

@@ -45,4 +45,6 @@ TEST(StartupGate, ARunThatEndsFirstTellsTheWaitersAndLaterComersTheirWorkIsNotWa
         EXPECT_FALSE(StartupGate::Wait()) << "work asked for after the end is not started either";
     }
     EXPECT_TRUE(StartupGate::Wait()) << "the next run starts with the gate open";
+    StartupGate::Abandon();  // a loop run without a hold (tests, tools)
+    EXPECT_TRUE(StartupGate::Wait()) << "an open gate stays open";
 }
