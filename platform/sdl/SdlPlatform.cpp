@@ -22,6 +22,33 @@ namespace cb {
 
 namespace {
 
+// The game reads no typed text, yet SDL's X11 start opens an input method, and X then parses its
+// compose table (thousands of lines for a UTF-8 locale), a good part of the window's start. For
+// that start only the table is an empty file; the player's own setting, if any, is kept, and
+// programs started later (the browser) get the environment as it was.
+class NoComposeTable {
+public:
+    NoComposeTable() {
+#if defined(__linux__) && !defined(__ANDROID__)
+        set_ = SDL_getenv("XCOMPOSEFILE") == nullptr && setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
+#endif
+    }
+    ~NoComposeTable() {
+        if (set_) unsetenv("XCOMPOSEFILE");
+    }
+    NoComposeTable(const NoComposeTable&) = delete;
+    NoComposeTable& operator=(const NoComposeTable&) = delete;
+
+private:
+    bool set_ = false;
+};
+
+// SDL's video start, without the compose table.
+int InitVideo() {
+    NoComposeTable noCompose;
+    return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
 class SdlPlatform : public Platform {
 public:
     ~SdlPlatform() override {
@@ -45,7 +72,7 @@ public:
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers come as fingers, not as a mouse too
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (InitVideo() != 0) {
             error = std::string("no display: ") + SDL_GetError();
             return false;
         }
