@@ -102,7 +102,11 @@ const CurlLibrary* Curl(std::string& why) {
     return ok ? &lib : nullptr;
 }
 
+std::atomic<int> g_letGo{0};
+
 }  // namespace
+
+int CurlHttpClient::ThreadsLetGo() { return g_letGo.load(); }
 
 CurlHttpClient::CurlHttpClient() = default;
 
@@ -131,6 +135,7 @@ CurlHttpClient::~CurlHttpClient() {
         r.error = "cancelled";
         w.job->done(std::move(r));
         w.job->done = nullptr;
+        g_letGo.fetch_add(1);
         w.thread.detach();
     }
 }
@@ -168,6 +173,10 @@ HttpResponse CurlHttpClient::Perform(const HttpRequest& request, const std::atom
     }
     const CurlLibrary* lib = Curl(r.error);
     if (!lib) return r;
+    if (cancel.load()) {  // the client went while the library loaded
+        r.error = "cancelled";
+        return r;
+    }
     CURL* curl = lib->easyInit();
     if (!curl) {
         r.error = "the web client could not start";

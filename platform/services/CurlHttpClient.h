@@ -33,6 +33,11 @@ public:
     // Runs one request on the calling thread.
     static HttpResponse Perform(const HttpRequest& request, const std::atomic<bool>& cancel);
 
+    // How many request threads destroyed clients have let go so far. While one may still be
+    // inside the web library, the process must not end through the libraries' own teardown
+    // (std::exit): app/main.cpp then ends it at once, its files written.
+    static int ThreadsLetGo();
+
 private:
     // One request, shared by its thread and the client: whoever claims it first answers it.
     struct Job {

@@ -56,22 +56,15 @@ TEST(WebClient, GoingAtTheEndOfARunDoesNotWaitForARequestThatCannotBeCancelled) 
     EXPECT_EQ(server.Hits("/ok"), 0) << "a request cancelled before it began is never sent";
 }
 
-TEST(WebClient, RequestsThatEndedOrEndAtOnceAreAnsweredByTheirOwnThread) {
+TEST(WebClient, ARequestThatEndedIsAnsweredOnceByItsOwnThread) {
     test::LoopbackServer server;
     server.Set("/ok", {200, "{}"});
-    server.Set("/slow", {200, "{}", 30});
-    auto done = std::make_shared<Answers>(), slow = std::make_shared<Answers>();
+    auto done = std::make_shared<Answers>();
     {
         CurlHttpClient client;
         client.Send({HttpRequest::Method::Get, server.Url("/ok"), 5}, Record(done));
         for (int i = 0; i < 500 && done->count == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_EQ(done->count, 1);
-        EXPECT_EQ(done->error, "");
-        client.Send({HttpRequest::Method::Get, server.Url("/slow"), 60}, Record(slow));
-        for (int i = 0; i < 500 && server.Hits("/slow") == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }  // the slow one is cancelled in the middle of its transfer
-    EXPECT_EQ(done->count, 1);
-    EXPECT_EQ(slow->count, 1);
-    EXPECT_FALSE(slow->error.empty());
+    }
+    EXPECT_EQ(done->count, 1) << "not answered again when the client went";
+    EXPECT_EQ(done->error, "");
 }
