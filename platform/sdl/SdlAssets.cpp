@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <tuple>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
@@ -19,6 +20,23 @@ namespace cb {
 namespace {
 
 std::shared_ptr<Texture2D> FromSurface(SDL_Surface* s) {
+    if (s->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        // The text renderer's own format: red and blue trade places on the way in, in one pass.
+        auto t = std::make_shared<Texture2D>(s->w, s->h);
+        SDL_LockSurface(s);
+        for (int y = 0; y < s->h; ++y) {
+            const auto* src =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch);
+            uint32_t* dst = t->pixels.data() + size_t(y) * s->w;
+            for (int x = 0; x < s->w; ++x) {
+                uint32_t v = src[x];  // 0xAARRGGBB
+                dst[x] = (v & 0xff00ff00u) | ((v >> 16) & 0xffu) | ((v & 0xffu) << 16);
+            }
+        }
+        SDL_UnlockSurface(s);
+        t->MarkChanged();
+        return t;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return nullptr;
     auto t = std::make_shared<Texture2D>(rgba->w, rgba->h);
@@ -98,10 +116,16 @@ public:
         TTF_Font* f = Get(file, px);
         return f ? TTF_FontAscent(f) : px;
     }
+    // Text is laid out again every frame: a width once shaped is kept (a bounded number of them).
     int MeasureWidth(const std::string& file, int px, const std::string& text) override {
         TTF_Font* f = Get(file, px);
+        if (!f || text.empty()) return 0;
+        auto key = std::make_tuple(f, text);
+        if (auto it = widths_.find(key); it != widths_.end()) return it->second;
         int w = 0, h = 0;
-        if (!f || text.empty() || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+        if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) w = 0;
+        if (widths_.size() >= kMaxWidths) widths_.clear();
+        widths_.emplace(std::move(key), w);
         return w;
     }
     std::shared_ptr<Texture2D> RenderLine(const std::string& file, int px, const std::string& text) override {
@@ -126,6 +150,8 @@ private:
         return f;
     }
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    static constexpr size_t kMaxWidths = 4096;
+    std::map<std::tuple<TTF_Font*, std::string>, int> widths_;
 };
 
 }  // namespace
