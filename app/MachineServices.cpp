@@ -81,10 +81,12 @@ MachineServices::~MachineServices() {
 }
 
 void MachineServices::Settle() {
+    // Each wait is bounded by the longest a request or a simulated answer may take.
+    constexpr std::chrono::seconds kMost{15};
     ThreadPool::Shared().WaitIdle();
-    auto most = std::chrono::milliseconds(long((remoteConfig_->timeoutSeconds + 1) * 1000));
-    if (!remoteConfig_->WaitForFetches(most)) Log::Warning("Remote config: the fetch outlasted its time-out");
-    ThreadPool::Shared().WaitIdle();  // what its answer handed to the pool
+    bool settled = http_->WaitForRequests(kMost) && consent_->WaitForAnswers(kMost);
+    if (!settled) Log::Warning("A web request or a consent answer outlasted its time-out");
+    ThreadPool::Shared().WaitIdle();  // what their answers handed to the pool
 }
 
 void MachineServices::AttachTo(World& world) { world.AddSystem(std::make_unique<FrameClock>(*journals_, *ads_)); }

@@ -36,9 +36,10 @@ public:
     // tweens, and tells the journal the frame its off-thread deliveries are stamped with.
     void AttachTo(World& world);
 
-    // Between the frames of a run with a fixed frame time: waits until the thread pool is idle
-    // and no remote-configuration fetch is in flight (at most the fetch's own time-out), so that
-    // what they send to the main thread lands at the same frame every run.
+    // Between the frames of a run with a fixed frame time: waits until the thread pool is idle,
+    // no web request is in flight and the simulated consent service has given every answer
+    // asked for (each at most its own time-out), so that what they send to the main thread
+    // lands at the same frame every run.
     void Settle();
 
 private:

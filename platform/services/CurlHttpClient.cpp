@@ -154,15 +154,27 @@ void CurlHttpClient::Send(const HttpRequest& request, std::function<void(HttpRes
     }
     auto job = std::make_shared<Job>();
     job->done = std::move(done);
-    workers_.push_back({std::thread([request, job, cancel = cancel_] {
+    {
+        std::lock_guard<std::mutex> count(inFlight_->mutex);
+        ++inFlight_->count;
+    }
+    workers_.push_back({std::thread([request, job, cancel = cancel_, inFlight = inFlight_] {
                             bool wanted = StartupGate::Wait();
                             HttpResponse r;
                             if (!wanted || cancel->load()) r.error = "cancelled";  // the run ended before it began
                             else r = Perform(request, *cancel);
                             if (!job->claimed.exchange(true)) job->done(std::move(r));
                             job->finished.store(true);
+                            std::lock_guard<std::mutex> lock(inFlight->mutex);
+                            --inFlight->count;
+                            inFlight->ended.notify_all();
                         }),
                         job});
+}
+
+bool CurlHttpClient::WaitForRequests(std::chrono::milliseconds most) {
+    std::unique_lock<std::mutex> lock(inFlight_->mutex);
+    return inFlight_->ended.wait_for(lock, most, [this] { return inFlight_->count == 0; });
 }
 
 HttpResponse CurlHttpClient::Perform(const HttpRequest& request, const std::atomic<bool>& cancel) {

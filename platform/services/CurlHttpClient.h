@@ -12,6 +12,7 @@
 // fails with that reason.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -29,6 +30,9 @@ public:
     CurlHttpClient();
     ~CurlHttpClient() override;
     void Send(const HttpRequest& request, std::function<void(HttpResponse)> done) override;
+    // Blocks until every request sent so far has been answered (its `done` returned), or `most`
+    // has passed; true when none is in flight.
+    bool WaitForRequests(std::chrono::milliseconds most);
 
     // Runs one request on the calling thread.
     static HttpResponse Perform(const HttpRequest& request, const std::atomic<bool>& cancel);
@@ -51,6 +55,13 @@ private:
     };
     std::mutex mutex_;
     std::vector<Worker> workers_;
+    // Shared with the threads: requests whose answer has not returned yet.
+    struct InFlight {
+        std::mutex mutex;
+        std::condition_variable ended;
+        int count = 0;
+    };
+    std::shared_ptr<InFlight> inFlight_ = std::make_shared<InFlight>();
     // Shared with the threads, which may outlive the client.
     std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
 };

@@ -68,7 +68,6 @@ void HttpRemoteConfig::FetchAsync(double, std::function<void()> done) {
             return;
         }
         info_.lastFetchStatus = LastFetchStatus::Pending;
-        ++inFlight_;
     }
     HttpRequest req;
     req.url = url_;
@@ -110,15 +109,7 @@ void HttpRemoteConfig::FetchAsync(double, std::function<void()> done) {
             }
         }
         Finish(done);
-        std::lock_guard<std::mutex> lock(mutex_);
-        --inFlight_;
-        fetchesEnded_.notify_all();
     });
-}
-
-bool HttpRemoteConfig::WaitForFetches(std::chrono::milliseconds most) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return fetchesEnded_.wait_for(lock, most, [this] { return inFlight_ == 0; });
 }
 
 ConfigInfo HttpRemoteConfig::Info() const {

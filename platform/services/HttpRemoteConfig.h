@@ -10,11 +10,6 @@
 //   any other status          failure, invalid
 // While a fetch is in flight the status reads pending. Members that are not texts are skipped
 // with a log line; the rest of the object still counts. The address is never logged.
-//
-// A run with a fixed frame time (headless) waits for fetches in flight between its frames
-// (WaitForFetches), so their answers reach the game at the same frame every run.
-#include <chrono>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -39,10 +34,6 @@ public:
     ConfigValue GetValue(const std::string& key) const override;
     bool HasAddress() const override { return !url_.empty(); }
 
-    // Blocks until no fetch is in flight (its `done` has returned), or `most` has passed;
-    // true when none is.
-    bool WaitForFetches(std::chrono::milliseconds most);
-
     // Reads an answer's body; false (with the reason) when it is not a JSON object. Members
     // that are not texts are left out and named in `skipped`.
     static bool ParseValues(const std::string& body, std::map<std::string, std::string>& out, std::string& why,
@@ -53,8 +44,6 @@ private:
 
     const std::string url_;
     mutable std::mutex mutex_;
-    std::condition_variable fetchesEnded_;
-    int inFlight_ = 0;  // fetches sent whose `done` has not returned
     std::map<std::string, std::string> defaults_, fetched_, active_;
     bool fetchedWaiting_ = false;
     ConfigInfo info_;

@@ -134,12 +134,21 @@ void SimulatedConsent::Later(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (closing_) return;
     auto delay = std::chrono::milliseconds(long(config_.delaySeconds * 1000));
+    ++waiting_;
     threads_.emplace_back([this, fn = std::move(fn), delay] {
         auto until = std::chrono::steady_clock::now() + delay;
         while (!closing_ && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (!closing_) fn();
+        std::lock_guard<std::mutex> lock(mutex_);
+        --waiting_;
+        answered_.notify_all();
     });
+}
+
+bool SimulatedConsent::WaitForAnswers(std::chrono::milliseconds most) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return answered_.wait_for(lock, most, [this] { return waiting_ == 0; });
 }
 
 void SimulatedConsent::Update(const ConsentRequestParameters&, std::function<void(ConsentError)> done) {

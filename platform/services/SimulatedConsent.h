@@ -11,6 +11,8 @@
 // it required. The debug geography of a request applies only to listed test devices, and this
 // machine is none, so it changes nothing.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -51,6 +53,9 @@ public:
 
     // After the delay, on a thread of the service's.
     void Later(std::function<void()> fn);
+    // Blocks until every answer asked for so far has been given (its callback returned), or
+    // `most` has passed; true when none is left.
+    bool WaitForAnswers(std::chrono::milliseconds most);
 
     int updates() const { return updates_; }
     void SetStatus(ConsentStatus s);
@@ -64,6 +69,8 @@ private:
     std::atomic<int> updates_{0};
     std::atomic<bool> closing_{false};
     std::vector<std::thread> threads_;
+    int waiting_ = 0;  // answers asked for and not yet given
+    std::condition_variable answered_;
 };
 
 }  // namespace cb
