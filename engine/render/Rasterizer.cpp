@@ -135,8 +135,6 @@ void InsideStretch(int fu, int fv, int du, int dv, int n, int tw, int th, int& f
     while (last > first && !inside(last - 1)) --last;
 }
 
-// A run of smoothed samples over the row: the edge samples clamped to the texture, the ones
-// inside read without clamping.
 // A sample whose four texels lie in one flat block is that block's value.
 inline uint32_t BilerpFlat(const uint32_t* tp, int tw, const uint32_t* blocks, size_t bw, int fu, int fv) {
     int tx = fu >> 16, ty = fv >> 16;
@@ -148,20 +146,126 @@ inline uint32_t BilerpFlat(const uint32_t* tp, int tw, const uint32_t* blocks, s
     return BilerpInside(tp, tw, fu, fv);
 }
 
-template <bool Tinted, class Masked>
+// One colour over pixels [x0, x0 + n) of the row, as the pixel-by-pixel blend gives it.
+inline void PutRun(uint32_t* row, int x0, int n, uint32_t s) {
+    if ((s >> 24) == 255) std::fill_n(row + x0, n, s);
+    else if (s >> 24) OverRun(row + x0, n, s);
+}
+
+// The value all the texels under a sample hold, from a texture's flat blocks, or kMixed: the
+// texel at (tx, ty), and when Smoothed the ones right of and below it too (inside the texture).
+template <bool Smoothed>
+inline uint32_t FlatUnder(const uint32_t* blocks, size_t bw, int tx, int ty) {
+    const int k = FlatBlocks::kShift;
+    size_t bx = size_t(tx >> k), by = size_t(ty >> k);
+    uint32_t s = blocks[by * bw + bx];
+    if constexpr (Smoothed) {
+        const int last = (1 << k) - 1;
+        bool right = (tx & last) == last, down = (ty & last) == last;
+        if ((right || down) && s != FlatBlocks::kMixed) {
+            if (right && blocks[by * bw + bx + 1] != s) return FlatBlocks::kMixed;
+            if (down && blocks[(by + 1) * bw + bx] != s) return FlatBlocks::kMixed;
+            if (right && down && blocks[(by + 1) * bw + bx + 1] != s) return FlatBlocks::kMixed;
+        }
+    }
+    return s;
+}
+
+// How many of the samples f, f + d, f + 2d, ... (16.16; at most `most`, the first one's texel
+// inside [lo, hi]) keep their texel inside [lo, hi]: the count stepping them one by one gives,
+// from an estimate through 1 / |d| that is put right in integers.
+inline int StepsInside(int f, int d, double invD, int lo, int hi, int most) {
+    int64_t last = int64_t(f) + int64_t(d) * (most - 1);
+    if ((last >> 16) >= lo && (last >> 16) <= hi) return most;
+    int64_t room = d > 0 ? (int64_t(hi + 1) << 16) - 1 - f : int64_t(f) - (int64_t(lo) << 16);
+    int64_t step = d > 0 ? d : -int64_t(d);
+    auto q = int64_t(double(room) * invD);
+    while (q > 0 && q * step > room) --q;
+    while ((q + 1) * step <= room) ++q;
+    return int(q + 1);
+}
+
+// The texels along one axis that a sample's flat-block value holds for, around texel t: a block's
+// texels, or when Smoothed (the sample reads t and t + 1) a block's first seven texels or the
+// pair across its last.
+template <bool Smoothed>
+inline void Cell(int t, int& lo, int& hi) {
+    const int side = 1 << FlatBlocks::kShift;
+    lo = t & ~(side - 1);
+    hi = lo + side - 1;
+    if constexpr (Smoothed) {
+        if (t == hi) lo = hi;
+        else hi -= 1;
+    }
+}
+
+// A row steps less than 3/4 of a texel a pixel: its samples stay on a block's cell for ten pixels
+// or more, which walking the cells pays for (where fewer, looking at each pixel's block costs less).
+inline bool ManyPixelsPerBlock(int du, int dv) { return std::abs(du) + std::abs(dv) <= (3 << 16) / 4; }
+
+// Pixels [x, xe) of a row whose samples all lie inside the texture, read through its flat blocks
+// a cell at a time (the samples whose texels share the blocks they read): the samples over
+// blocks of one value go as one run, the others one at a time through sample(fu, fv) and
+// put(x, texel).
+template <bool Smoothed, bool Tinted, class Sample, class Put>
+void FlatWalk(uint32_t* row, int x, int xe, int& fu, int& fv, int du, int dv, const FlatBlocks& flat, uint32_t tint,
+              const Sample& sample, const Put& put) {
+    const uint32_t* blocks = flat.value.data();
+    const size_t bw = size_t(flat.width);
+    const double invU = du ? 1.0 / std::fabs(double(du)) : 0, invV = dv ? 1.0 / std::fabs(double(dv)) : 0;
+    int runStart = x;
+    uint32_t runValue = FlatBlocks::kMixed;
+    auto flush = [&] {
+        if (runValue == FlatBlocks::kMixed || runStart >= x) return;
+        uint32_t s = runValue;
+        if constexpr (Tinted) s = Mul(s, tint);
+        PutRun(row, runStart, x - runStart, s);
+    };
+    while (x < xe) {
+        int tx = fu >> 16, ty = fv >> 16, ulo, uhi, vlo, vhi;
+        Cell<Smoothed>(tx, ulo, uhi);
+        Cell<Smoothed>(ty, vlo, vhi);
+        int m = StepsInside(fv, dv, invV, vlo, vhi, StepsInside(fu, du, invU, ulo, uhi, xe - x));
+        uint32_t s = FlatUnder<Smoothed>(blocks, bw, tx, ty);
+        if (s != runValue) {
+            flush();
+            runStart = x;
+            runValue = s;
+        }
+        if (s == FlatBlocks::kMixed) {
+            for (int j = 0; j < m; ++j, fu += du, fv += dv) put(x + j, sample(fu, fv));
+            x += m;
+            continue;
+        }
+        x += m;
+        fu += du * m;
+        fv += dv * m;
+    }
+    flush();
+}
+
+// A run of smoothed samples over the row: the edge samples clamped to the texture, the ones
+// inside read without clamping. Unmasked, the samples inside one flat block go in one stretch.
+template <bool Tinted, bool Unmasked, class Masked>
 void BilinearRun(uint32_t* row, int x0, int x1, int fu, int fv, int du, int dv, const Texture2D& t,
                  const FlatBlocks* flat, uint32_t tint, const Masked& masked) {
     int first = 0, last = 0;
     InsideStretch(fu, fv, du, dv, x1 - x0, t.width, t.height, first, last);
     const uint32_t* tp = t.pixels.data();
+    // A clear sample leaves the pixel as it is, tinted or not.
     auto put = [&](int x, uint32_t s) {
+        if ((s >> 24) == 0) return;
         if constexpr (Tinted) s = Mul(s, tint);
         row[x] = Over(s, row[x]);
     };
     int x = x0;
     for (; x < x0 + first; ++x, fu += du, fv += dv)
         if (!masked(x)) put(x, Bilerp(t, fu, fv));
-    if (flat) {
+    if (flat && Unmasked && ManyPixelsPerBlock(du, dv)) {
+        auto sample = [&](int u, int v) { return BilerpInside(tp, t.width, u, v); };
+        FlatWalk<true, Tinted>(row, x, x0 + last, fu, fv, du, dv, *flat, tint, sample, put);
+        x = x0 + last;
+    } else if (flat) {
         const uint32_t* blocks = flat->value.data();
         const size_t bw = size_t(flat->width);
         for (; x < x0 + last; ++x, fu += du, fv += dv)
@@ -388,7 +492,7 @@ void Rasterizer::Span(int y, int x0, int x1, int xs, float u, float v, float dud
         if constexpr (Bilinear) {
             int du = int(dudx * 65536.0f), dv = int(dvdx * 65536.0f);
             int fu = FixedAt(u - 0.5f, du, xs, x0), fv = FixedAt(v - 0.5f, dv, xs, x0);
-            BilinearRun<Tinted>(row, x0, x1, fu, fv, du, dv, t, flat_, p.color, masked);
+            BilinearRun<Tinted, MaskMode == 0>(row, x0, x1, fu, fv, du, dv, t, flat_, p.color, masked);
         } else {
             int du = int(dudx * 65536.0f), dv = int(dvdx * 65536.0f);
             int fu = FixedAt(u, du, xs, x0), fv = FixedAt(v, dv, xs, x0);
@@ -399,11 +503,15 @@ void Rasterizer::Span(int y, int x0, int x1, int xs, float u, float v, float dud
             bool inside = std::min<int64_t>(fu, ue) >= 0 && (std::max<int64_t>(fu, ue) >> 16) < tw &&
                           std::min<int64_t>(fv, ve) >= 0 && (std::max<int64_t>(fv, ve) >> 16) < th;
             auto put = [&](int x, uint32_t s) {
+                if ((s >> 24) == 0) return;  // clear, tinted or not
                 if constexpr (Tinted) s = Mul(s, p.color);
                 if ((s >> 24) == 255) row[x] = s;
                 else if (s >> 24) row[x] = Over(s, row[x]);
             };
-            if (inside && flat_) {
+            if (inside && flat_ && MaskMode == 0 && ManyPixelsPerBlock(du, dv)) {
+                auto sample = [&](int u, int v) { return tp[size_t(v >> 16) * tw + (u >> 16)]; };
+                FlatWalk<false, Tinted>(row, x0, x1, fu, fv, du, dv, *flat_, p.color, sample, put);
+            } else if (inside && flat_) {
                 const uint32_t* blocks = flat_->value.data();
                 const size_t bw = size_t(flat_->width);
                 const int k = FlatBlocks::kShift;

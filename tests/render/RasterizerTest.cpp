@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/render/Rasterizer.h"
+#include "platform/sdl/SdlAssets.h"
 
 using namespace cb;
 
@@ -90,23 +93,28 @@ TEST(Rasterizer, SmoothedSamplesAtTheTextureEdgeReadTheEdgeTexels) {
 }
 
 // A texture read through its chain reads a block of one colour from the chain's summary instead
-// of its texels: drawn reduced and enlarged, before and after texels change in a corner (one
-// flat block turning mixed, a mixed one turning flat), it looks as the same texture drawn
-// without a chain. The texture's sides are not whole blocks.
+// of its texels: drawn reduced and enlarged, plain and tinted, before and after texels change in
+// a corner (one flat block turning mixed, a mixed one turning flat), it looks as the same texture
+// drawn without a chain. The texture's sides are not whole blocks; a row of blocks is clear then
+// translucent.
 TEST(Rasterizer, FlatBlocksOfATextureLookAsItsTexels) {
     const int W = 90, H = 80;
     Texture2D tex(44, 37, 0xFF20A0F0u);
     std::mt19937 rng(3);
     for (int y = 0; y < tex.height; ++y)
-        for (int x = 0; x < tex.width; ++x)
-            if ((x / 8 + y / 8) % 2 || x >= 40) tex.SetPixel(x, y, 0xFF000000u | (rng() & 0xFFFFFFu));
+        for (int x = 0; x < tex.width; ++x) {
+            if (y >= 16 && y < 24 && x < 40) tex.SetPixel(x, y, x < 8 ? 0u : 0x80402010u);
+            else if ((x / 8 + y / 8) % 2 || x >= 40) tex.SetPixel(x, y, 0xFF000000u | (rng() & 0xFFFFFFu));
+        }
     MipChain chain;
     chain.source = &tex;
+    uint32_t tint = 0xFFFFFFFFu;
     auto draw = [&](MipChain* mips, float texelsPerPixel, bool bilinear) {
         std::vector<uint32_t> frame(size_t(W) * H, 0xFF303030u);
         RPaint paint;
         paint.tex = &tex;
         paint.mips = mips;
+        paint.color = tint;
         paint.bilinear = bilinear;
         float w = float(tex.width) / texelsPerPixel, h = float(tex.height) / texelsPerPixel;
         RVert a{1.2f, 0.7f, 0, 0}, b{1.2f + w, 1.9f, float(tex.width), 0}, c{0.4f + w, 1.9f + h, float(tex.width), 37};
@@ -122,12 +130,68 @@ TEST(Rasterizer, FlatBlocksOfATextureLookAsItsTexels) {
         chain.FindFlatRows(2);  // a first pass over part of the blocks: the rest read their texels
         EXPECT_EQ(draw(&chain, 1.3f, false), draw(nullptr, 1.3f, false));
         chain.FindFlatRows(100);
-        for (auto [texelsPerPixel, bilinear] : {std::pair{1.3f, false}, std::pair{0.55f, true}}) {
-            SCOPED_TRACE(texelsPerPixel);
-            EXPECT_EQ(draw(&chain, texelsPerPixel, bilinear), draw(nullptr, texelsPerPixel, bilinear));
+        for (uint32_t t : {0xFFFFFFFFu, 0xC0806040u}) {
+            tint = t;
+            for (auto [texelsPerPixel, bilinear] :
+                 {std::pair{1.3f, false}, std::pair{0.55f, true}, std::pair{0.93f, false}, std::pair{0.3f, true}}) {
+                SCOPED_TRACE(testing::Message() << texelsPerPixel << " tint " << std::hex << t);
+                EXPECT_EQ(draw(&chain, texelsPerPixel, bilinear), draw(nullptr, texelsPerPixel, bilinear));
+            }
         }
+        tint = 0xFFFFFFFFu;
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 16; ++x) tex.SetPixel(x, y, x < 8 && x + y != 7 ? 0xFF0000FFu : 0xFF00FF00u);
         chain.Update({0, 0, 16, 8});
+    }
+}
+
+namespace {
+// `tex` drawn as a quad turned by `turn` radians, `texelsPerPixel` texels a pixel, over grey.
+std::vector<uint32_t> DrawQuad(const Texture2D& tex, MipChain* mips, float texelsPerPixel, float turn, bool bilinear,
+                               uint32_t tint, int W, int H) {
+    std::vector<uint32_t> frame(size_t(W) * H, 0xFF808080u);
+    RPaint paint;
+    paint.tex = &tex;
+    paint.mips = mips;
+    paint.bilinear = bilinear;
+    paint.color = tint;
+    float w = float(tex.width) / texelsPerPixel, h = float(tex.height) / texelsPerPixel;
+    float c = std::cos(turn), s = std::sin(turn);
+    auto at = [&](float x, float y, float u, float v) {
+        return RVert{3.3f + x * c - y * s, 2.7f + x * s + y * c, u, v};
+    };
+    RVert a = at(0, 0, 0, 0), b = at(w, 0, float(tex.width), 0), d = at(w, h, float(tex.width), float(tex.height));
+    RVert e = at(0, h, 0, float(tex.height));
+    Rasterizer r;
+    r.Begin(frame.data(), W, H);
+    r.Triangle(a, b, d, paint);
+    r.Triangle(a, d, e, paint);
+    return frame;
+}
+}  // namespace
+
+// Shipped art (a pen, two icons: wide clear and opaque stretches, soft edges) drawn through its
+// flat blocks at the sizes the game draws it, straight and turned, plain and tinted, looks as the
+// same art drawn texel by texel.
+TEST(Rasterizer, ShippedArtThroughFlatBlocksLooksAsItsTexels) {
+    InstallSdlAssetBackends();
+    for (const char* file : {"Pens/0.png", "Icons/settings.png", "Icons/gallery.png"}) {
+        auto art = ImageCodec::LoadFile(std::string(COLORBOOK_CONTENT_DIR) + "/" + file);
+        ASSERT_TRUE(art) << file;
+        Texture2D tex(art->width, art->height);
+        for (size_t i = 0; i < tex.pixels.size(); ++i) tex.pixels[i] = PremultiplyTexel(art->pixels[i]);
+        MipChain chain;
+        chain.source = &tex;
+        chain.FindFlatRows(1 << 20);
+        for (auto [texelsPerPixel, bilinear] :
+             {std::pair{0.43f, true}, std::pair{0.62f, true}, std::pair{0.5f, false}, std::pair{1.3f, false}})
+            for (float turn : {0.0f, 0.3f})
+                for (uint32_t tint : {0xFFFFFFFFu, 0xB0503020u}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << file << " " << texelsPerPixel << " turn " << turn << " tint " << std::hex << tint);
+                    int W = int(float(tex.width) / texelsPerPixel * 1.4f) + 8, H = W;
+                    EXPECT_EQ(DrawQuad(tex, &chain, texelsPerPixel, turn, bilinear, tint, W, H),
+                              DrawQuad(tex, nullptr, texelsPerPixel, turn, bilinear, tint, W, H));
+                }
     }
 }
