@@ -171,16 +171,20 @@ size_t CpuBackend::PlanBackdrop(const FrameRecord& now, size_t firstChanged, con
     lastFirstChanged_ = firstChanged;
     if (!damageTracking || !backdrop_.Fits(frame_.width, frame_.height) || firstChanged < backdrop_.calls())
         backdrop_.Drop();
-    // Saved again under the first call that changes when the same call was the first to change
-    // the frame before, above calls that draw something, and much of the screen changes.
+    // Saved under the first call that changed, above calls that draw something, when much of
+    // the screen changes: at once where the frame is drawn whole anyway or a backdrop lower down
+    // gives what lies under it, else once the same call was the first to change the frame before.
+    // Under the same calls again, it comes to hold the rectangles it did not.
     long long area = 0;
     for (const ScreenBox& b : damage) area += b.area();
     const auto& calls = now.calls();
-    bool worth = damageTracking && firstChanged == last && firstChanged > backdrop_.calls() &&
-                 firstChanged < calls.size() && area * 4 >= (long long)frame_.width * frame_.height &&
+    const long long screen = (long long)frame_.width * frame_.height;
+    bool soon = backdrop_.calls() || firstChanged == last || area >= screen;
+    bool worth = damageTracking && soon && firstChanged >= backdrop_.calls() && firstChanged < calls.size() &&
+                 area * 4 >= screen &&
                  std::any_of(calls.begin(), calls.begin() + long(firstChanged),
                              [](const RecordedCall& c) { return c.kind == RecordedCall::Draw; });
-    if (worth) backdrop_.Start(firstChanged, frame_.width, frame_.height);
+    if (worth) backdrop_.SaveUnder(firstChanged, frame_.width, frame_.height);
     return backdrop_.calls();
 }
 
@@ -202,21 +206,21 @@ void CpuBackend::EndFrame() {
         for (const ScreenBox& b : damage) area += b.area();
         if (area * 2 > whole.area()) damage = {whole};
     }
-    size_t under = PlanBackdrop(now, firstChanged, damage);
+    size_t under = PlanBackdrop(now, firstChanged, damage), save = backdrop_.saving();
     ScreenBox changed;
     redrawn_ = restored_ = 0;
     for (const ScreenBox& b : damage) {
         ScreenBox box = b.Intersect(whole);
         if (box.empty()) continue;
-        bool restore = under && backdrop_.Holds(box);
-        bool saved = under && !restore;
+        size_t restore = backdrop_.Holds(box) ? under : 0;
+        bool saved = save != 0;
         int rows = stripPixels > 0 ? int(std::max(1L, stripPixels / (box.x1 - box.x0))) : box.y1 - box.y0;
         for (int y = box.y0; y < box.y1; y += rows) {
             ScreenBox strip{box.x0, y, box.x1, std::min(box.y1, y + rows)};
-            bool s = Replay(now, strip, box.y0, restore ? under : 0, restore || !under ? size_t(-1) : under);
+            bool s = Replay(now, strip, box.y0, restore, save ? save : size_t(-1));
             saved = saved && s;
         }
-        if (saved) backdrop_.Held(box);
+        if (saved) backdrop_.Saved(box);
         changed = changed.Union(box);
         redrawn_ += box.area();
     }

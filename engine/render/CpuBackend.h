@@ -58,8 +58,8 @@ private:
 
     void MaskNow(const DrawList& list, const DrawCmd& cmd);
     void DrawNow(const DrawList& list, const DrawCmd& cmd);
-    // Which calls of this frame the backdrop lies under (0: none), starting it again when the
-    // same calls begin the frame as the last one and a large part of it changes above them.
+    // Which calls of this frame the backdrop lies under (0: none); decides whether this frame
+    // saves it again under its first changed call (FrameBackdrop::saving).
     size_t PlanBackdrop(const FrameRecord& now, size_t firstChanged, const std::vector<ScreenBox>& damage);
     // The calls inside `box`, a strip of a rectangle whose rows start at firstRow. Above the
     // first `restoreUnder` calls the strip starts from the backdrop; with saveUnder, what lies

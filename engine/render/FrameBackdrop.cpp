@@ -5,28 +5,6 @@
 
 namespace cb {
 
-void FrameBackdrop::Start(size_t calls, int width, int height) {
-    if (!pixels_ || !Fits(width, height)) {
-        pixels_.reset();
-        pixels_.reset(new uint32_t[size_t(width) * size_t(height)]);
-        w_ = width;
-        h_ = height;
-    }
-    calls_ = calls;
-    held_.clear();
-    used_ = true;
-}
-
-void FrameBackdrop::Drop() {
-    calls_ = 0;
-    held_.clear();
-}
-
-bool FrameBackdrop::Holds(const ScreenBox& box) const {
-    if (!calls_) return false;
-    return std::any_of(held_.begin(), held_.end(), [&](const ScreenBox& h) { return h.Intersect(box) == box; });
-}
-
 namespace {
 void CopyRows(const uint32_t* from, uint32_t* to, int width, const ScreenBox& box) {
     size_t n = size_t(box.x1 - box.x0) * sizeof(uint32_t);
@@ -35,21 +13,26 @@ void CopyRows(const uint32_t* from, uint32_t* to, int width, const ScreenBox& bo
         std::memcpy(to + at, from + at, n);
     }
 }
+
+bool Inside(const ScreenBox& box, const std::vector<ScreenBox>& boxes) {
+    return std::any_of(boxes.begin(), boxes.end(), [&](const ScreenBox& h) { return h.Intersect(box) == box; });
+}
+
+// Adds a rectangle to a few: a new one that holds older ones replaces them.
+void Keep(std::vector<ScreenBox>& boxes, const ScreenBox& box) {
+    if (box.empty() || Inside(box, boxes)) return;
+    boxes.erase(std::remove_if(boxes.begin(), boxes.end(), [&](const ScreenBox& h) { return box.Intersect(h) == h; }),
+                boxes.end());
+    if (boxes.size() < 16) boxes.push_back(box);
+}
 }  // namespace
 
-void FrameBackdrop::Save(const Texture2D& frame, const ScreenBox& box) {
-    if (!pixels_ || !Fits(frame.width, frame.height) || box.empty()) return;
-    CopyRows(frame.pixels.data(), pixels_.get(), w_, box);
-    used_ = true;
+void FrameBackdrop::Drop() {
+    calls_ = 0;
+    held_.clear();
 }
 
-void FrameBackdrop::Held(const ScreenBox& box) {
-    if (box.empty() || Holds(box)) return;
-    // A few rectangles: a new one that holds older ones replaces them.
-    held_.erase(std::remove_if(held_.begin(), held_.end(), [&](const ScreenBox& h) { return box.Intersect(h) == h; }),
-                held_.end());
-    if (held_.size() < 16) held_.push_back(box);
-}
+bool FrameBackdrop::Holds(const ScreenBox& box) const { return calls_ && Inside(box, held_); }
 
 void FrameBackdrop::Restore(Texture2D& frame, const ScreenBox& box) {
     if (!pixels_ || !Fits(frame.width, frame.height) || box.empty()) return;
@@ -57,7 +40,37 @@ void FrameBackdrop::Restore(Texture2D& frame, const ScreenBox& box) {
     used_ = true;
 }
 
+void FrameBackdrop::SaveUnder(size_t calls, int width, int height) {
+    if (!pixels_ || !Fits(width, height)) {
+        Drop();
+        pixels_.reset();
+        pixels_.reset(new uint32_t[size_t(width) * size_t(height)]);
+        w_ = width;
+        h_ = height;
+    }
+    saving_ = calls;
+    saved_.clear();
+}
+
+void FrameBackdrop::Save(const Texture2D& frame, const ScreenBox& box) {
+    if (!saving_ || !pixels_ || !Fits(frame.width, frame.height) || box.empty()) return;
+    CopyRows(frame.pixels.data(), pixels_.get(), w_, box);
+    used_ = true;
+}
+
+void FrameBackdrop::Saved(const ScreenBox& box) { Keep(saved_, box); }
+
 void FrameBackdrop::EndFrame() {
+    if (saving_ && saving_ == calls_) {
+        // Saved under the same calls: what it held before still holds.
+        for (const ScreenBox& b : saved_) Keep(held_, b);
+    } else if (saving_) {
+        // What was held under other calls holds nothing now, where this frame did not save.
+        calls_ = saved_.empty() ? 0 : saving_;
+        held_.swap(saved_);
+    }
+    saved_.clear();
+    saving_ = 0;
     idle_ = used_ ? 0 : idle_ + 1;
     used_ = false;
     if (idle_ >= kIdleFrames && pixels_) {

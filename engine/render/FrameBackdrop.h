@@ -20,31 +20,34 @@ public:
 
     // The number of calls it lies under; 0: it holds nothing.
     size_t calls() const { return calls_; }
-    // Starts again, under the first `calls` calls of a frame of width x height.
-    void Start(size_t calls, int width, int height);
     // Holds nothing any more (the calls under it changed); its pixels stay for a while.
     void Drop();
-    // Frame size changed or the frame is drawn another way: holds nothing.
     bool Fits(int width, int height) const { return width == w_ && height == h_; }
-
     // It holds the frame everywhere inside `box`.
     bool Holds(const ScreenBox& box) const;
-    // The frame's pixels inside `box` are what lies under the calls: kept from now on (Held says
-    // when a whole rectangle has been saved).
-    void Save(const Texture2D& frame, const ScreenBox& box);
-    void Held(const ScreenBox& box);
     // Its pixels inside `box` go back into the frame.
     void Restore(Texture2D& frame, const ScreenBox& box);
 
-    // Ends a frame: counts the frames it went unused and gives its pixels back after kIdleFrames.
+    // This frame saves what lies under its first `calls` calls, in the rectangles it redraws:
+    // from the end of the frame it holds those (and, under the same calls as before, what it
+    // held).
+    void SaveUnder(size_t calls, int width, int height);
+    size_t saving() const { return saving_; }
+    // The frame's pixels inside `box` are what lies under those calls.
+    void Save(const Texture2D& frame, const ScreenBox& box);
+    // All of `box` was saved.
+    void Saved(const ScreenBox& box);
+
+    // Ends a frame: takes what it saved, counts the frames it went unused and gives its pixels
+    // back after kIdleFrames.
     void EndFrame();
     bool allocated() const { return pixels_ != nullptr; }
 
 private:
     std::unique_ptr<uint32_t[]> pixels_;  // not zeroed: only the pages saved into become resident
     int w_ = 0, h_ = 0;
-    size_t calls_ = 0;
-    std::vector<ScreenBox> held_;
+    size_t calls_ = 0, saving_ = 0;
+    std::vector<ScreenBox> held_, saved_;
     bool used_ = false;
     int idle_ = 0;
 };

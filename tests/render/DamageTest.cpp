@@ -329,6 +329,13 @@ TEST(DamageShortcuts, ChangesUnderOrBesideCoversGiveTheWholeRedrawsPixels) {
              if (f > 4) d.Rect(5, 5, 50, 50, 0xFF0000FFu);
              d.Rect(0, 0, W, H, Tint(10 * f));
          }},
+        {"the calls that change move up the list, over part of the screen",
+         [&](TwoBackends& b, D& d, int f) {
+             b.Picture(d);
+             d.Rect(0, 0, W, H, Tint(std::min(40 + 20 * f, 100)));
+             d.Rect(0, 0, W, 40, Tint(f < 4 ? 30 : 30 + 10 * f, 250, 40, 40));
+             d.Rect(0, 40, W, H, Tint(f < 8 ? 20 : 20 + 5 * f, 40, 40, 250));
+         }},
         {"an opaque strip over part of a moving call",
          [&](TwoBackends& b, D& d, int f) {
              b.Picture(d, float(f));
