@@ -261,6 +261,7 @@ void BM_BotFivePictures(benchmark::State& state) {
     constexpr double kBudget = 1.0 / 120;
     std::vector<double> times;
     int over = 0, overWhole = 0;
+    double worstSwitch = 0;  // the slowest frame where the next picture's scene came in
     for (auto _ : state) {
         Game game(w, h, Pick::First, Phase::Painting, "picture,picture,picture,picture,picture");
         auto* cpu = dynamic_cast<CpuBackend*>(&game.platform->renderer().backend());
@@ -274,13 +275,17 @@ void BM_BotFivePictures(benchmark::State& state) {
             double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             times.push_back(t);
             FrameView after = FrameView::Now(*game.world);
-            if (t > kBudget) {
+            // The next picture's frame is logged however long it took.
+            const bool switched = after.scene != before.scene && f > 0;
+            if (switched) worstSwitch = std::max(worstSwitch, t);
+            if (t > kBudget || switched) {
                 double share = cpu ? double(cpu->redrawnPixels()) / (double(w) * h) : 1.0;
                 std::string causes = Causes(before, after, share);
-                ++over;
-                overWhole += share >= 0.95;
-                std::fprintf(stderr, "slow frame %ld: %.2f ms (%s), %s, redrew %.0f%%, bot %s\n", f, t * 1e3,
-                             split.Describe().c_str(), causes.c_str(), share * 100, step.c_str());
+                over += t > kBudget;
+                overWhole += t > kBudget && share >= 0.95;
+                std::fprintf(stderr, "%s frame %ld: %.2f ms (%s), %s, redrew %.0f%%, %d textures read, bot %s\n",
+                             t > kBudget ? "slow" : "scene", f, t * 1e3, split.Describe().c_str(), causes.c_str(),
+                             share * 100, game.platform->renderer().stats().textureUploads, step.c_str());
             }
             before = after;
         }
@@ -295,8 +300,28 @@ void BM_BotFivePictures(benchmark::State& state) {
     state.counters["worst_ms"] = times.back() * 1e3;
     state.counters["over_budget"] = over;
     state.counters["over_budget_whole"] = overWhole;
+    state.counters["scene_switch_worst_ms"] = worstSwitch * 1e3;
 }
 BENCHMARK(BM_BotFivePictures)->Args({1536, 2048})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The play scene built again with its picture placed, as the next picture loads: the old
+// scene's objects go and the new scene's are made (the frame's scene switch, without drawing).
+void BM_GameplaySceneSwitch(benchmark::State& state) {
+    Game game(int(state.range(0)), int(state.range(1)), Pick::First, Phase::Tracing, "wait:600");
+    game.world->RemoveSystem(&game.platform->renderer());
+    auto settle = [&] {
+        for (int f = 0; f < 10; ++f) game.run.Step();
+    };
+    settle();
+    for (auto _ : state) {
+        game.world->LoadSceneNow(names::kGameplayScene);
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
+    }
+    if (!play::Picture()) state.SkipWithError("no picture was placed");
+}
+BENCHMARK(BM_GameplaySceneSwitch)->Args({1536, 2048})->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Args({540, 960})->Args({1080, 1920})->Args({1536, 2048});

@@ -10,6 +10,8 @@ namespace fs = std::filesystem;
 namespace cb {
 namespace {
 std::string g_root = "content";
+int g_unloadHolds = 0;
+bool g_unloadWaiting = false;
 std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& cache() {
     static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> c;
     return c;
@@ -80,6 +82,10 @@ std::shared_ptr<void> Resources::LoadRaw(std::type_index type, const std::string
 }
 
 void Resources::UnloadUnusedAssets() {
+    if (g_unloadHolds > 0) {
+        g_unloadWaiting = true;
+        return;
+    }
     auto& c = cache();
     for (auto it = c.begin(); it != c.end();) {
         if (it->second.use_count() == 1) it = c.erase(it);
@@ -88,5 +94,13 @@ void Resources::UnloadUnusedAssets() {
 }
 
 void Resources::ClearCache() { cache().clear(); }
+
+Resources::UnloadHold::UnloadHold() { ++g_unloadHolds; }
+
+Resources::UnloadHold::~UnloadHold() {
+    if (--g_unloadHolds > 0 || !g_unloadWaiting) return;
+    g_unloadWaiting = false;
+    UnloadUnusedAssets();
+}
 
 }  // namespace cb

@@ -53,6 +53,16 @@ public:
 
     static void UnloadUnusedAssets();
     static void ClearCache();
+    // While one is held, unloading waits for its end. A scene switch holds it: the old scene's
+    // objects going ask for the unload, and what the new scene takes again of their assets stays
+    // loaded instead of being read and drawn for the first time again.
+    class UnloadHold {
+    public:
+        UnloadHold();
+        ~UnloadHold();
+        UnloadHold(const UnloadHold&) = delete;
+        UnloadHold& operator=(const UnloadHold&) = delete;
+    };
 
 private:
     using RawLoader = std::function<std::shared_ptr<void>(const std::string&)>;

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 
 namespace cb {
 namespace {
@@ -317,6 +318,7 @@ void World::SwitchScene() {
     int index = pendingScene_;
     AsyncOp op = std::move(pendingOp_);
     pendingScene_ = -1;
+    Resources::UnloadHold hold;  // assets both scenes use are not read again
     // The old scene goes entirely; survivors stay in the persistent scene.
     while (!active_->roots_.empty()) DestroyNow(active_->roots_.back().get());
     CompactOrder();
