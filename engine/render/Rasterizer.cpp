@@ -199,17 +199,109 @@ inline void Cell(int t, int& lo, int& hi) {
     }
 }
 
+// A sample put over a pixel: a clear one leaves it as it is, tinted or not.
+template <bool Tinted>
+inline void PutOver(uint32_t& px, uint32_t s, uint32_t tint) {
+    if ((s >> 24) == 0) return;
+    if constexpr (Tinted) s = Mul(s, tint);
+    px = Over(s, px);
+}
+
+#if defined(__SSE2__)
+// Four smoothed samples stepped from (fu, fv), each as Blend4 gives it: every pixel's four texels
+// gathered and summed with its weights in its channels' 16-bit lanes (four equal texels sum to
+// 256 times the texel, so they need no look of their own).
+inline __m128i Bilerp4(const uint32_t* tp, int tw, int fu, int fv, int du, int dv) {
+    alignas(16) uint32_t tex[4][4];  // corner, pixel
+    alignas(16) int16_t w[2][4][8];  // pixel pair, corner, lanes
+    for (int j = 0; j < 4; ++j, fu += du, fv += dv) {
+        const uint32_t* r0 = tp + size_t(fv >> 16) * size_t(tw) + (fu >> 16);
+        tex[0][j] = r0[0];
+        tex[1][j] = r0[1];
+        tex[2][j] = r0[tw];
+        tex[3][j] = r0[tw + 1];
+        uint32_t fx = (uint32_t(fu) >> 8) & 255, fy = (uint32_t(fv) >> 8) & 255;
+        uint32_t w00 = (256 - fx) * (256 - fy) >> 8, w10 = fx * (256 - fy) >> 8, w01 = (256 - fx) * fy >> 8;
+        const uint32_t ws[4] = {w00, w10, w01, 256 - w00 - w10 - w01};
+        for (int k = 0; k < 4; ++k)
+            for (int ch = 0; ch < 4; ++ch) w[j >> 1][k][(j & 1) * 4 + ch] = int16_t(ws[k]);
+    }
+    __m128i t[4];
+    for (int k = 0; k < 4; ++k) t[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(tex[k]));
+    __m128i same = _mm_and_si128(_mm_cmpeq_epi32(t[0], t[1]),
+                                 _mm_and_si128(_mm_cmpeq_epi32(t[0], t[2]), _mm_cmpeq_epi32(t[0], t[3])));
+    if (_mm_movemask_epi8(same) == 0xFFFF) return t[0];
+    const __m128i zero = _mm_setzero_si128();
+    __m128i half[2];
+    for (int p = 0; p < 2; ++p) {
+        __m128i sum = zero;
+        for (int k = 0; k < 4; ++k) {
+            __m128i c = p == 0 ? _mm_unpacklo_epi8(t[k], zero) : _mm_unpackhi_epi8(t[k], zero);
+            sum = _mm_add_epi16(sum, _mm_mullo_epi16(c, _mm_load_si128(reinterpret_cast<const __m128i*>(w[p][k]))));
+        }
+        half[p] = _mm_srli_epi16(sum, 8);
+    }
+    return _mm_packus_epi16(half[0], half[1]);
+}
+
+// Mul for four colours by one tint given in 16-bit lanes (twice).
+inline __m128i Mul4(__m128i s, __m128i tint16) {
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(255);
+    auto mul = [&](__m128i c) { return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(c, tint16), round), 8); };
+    return _mm_packus_epi16(mul(_mm_unpacklo_epi8(s, zero)), mul(_mm_unpackhi_epi8(s, zero)));
+}
+
+// Over for four colours, each with its own alpha (a clear one leaves its pixel as it was).
+inline __m128i Over4(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+    __m128i a32 = _mm_srli_epi32(s, 24);
+    s = _mm_andnot_si128(_mm_cmpeq_epi32(a32, zero), s);
+    __m128i a16 = _mm_packs_epi32(a32, a32);
+    a16 = _mm_unpacklo_epi16(a16, a16);
+    __m128i invLo = _mm_sub_epi16(full, _mm_unpacklo_epi32(a16, a16));
+    __m128i invHi = _mm_sub_epi16(full, _mm_unpackhi_epi32(a16, a16));
+    auto scale = [&](__m128i c, __m128i inv) {
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(c, inv), half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    __m128i rest = _mm_packus_epi16(scale(_mm_unpacklo_epi8(d, zero), invLo), scale(_mm_unpackhi_epi8(d, zero), invHi));
+    return _mm_add_epi8(s, rest);
+}
+#endif
+
+// Pixels [x, x + n) of a row whose smoothed samples all lie inside the texture, stepped from
+// (fu, fv), which it leaves past them; four at a time where the processor has SSE2, each the
+// value the sample-by-sample path gives.
+template <bool Tinted>
+void SmoothRun(uint32_t* row, int x, int n, int& fu, int& fv, int du, int dv, const uint32_t* tp, int tw,
+               uint32_t tint) {
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), tint16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(tint)), zero);
+    for (; j + 4 <= n; j += 4, fu += 4 * du, fv += 4 * dv) {
+        __m128i s = Bilerp4(tp, tw, fu, fv, du, dv);
+        __m128i a32 = _mm_srli_epi32(s, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a32, zero)) == 0xFFFF) continue;
+        if constexpr (Tinted) s = Mul4(s, tint16);
+        auto* p = reinterpret_cast<__m128i*>(row + x + j);
+        bool opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_set1_epi32(255))) == 0xFFFF;
+        _mm_storeu_si128(p, opaque ? s : Over4(s, _mm_loadu_si128(p)));
+    }
+#endif
+    for (; j < n; ++j, fu += du, fv += dv) PutOver<Tinted>(row[x + j], BilerpInside(tp, tw, fu, fv), tint);
+}
+
 // A row steps less than 3/4 of a texel a pixel: its samples stay on a block's cell for ten pixels
 // or more, which walking the cells pays for (where fewer, looking at each pixel's block costs less).
 inline bool ManyPixelsPerBlock(int du, int dv) { return std::abs(du) + std::abs(dv) <= (3 << 16) / 4; }
 
 // Pixels [x, xe) of a row whose samples all lie inside the texture, read through its flat blocks
 // a cell at a time (the samples whose texels share the blocks they read): the samples over
-// blocks of one value go as one run, the others one at a time through sample(fu, fv) and
-// put(x, texel).
-template <bool Smoothed, bool Tinted, class Sample, class Put>
+// blocks of one value go as one run, the m others from x through mixed(x, m, fu, fv), which
+// steps (fu, fv) past them.
+template <bool Smoothed, bool Tinted, class Mixed>
 void FlatWalk(uint32_t* row, int x, int xe, int& fu, int& fv, int du, int dv, const FlatBlocks& flat, uint32_t tint,
-              const Sample& sample, const Put& put) {
+              const Mixed& mixed) {
     const uint32_t* blocks = flat.value.data();
     const size_t bw = size_t(flat.width);
     const double invU = du ? 1.0 / std::fabs(double(du)) : 0, invV = dv ? 1.0 / std::fabs(double(dv)) : 0;
@@ -233,7 +325,7 @@ void FlatWalk(uint32_t* row, int x, int xe, int& fu, int& fv, int du, int dv, co
             runValue = s;
         }
         if (s == FlatBlocks::kMixed) {
-            for (int j = 0; j < m; ++j, fu += du, fv += dv) put(x + j, sample(fu, fv));
+            mixed(x, m, fu, fv);
             x += m;
             continue;
         }
@@ -252,24 +344,24 @@ void BilinearRun(uint32_t* row, int x0, int x1, int fu, int fv, int du, int dv, 
     int first = 0, last = 0;
     InsideStretch(fu, fv, du, dv, x1 - x0, t.width, t.height, first, last);
     const uint32_t* tp = t.pixels.data();
-    // A clear sample leaves the pixel as it is, tinted or not.
-    auto put = [&](int x, uint32_t s) {
-        if ((s >> 24) == 0) return;
-        if constexpr (Tinted) s = Mul(s, tint);
-        row[x] = Over(s, row[x]);
-    };
+    auto put = [&](int x, uint32_t s) { PutOver<Tinted>(row[x], s, tint); };
     int x = x0;
     for (; x < x0 + first; ++x, fu += du, fv += dv)
         if (!masked(x)) put(x, Bilerp(t, fu, fv));
     if (flat && Unmasked && ManyPixelsPerBlock(du, dv)) {
-        auto sample = [&](int u, int v) { return BilerpInside(tp, t.width, u, v); };
-        FlatWalk<true, Tinted>(row, x, x0 + last, fu, fv, du, dv, *flat, tint, sample, put);
+        auto mixed = [&](int from, int m, int& u, int& v) {
+            SmoothRun<Tinted>(row, from, m, u, v, du, dv, tp, t.width, tint);
+        };
+        FlatWalk<true, Tinted>(row, x, x0 + last, fu, fv, du, dv, *flat, tint, mixed);
         x = x0 + last;
     } else if (flat) {
         const uint32_t* blocks = flat->value.data();
         const size_t bw = size_t(flat->width);
         for (; x < x0 + last; ++x, fu += du, fv += dv)
             if (!masked(x)) put(x, BilerpFlat(tp, t.width, blocks, bw, fu, fv));
+    } else if (Unmasked) {
+        SmoothRun<Tinted>(row, x, x0 + last - x, fu, fv, du, dv, tp, t.width, tint);
+        x = x0 + last;
     }
     for (; x < x0 + last; ++x, fu += du, fv += dv)
         if (!masked(x)) put(x, BilerpInside(tp, t.width, fu, fv));
@@ -509,8 +601,11 @@ void Rasterizer::Span(int y, int x0, int x1, int xs, float u, float v, float dud
                 else if (s >> 24) row[x] = Over(s, row[x]);
             };
             if (inside && flat_ && MaskMode == 0 && ManyPixelsPerBlock(du, dv)) {
-                auto sample = [&](int u, int v) { return tp[size_t(v >> 16) * tw + (u >> 16)]; };
-                FlatWalk<false, Tinted>(row, x0, x1, fu, fv, du, dv, *flat_, p.color, sample, put);
+                auto mixed = [&](int from, int m, int& u, int& v) {
+                    for (int x = from; x < from + m; ++x, u += du, v += dv)
+                        put(x, tp[size_t(v >> 16) * tw + (u >> 16)]);
+                };
+                FlatWalk<false, Tinted>(row, x0, x1, fu, fv, du, dv, *flat_, p.color, mixed);
             } else if (inside && flat_) {
                 const uint32_t* blocks = flat_->value.data();
                 const size_t bw = size_t(flat_->width);

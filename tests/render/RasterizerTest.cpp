@@ -146,9 +146,10 @@ TEST(Rasterizer, FlatBlocksOfATextureLookAsItsTexels) {
 }
 
 namespace {
-// `tex` drawn as a quad turned by `turn` radians, `texelsPerPixel` texels a pixel, over grey.
+// `tex` drawn as a quad turned by `turn` radians, `texelsPerPixel` texels a pixel, over grey;
+// pixelByPixel: with a mask that marks nothing, which takes the sample-by-sample path.
 std::vector<uint32_t> DrawQuad(const Texture2D& tex, MipChain* mips, float texelsPerPixel, float turn, bool bilinear,
-                               uint32_t tint, int W, int H) {
+                               uint32_t tint, int W, int H, bool pixelByPixel) {
     std::vector<uint32_t> frame(size_t(W) * H, 0xFF808080u);
     RPaint paint;
     paint.tex = &tex;
@@ -164,16 +165,20 @@ std::vector<uint32_t> DrawQuad(const Texture2D& tex, MipChain* mips, float texel
     RVert e = at(0, h, 0, float(tex.height));
     Rasterizer r;
     r.Begin(frame.data(), W, H);
+    if (pixelByPixel) {
+        r.MaskTriangle({-9, -9, 0, 0}, {-8, -9, 0, 0}, {-9, -8, 0, 0}, nullptr, 0);  // off the frame
+        paint.mask = RPaint::Outside;
+    }
     r.Triangle(a, b, d, paint);
     r.Triangle(a, d, e, paint);
     return frame;
 }
 }  // namespace
 
-// Shipped art (a pen, two icons: wide clear and opaque stretches, soft edges) drawn through its
-// flat blocks at the sizes the game draws it, straight and turned, plain and tinted, looks as the
-// same art drawn texel by texel.
-TEST(Rasterizer, ShippedArtThroughFlatBlocksLooksAsItsTexels) {
+// Shipped art (a pen, two icons: wide clear and opaque stretches, soft edges) drawn at the sizes
+// the game draws it, straight and turned, plain and tinted, through its flat blocks and without,
+// looks as the same art drawn sample by sample.
+TEST(Rasterizer, ShippedArtLooksAsDrawnSampleBySample) {
     InstallSdlAssetBackends();
     for (const char* file : {"Pens/0.png", "Icons/settings.png", "Icons/gallery.png"}) {
         auto art = ImageCodec::LoadFile(std::string(COLORBOOK_CONTENT_DIR) + "/" + file);
@@ -190,8 +195,9 @@ TEST(Rasterizer, ShippedArtThroughFlatBlocksLooksAsItsTexels) {
                     SCOPED_TRACE(testing::Message()
                                  << file << " " << texelsPerPixel << " turn " << turn << " tint " << std::hex << tint);
                     int W = int(float(tex.width) / texelsPerPixel * 1.4f) + 8, H = W;
-                    EXPECT_EQ(DrawQuad(tex, &chain, texelsPerPixel, turn, bilinear, tint, W, H),
-                              DrawQuad(tex, nullptr, texelsPerPixel, turn, bilinear, tint, W, H));
+                    auto want = DrawQuad(tex, nullptr, texelsPerPixel, turn, bilinear, tint, W, H, true);
+                    EXPECT_EQ(DrawQuad(tex, &chain, texelsPerPixel, turn, bilinear, tint, W, H, false), want);
+                    EXPECT_EQ(DrawQuad(tex, nullptr, texelsPerPixel, turn, bilinear, tint, W, H, false), want);
                 }
     }
 }
