@@ -325,6 +325,21 @@ std::vector<ScreenBox> FrameRecord::DamageSince(const FrameRecord& before, const
     return MergeBoxes(std::move(out));
 }
 
+namespace {
+// The parts of b outside a: up to four boxes, none overlapping a or each other.
+void AddOutside(const ScreenBox& b, const ScreenBox& a, std::vector<ScreenBox>& out) {
+    ScreenBox in = b.Intersect(a);
+    if (in.empty()) {
+        out.push_back(b);
+        return;
+    }
+    if (b.y0 < in.y0) out.push_back({b.x0, b.y0, b.x1, in.y0});
+    if (in.y1 < b.y1) out.push_back({b.x0, in.y1, b.x1, b.y1});
+    if (b.x0 < in.x0) out.push_back({b.x0, in.y0, in.x0, in.y1});
+    if (in.x1 < b.x1) out.push_back({in.x1, in.y0, b.x1, in.y1});
+}
+}  // namespace
+
 std::vector<ScreenBox> MergeBoxes(std::vector<ScreenBox> boxes) {
     boxes.erase(std::remove_if(boxes.begin(), boxes.end(), [](const ScreenBox& b) { return b.empty(); }), boxes.end());
     auto all = [&] {
@@ -334,21 +349,35 @@ std::vector<ScreenBox> MergeBoxes(std::vector<ScreenBox> boxes) {
     };
     if (boxes.size() > 64) return all();
     // Two boxes become one where that adds little area: every box costs a pass over the frame's
-    // calls.
+    // calls. Two that overlap and would add much (the pen's box across a corner of the
+    // picture's) become one and the parts of the other outside it.
     const long long slack = 64 * 64;
-    for (bool merged = true; merged;) {
-        merged = false;
+    for (int rounds = 0, merged = 1; merged && boxes.size() <= 32 && rounds < 256; ++rounds) {
+        merged = 0;
         for (size_t i = 0; i < boxes.size() && !merged; ++i)
             for (size_t j = i + 1; j < boxes.size() && !merged; ++j) {
                 ScreenBox u = boxes[i].Union(boxes[j]);
-                if (u.area() > boxes[i].area() + boxes[j].area() + slack && boxes[i].Intersect(boxes[j]).empty())
+                long long both = boxes[i].area() + boxes[j].area() - boxes[i].Intersect(boxes[j]).area();
+                if (u.area() <= both + slack) {
+                    boxes[i] = u;
+                } else if (!boxes[i].Intersect(boxes[j]).empty()) {
+                    ScreenBox big = boxes[i].area() >= boxes[j].area() ? boxes[i] : boxes[j];
+                    ScreenBox small = boxes[i].area() >= boxes[j].area() ? boxes[j] : boxes[i];
+                    boxes[i] = big;
+                    AddOutside(small, big, boxes);
+                } else {
                     continue;
-                boxes[i] = u;
+                }
                 boxes.erase(boxes.begin() + long(j));
-                merged = true;
+                merged = 1;
             }
     }
-    if (boxes.size() > 8) return all();
+    // Boxes that still overlap (the rounds ran out) would draw their overlap twice, and a redraw
+    // that saves a backdrop in one must not restore it in the other.
+    bool overlap = false;
+    for (size_t i = 0; i < boxes.size() && !overlap; ++i)
+        for (size_t j = i + 1; j < boxes.size() && !overlap; ++j) overlap = !boxes[i].Intersect(boxes[j]).empty();
+    if (boxes.size() > 16 || overlap) return all();
     return boxes;
 }
 

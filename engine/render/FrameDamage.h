@@ -87,7 +87,8 @@ private:
     std::vector<size_t> covers_;
 };
 
-// The boxes merged while that costs little more area, then into one when there are many.
+// The same pixels in a few boxes that do not overlap: boxes merged while that costs little more
+// area, the parts of one outside another where it would cost much, all in one when many are left.
 std::vector<ScreenBox> MergeBoxes(std::vector<ScreenBox> boxes);
 
 }  // namespace cb

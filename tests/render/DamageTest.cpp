@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "app/Bot.h"
@@ -364,4 +365,43 @@ TEST(DamageShortcuts, ChangesUnderOrBesideCoversGiveTheWholeRedrawsPixels) {
             break;
         }
     }
+}
+
+// Damage rectangles come out apart from one another and hold every pixel that went in; two that
+// overlap across a corner are not redrawn as the box around both.
+TEST(DamageBoxes, MergedBoxesHoldThePixelsInBoxesApart) {
+    std::mt19937 rng(7);
+    auto upTo = [&](int n) { return int(rng() % uint32_t(n)); };
+    for (int round = 0; round < 200; ++round) {
+        std::vector<ScreenBox> in;
+        int n = 1 + upTo(12);
+        for (int k = 0; k < n; ++k) {
+            int x = upTo(300), y = upTo(300);
+            in.push_back({x, y, x + 1 + upTo(200), y + 1 + upTo(200)});
+        }
+        std::vector<ScreenBox> out = MergeBoxes(in);
+        ScreenBox all;
+        for (const ScreenBox& b : in) all = all.Union(b);
+        long long covered = 0;
+        for (size_t i = 0; i < out.size(); ++i) {
+            covered += out[i].area();
+            for (size_t j = i + 1; j < out.size(); ++j)
+                ASSERT_TRUE(out[i].Intersect(out[j]).empty()) << "round " << round;
+        }
+        ASSERT_LE(covered, all.area()) << "round " << round;
+        for (const ScreenBox& b : in)
+            for (int y = b.y0; y < b.y1; y += 7)
+                for (int x = b.x0; x < b.x1; x += 7) {
+                    bool inside = std::any_of(out.begin(), out.end(), [&](const ScreenBox& o) {
+                        return x >= o.x0 && x < o.x1 && y >= o.y0 && y < o.y1;
+                    });
+                    ASSERT_TRUE(inside) << "round " << round << " pixel " << x << "," << y;
+                }
+    }
+    // The picture's box and the pen's, across its top-right corner.
+    std::vector<ScreenBox> out = MergeBoxes({{300, 800, 1200, 1700}, {700, 350, 1400, 1000}});
+    long long area = 0;
+    for (const ScreenBox& b : out) area += b.area();
+    const ScreenBox around{300, 350, 1400, 1700};
+    EXPECT_LT(area, around.area() * 9 / 10);
 }
