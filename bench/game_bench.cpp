@@ -189,19 +189,23 @@ void BM_GameFrame_PaintingStarts_First(benchmark::State& state) {
             split.Begin();
             game.Frame();
             times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-            splits.push_back(split.Describe());
+            splits.push_back(split.Describe() + ", " +
+                             std::to_string(game.platform->renderer().stats().textureUploads) + " textures read");
         };
         for (int f = 0; f < 60 * 600 && !painting(); ++f) timed();
         if (!painting()) {
             state.SkipWithError("painting never started");
             break;
         }
-        size_t from = times.size() > 5 ? times.size() - 5 : 0;
+        const size_t started = times.size() - 1, from = times.size() > 5 ? times.size() - 5 : 0;
         for (int f = 0; f < 60; ++f) timed();
         auto worst = std::max_element(times.begin() + long(from), times.end());
         state.SetIterationTime(*worst);
-        std::fprintf(stderr, "worst frame around the painting's start: %.2f ms (%s)\n", *worst * 1e3,
-                     splits[size_t(worst - times.begin())].c_str());
+        const long at = long(worst - times.begin()) - long(started);
+        std::fprintf(stderr,
+                     "worst frame around the painting's start: %.2f ms at frame %+ld (%s); the start: %.2f ms (%s)\n",
+                     *worst * 1e3, at, splits[size_t(worst - times.begin())].c_str(), times[started] * 1e3,
+                     splits[started].c_str());
     }
 }
 BENCHMARK(BM_GameFrame_PaintingStarts_First)

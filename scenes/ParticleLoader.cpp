@@ -11,6 +11,7 @@
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/paint/AddTextWithParticle.h"
+#include "game/paint/ArtAhead.h"
 #include "game/realistic/SprayLoop.h"
 #include "game/services/device/QualitySettings.h"
 #include "game/vocab/Names.h"
@@ -97,10 +98,15 @@ std::shared_ptr<Prefab> LoadParticlePrefab(const std::string& resourcePath) {
     burst->duration = p.duration;
     std::shared_ptr<Sprite> sprite;
     if (!p.sprite.empty() && ImageCodec::Installed()) sprite = Resources::Load<Sprite>(p.sprite);
+    if (sprite) ArtAhead::Add(sprite->texture);
     if (ImageCodec::Installed()) {
         for (const std::string& word : p.praise) {
-            if (auto s = Resources::Load<Sprite>(word)) burst->praise.push_back(std::move(s));
-            else Log::Error("Particle template " + resourcePath + ": no praise sprite " + word);
+            if (auto s = Resources::Load<Sprite>(word)) {
+                ArtAhead::Add(s->texture);
+                burst->praise.push_back(std::move(s));
+            } else {
+                Log::Error("Particle template " + resourcePath + ": no praise sprite " + word);
+            }
         }
     }
 

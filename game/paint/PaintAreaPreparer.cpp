@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/paint/PaintableTexture.h"
+#include "game/paint/ArtAhead.h"
 #include "game/paint/PaintArea.h"
 #include "game/paint/PaintColors.h"
 #include "game/services/device/DeviceInfo.h"
@@ -42,7 +43,11 @@ void PaintAreaPreparer::Update() {
         }
         return;  // one band a frame
     }
-    done_ = true;
+    // Then the art the colouring's start shows, a piece a frame in frames that left room.
+    const auto now = std::chrono::steady_clock::now();
+    const bool roomy = lastUpdate_ && now - *lastUpdate_ < kRoomyFrame;
+    lastUpdate_ = now;
+    if (roomy) done_ = !ArtAhead::DecodeOne();
 }
 
 }  // namespace cb

@@ -3,8 +3,12 @@
 // traced, a band of rows a frame, each area's texture is cleared and its coverage rasterised at
 // the size the area will ask for when painting starts. The frame where painting starts then
 // only takes what is ready (PaintableTexture::Prepare), instead of making two or more large
-// textures at once. Whatever is not ready by then is finished there, as it always was.
+// textures at once. Whatever is not ready by then is finished there, as it always was. After
+// the areas it decodes the art waiting in ArtAhead, one piece in a frame that followed a short
+// one (under half the 120 fps budget, by the clock).
+#include <chrono>
 #include <cstddef>
+#include <optional>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -31,6 +35,8 @@ private:
     ProcessorType type_{};
     int frequency_ = 0;
     bool done_ = false;
+    static constexpr std::chrono::microseconds kRoomyFrame{4000};
+    std::optional<std::chrono::steady_clock::time_point> lastUpdate_;
 };
 
 }  // namespace cb

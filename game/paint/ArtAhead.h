@@ -1,0 +1,26 @@
+#pragma once
+// Art the coming moments of play will show for the first time (the burst and its word of praise
+// when the outline is done and each area is painted), decoded ahead a piece a frame while the
+// outline is traced, so that the frame that first shows it does not also decode it. Loaded art
+// decodes the first time it is drawn otherwise (Texture2D::DecodeLater); this only brings that
+// forward, the texels are the same.
+//
+//   ArtAhead::Add(sprite->texture);   // where the art is loaded
+//   ArtAhead::DecodeOne();            // in a quiet frame; false once nothing is left
+#include <memory>
+
+namespace cb {
+
+class Texture2D;
+
+class ArtAhead {
+public:
+    // Remembered without keeping it loaded; art already decoded is left out.
+    static void Add(const std::shared_ptr<Texture2D>& texture);
+    // Decodes the oldest art still waiting (art gone meanwhile is passed over); false when
+    // nothing waits.
+    static bool DecodeOne();
+    static void Clear();
+};
+
+}  // namespace cb
