@@ -595,8 +595,10 @@ void Rasterizer::Span(int y, int x0, int x1, int xs, float u, float v, float dud
             bool inside = std::min<int64_t>(fu, ue) >= 0 && (std::max<int64_t>(fu, ue) >> 16) < tw &&
                           std::min<int64_t>(fv, ve) >= 0 && (std::max<int64_t>(fv, ve) >> 16) < th;
             auto put = [&](int x, uint32_t s) {
-                if ((s >> 24) == 0) return;  // clear, tinted or not
-                if constexpr (Tinted) s = Mul(s, p.color);
+                if constexpr (Tinted) {
+                    if ((s >> 24) == 0) return;  // clear, tinted or not
+                    s = Mul(s, p.color);
+                }
                 if ((s >> 24) == 255) row[x] = s;
                 else if (s >> 24) row[x] = Over(s, row[x]);
             };
@@ -952,6 +954,31 @@ void CoverSlab(uint8_t* cover, int bw, int bx0, int by0, int bx1, int by1, Vec2 
     }
 }
 
+// A band's coverage over pixels [x, xe) of a row, put in the colour and cleared for the next
+// band: four pixels at once where none is touched or, under an opaque colour, all are covered.
+void PutCoverRow(uint32_t* row, uint8_t* crow, int x, int xe, uint32_t color) {
+    const bool opaque = (color >> 24) == 255;
+    while (x < xe) {
+        uint32_t four = 0;
+        if (x + 4 <= xe) std::memcpy(&four, crow + x, 4);
+        if (x + 4 <= xe && (four == 0 || (opaque && four == 0xFFFFFFFFu))) {
+            if (four) {
+                std::fill_n(row + x, 4, color);
+                std::memset(crow + x, 0, 4);
+            }
+            x += 4;
+            continue;
+        }
+        uint32_t c = crow[x];
+        if (c) {
+            crow[x] = 0;
+            if (c == 255 && opaque) row[x] = color;
+            else row[x] = Over(Scale(color, c + (c >> 7)), row[x]);
+        }
+        ++x;
+    }
+}
+
 // How far a piece's slab must reach past the joint to the next piece so that the wedge outside
 // the turn is covered: the band's half width times the sine of the turn, all of it past a right
 // angle or where a piece has no direction.
@@ -1019,19 +1046,12 @@ void Rasterizer::Polyline(const Vec2* pts, int n, float hw, bool roundEnds, uint
         if (squareA || squareB) squarePiece(a, b, squareA, squareB);
         else CoverSlab(cv, bw, bx0, by0, bx1, by1, a, b, hw, i == 0 ? outer : reachOut(i - 1), reachOut(i), rmin, rmax);
     }
-    bool opaque = (color >> 24) == 255;
     for (int y = by0; y < by1; ++y) {
         int xs = rowMin_[size_t(y - by0)], xe = rowMax_[size_t(y - by0)];
         if (xs > xe) continue;
         uint8_t* crow = cv + size_t(y - by0) * bw - bx0;
         uint32_t* row = px_ + size_t(y) * w_;
-        for (int x = xs; x <= xe; ++x) {
-            uint32_t c = crow[x];
-            if (!c) continue;
-            crow[x] = 0;
-            if (c == 255 && opaque) row[x] = color;
-            else row[x] = Over(Scale(color, c + (c >> 7)), row[x]);
-        }
+        PutCoverRow(row, crow, xs, xe + 1, color);
     }
 }
 
