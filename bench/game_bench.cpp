@@ -222,6 +222,7 @@ struct FrameView {
     const void* scene = nullptr;
     const void* picture = nullptr;
     bool painting = false, completion = false;
+    int area = -1;  // the area being painted
     float cameraSize = 0;
     Vec3 cameraAt;
 
@@ -231,6 +232,7 @@ struct FrameView {
         v.picture = play::Picture();
         PaintColors* painter = play::Painter();
         v.painting = painter && painter->gameObject()->activeInHierarchy();
+        v.area = painter ? painter->index : -1;
         UIManager* ui = play::Screen();
         v.completion = ui && ui->CompleteScreen && ui->CompleteScreen->activeInHierarchy();
         if (Camera* cam = play::MainCamera()) {
@@ -243,7 +245,8 @@ struct FrameView {
 
 // The causes of a frame, from the views before and after it and the share of the screen it
 // redrew: "scene" a scene load, "picture" a picture placed, "paint-start" the colouring
-// beginning, "completion" the completion screen showing, "camera" the main camera moving or
+// beginning, "next-area" the painter moving to another area, "completion" the completion screen
+// showing, "camera" the main camera moving or
 // zooming, "whole" a whole redraw.
 std::string Causes(const FrameView& a, const FrameView& b, double redrawnShare) {
     std::string out;
@@ -251,6 +254,7 @@ std::string Causes(const FrameView& a, const FrameView& b, double redrawnShare) 
     if (a.scene != b.scene) add("scene");
     if (b.picture && a.picture != b.picture) add("picture");
     if (b.painting && !a.painting) add("paint-start");
+    if (a.painting && b.painting && a.area != b.area) add("next-area");
     if (b.completion) add(a.completion ? "completion" : "completion-start");
     if (a.cameraSize != b.cameraSize || a.cameraAt != b.cameraAt) add("camera");
     if (redrawnShare >= 0.95) add("whole");

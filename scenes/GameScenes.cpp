@@ -9,6 +9,7 @@
 #include "engine/paint/PaintSphere.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/spline/SplineFollower.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -18,6 +19,7 @@
 #include "game/flow/ObjectGroupingManager.h"
 #include "game/fx/SpriteFadeAndScale.h"
 #include "game/input/SwipePad.h"
+#include "game/paint/ArtAhead.h"
 #include "game/paint/CalculatorHit.h"
 #include "game/pens/PenAnimation.h"
 #include "game/pens/PenControl.h"
@@ -207,10 +209,17 @@ PlayScene BuildPlayScene(World& w, bool galleryScene) {
     return {lm, canvas};
 }
 
+// The palette opens when the colouring starts: its art is decoded while the outline is traced.
+void DecodePaletteAhead() {
+    for (const char* art : {"Swatch", "Ring"})
+        if (auto sprite = LoadUiSprite(names::SpriteArt(art))) ArtAhead::Add(sprite->texture);
+}
+
 }  // namespace
 
 void BuildGameplayScene(World& w) {
     PlayScene s = BuildPlayScene(w, false);
+    DecodePaletteAhead();
     LevelManager* lm = s.lm;
     GameObject* canvas = s.canvas;
 
