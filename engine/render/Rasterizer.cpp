@@ -210,34 +210,39 @@ inline void PutOver(uint32_t& px, uint32_t s, uint32_t tint) {
 #if defined(__SSE2__)
 // Four smoothed samples stepped from (fu, fv), each as Blend4 gives it: every pixel's four texels
 // gathered and summed with its weights in its channels' 16-bit lanes (four equal texels sum to
-// 256 times the texel, so they need no look of their own).
+// 256 times the texel, so they need no look of their own). Weights and texels are put together
+// in registers: written to memory a lane at a time, their wide reads would wait for the writes.
 inline __m128i Bilerp4(const uint32_t* tp, int tw, int fu, int fv, int du, int dv) {
-    alignas(16) uint32_t tex[4][4];  // corner, pixel
-    alignas(16) int16_t w[2][4][8];  // pixel pair, corner, lanes
-    for (int j = 0; j < 4; ++j, fu += du, fv += dv) {
-        const uint32_t* r0 = tp + size_t(fv >> 16) * size_t(tw) + (fu >> 16);
-        tex[0][j] = r0[0];
-        tex[1][j] = r0[1];
-        tex[2][j] = r0[tw];
-        tex[3][j] = r0[tw + 1];
-        uint32_t fx = (uint32_t(fu) >> 8) & 255, fy = (uint32_t(fv) >> 8) & 255;
-        uint32_t w00 = (256 - fx) * (256 - fy) >> 8, w10 = fx * (256 - fy) >> 8, w01 = (256 - fx) * fy >> 8;
-        const uint32_t ws[4] = {w00, w10, w01, 256 - w00 - w10 - w01};
-        for (int k = 0; k < 4; ++k)
-            for (int ch = 0; ch < 4; ++ch) w[j >> 1][k][(j & 1) * 4 + ch] = int16_t(ws[k]);
-    }
-    __m128i t[4];
-    for (int k = 0; k < 4; ++k) t[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(tex[k]));
+    const uint32_t* r[4];
+    for (int j = 0; j < 4; ++j) r[j] = tp + size_t((fv + j * dv) >> 16) * size_t(tw) + ((fu + j * du) >> 16);
+    auto gather = [&](int at) { return _mm_set_epi32(int(r[3][at]), int(r[2][at]), int(r[1][at]), int(r[0][at])); };
+    __m128i t[4] = {gather(0), gather(1), gather(tw), gather(tw + 1)};
     __m128i same = _mm_and_si128(_mm_cmpeq_epi32(t[0], t[1]),
                                  _mm_and_si128(_mm_cmpeq_epi32(t[0], t[2]), _mm_cmpeq_epi32(t[0], t[3])));
     if (_mm_movemask_epi8(same) == 0xFFFF) return t[0];
+    // The fractions of the four pixels in 16-bit lanes 0-3 (and again in 4-7).
+    const __m128i lowByte = _mm_set1_epi32(255);
+    __m128i us = _mm_add_epi32(_mm_set1_epi32(fu), _mm_set_epi32(3 * du, 2 * du, du, 0));
+    __m128i vs = _mm_add_epi32(_mm_set1_epi32(fv), _mm_set_epi32(3 * dv, 2 * dv, dv, 0));
+    __m128i fx32 = _mm_and_si128(_mm_srli_epi32(us, 8), lowByte), fy32 = _mm_and_si128(_mm_srli_epi32(vs, 8), lowByte);
+    __m128i fx = _mm_packs_epi32(fx32, fx32), fy = _mm_packs_epi32(fy32, fy32);
+    const __m128i k256 = _mm_set1_epi16(256);
+    __m128i gx = _mm_sub_epi16(k256, fx), gy = _mm_sub_epi16(k256, fy);
+    // (256 - fx)(256 - fy) reaches 65536: its high half joins the low one.
+    __m128i w00 = _mm_or_si128(_mm_slli_epi16(_mm_mulhi_epu16(gx, gy), 8), _mm_srli_epi16(_mm_mullo_epi16(gx, gy), 8));
+    __m128i w10 = _mm_srli_epi16(_mm_mullo_epi16(fx, gy), 8), w01 = _mm_srli_epi16(_mm_mullo_epi16(gx, fy), 8);
+    __m128i w11 = _mm_sub_epi16(_mm_sub_epi16(_mm_sub_epi16(k256, w00), w10), w01);
+    const __m128i w[4] = {w00, w10, w01, w11};
     const __m128i zero = _mm_setzero_si128();
     __m128i half[2];
     for (int p = 0; p < 2; ++p) {
         __m128i sum = zero;
         for (int k = 0; k < 4; ++k) {
+            // Pixel 2p's weight in lanes 0-3, pixel 2p + 1's in lanes 4-7.
+            __m128i pair = _mm_unpacklo_epi16(w[k], w[k]);
+            pair = p == 0 ? _mm_unpacklo_epi32(pair, pair) : _mm_unpackhi_epi32(pair, pair);
             __m128i c = p == 0 ? _mm_unpacklo_epi8(t[k], zero) : _mm_unpackhi_epi8(t[k], zero);
-            sum = _mm_add_epi16(sum, _mm_mullo_epi16(c, _mm_load_si128(reinterpret_cast<const __m128i*>(w[p][k]))));
+            sum = _mm_add_epi16(sum, _mm_mullo_epi16(c, pair));
         }
         half[p] = _mm_srli_epi16(sum, 8);
     }
