@@ -112,7 +112,7 @@ size_t CpuBackend::LastCover(const FrameRecord& record, const ScreenBox& box) {
     return 0;
 }
 
-void CpuBackend::ReplayCall(const FrameRecord& record, size_t i, const ScreenBox& box, int firstRow) {
+void CpuBackend::ReplayCall(const FrameRecord& record, size_t i, const ScreenBox& box, int firstRow, size_t whole) {
     const RecordedCall& c = record.calls()[i];
     switch (c.kind) {
         case RecordedCall::Clear: raster_->Clear(c.clearColor); return;
@@ -128,7 +128,7 @@ void CpuBackend::ReplayCall(const FrameRecord& record, size_t i, const ScreenBox
     if (visible.empty()) return;
     if (damageTracking) {
         // Only what no later opaque rectangle hides (the box already lies inside the call's clip).
-        visible = record.Uncovered(i, visible);
+        visible = record.Uncovered(i, visible, i < whole ? whole : size_t(-1));
         if (visible.empty()) return;
         raster_->SetClip(visible.x0, visible.y0, visible.x1, visible.y1);
     } else {
@@ -156,12 +156,13 @@ bool CpuBackend::Replay(const FrameRecord& record, const ScreenBox& box, int fir
             if (calls[i].kind == RecordedCall::Mask || calls[i].kind == RecordedCall::ClearMask)
                 ReplayCall(record, i, box, firstRow);
     bool saved = false;
+    const size_t whole = saveUnder > from && saveUnder < calls.size() ? saveUnder : size_t(-1);
     for (size_t i = from; i < calls.size(); ++i) {
         if (i == saveUnder && i > from) {
             backdrop_.Save(frame_, box);
             saved = true;
         }
-        ReplayCall(record, i, box, firstRow);
+        ReplayCall(record, i, box, firstRow, whole);
     }
     return saved;
 }

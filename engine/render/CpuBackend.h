@@ -67,7 +67,9 @@ private:
     bool Replay(const FrameRecord& record, const ScreenBox& box, int firstRow, size_t restoreUnder, size_t saveUnder);
     // The last call that covers all of `box` (0: none does).
     static size_t LastCover(const FrameRecord& record, const ScreenBox& box);
-    void ReplayCall(const FrameRecord& record, size_t i, const ScreenBox& box, int firstRow);
+    // A call below `whole` is drawn under the covers from call `whole` on too: what lies under a
+    // saved backdrop must be all there.
+    void ReplayCall(const FrameRecord& record, size_t i, const ScreenBox& box, int firstRow, size_t whole = size_t(-1));
 
     Texture2D frame_;
     std::unique_ptr<Rasterizer> raster_;

@@ -192,9 +192,9 @@ ScreenBox FrameRecord::Showing(size_t i, const ScreenBox& b) const {
     return calls_[i].kind == RecordedCall::Draw ? Uncovered(i, b) : b;
 }
 
-ScreenBox FrameRecord::Uncovered(size_t after, ScreenBox b) const {
+ScreenBox FrameRecord::Uncovered(size_t after, ScreenBox b, size_t until) const {
     auto from = std::upper_bound(covers_.begin(), covers_.end(), after);
-    for (auto it = from; it != covers_.end() && !b.empty(); ++it) {
+    for (auto it = from; it != covers_.end() && *it < until && !b.empty(); ++it) {
         const ScreenBox& c = calls_[*it].cover;
         bool acrossX = c.x0 <= b.x0 && c.x1 >= b.x1, acrossY = c.y0 <= b.y0 && c.y1 >= b.y1;
         if (acrossX && c.y0 <= b.y0 && c.y1 > b.y0) b.y0 = c.y1;

@@ -62,9 +62,9 @@ public:
     // number of calls this frame begins with that draw what the same calls of `before` drew.
     std::vector<ScreenBox> DamageSince(const FrameRecord& before, const TextureChange& changed,
                                        size_t* firstChanged = nullptr) const;
-    // What is left of `b` once the covers of the calls after the first `after` are taken out of
-    // it, as far as that leaves a rectangle.
-    ScreenBox Uncovered(size_t after, ScreenBox b) const;
+    // What is left of `b` once the covers of the calls after the first `after` (and before call
+    // `until`) are taken out of it, as far as that leaves a rectangle.
+    ScreenBox Uncovered(size_t after, ScreenBox b, size_t until = size_t(-1)) const;
     // Indices of the calls with a cover, in order.
     const std::vector<size_t>& covers() const { return covers_; }
 

@@ -355,6 +355,12 @@ TEST(DamageShortcuts, ChangesUnderOrBesideCoversGiveTheWholeRedrawsPixels) {
              b.Picture(d, float(f / 3));
              if (f % 5 < 3) d.Rect(0, 0, W, 64, 0xFF808080u);
          }},
+        {"a fade under an opaque panel over part of the picture, then the panel goes",
+         [&](TwoBackends& b, D& d, int f) {
+             b.Picture(d);
+             d.Rect(0, 0, W, H, Tint(10 + 5 * f));
+             if (f < 8) d.Rect(0, 50, 64, 80, 0xFFFFFFFFu);
+         }},
     };
     for (const Case& c : cases) {
         TwoBackends b;
