@@ -10,8 +10,10 @@
 #include "engine/core/World.h"
 #include "engine/paint/ColorCounter.h"
 #include "engine/paint/ColorReference.h"
+#include "engine/paint/PaintFill.h"
 #include "engine/paint/PaintSphere.h"
 #include "engine/paint/PaintableTexture.h"
+#include "engine/render/CpuBackend.h"
 
 using namespace cb;
 
@@ -49,7 +51,9 @@ struct Area {
         ref = world.CreateObject("picked")->AddComponent<ColorReference>();
         ref->color = sphere->color;
         counter->GetRatio(ref);
+        fill = g->AddComponent<PaintFill>();
     }
+    PaintFill* fill = nullptr;
 };
 
 // Positions that wander over the texture like a stroke, so no dab is a cache-hot repeat.
@@ -188,5 +192,38 @@ void BM_CoverageReadVsRecount(benchmark::State& state) {
     state.counters["ratio"] = recount / read;
 }
 BENCHMARK(BM_CoverageReadVsRecount)->Unit(benchmark::kMillisecond);
+
+// The done press outside the redraw: the area's texture filled with one colour, then what the
+// software renderer reads of it before it draws the area again (the copy it draws from, the flat
+// block summary over the next frames, the halved levels a squeezed area reads), and the coverage
+// read. Each part's share in its own counter (ms a press).
+void BM_DonePressFill1024(benchmark::State& state) {
+    Area a;
+    CpuBackend renderer;
+    OursDabs(a, 32, 200, 0);
+    a.fill->opacity = 1;
+    renderer.UploadMips(*a.tex->texture()).FindFlatRows(1 << 20);
+    double parts[4] = {0, 0, 0, 0};
+    int i = 0;
+    for (auto _ : state) {
+        a.fill->color = kColours[i++ % 3];
+        auto t0 = std::chrono::steady_clock::now();
+        a.fill->Apply();
+        a.tex->FlushChanges();
+        auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(a.counter->GetRatio(a.ref));
+        auto t2 = std::chrono::steady_clock::now();
+        MipChain& mips = renderer.UploadMips(*a.tex->texture());
+        auto t3 = std::chrono::steady_clock::now();
+        mips.FindFlatRows(1 << 20);
+        benchmark::DoNotOptimize(mips.Level(3).pixels.data());
+        auto t4 = std::chrono::steady_clock::now();
+        const std::chrono::steady_clock::time_point at[] = {t0, t1, t2, t3, t4};
+        for (int k = 0; k < 4; ++k) parts[k] += std::chrono::duration<double, std::milli>(at[k + 1] - at[k]).count();
+    }
+    const char* names[] = {"fill_ms", "count_ms", "upload_ms", "flat_levels_ms"};
+    for (int k = 0; k < 4; ++k) state.counters[names[k]] = parts[k] / double(state.iterations());
+}
+BENCHMARK(BM_DonePressFill1024)->Unit(benchmark::kMillisecond);
 
 }  // namespace
