@@ -63,7 +63,9 @@ void PaintableTexture::LateUpdate() { FlushChanges(); }
 bool PaintableTexture::FlushChanges() {
     if (!dirty_ || !texture_) return false;
     dirty_ = false;
-    texture_->MarkChanged(dirtyRect_);
+    if (filledPending_) texture_->MarkFilled(filledValue_);  // the renderer need not read it
+    else texture_->MarkChanged(dirtyRect_);
+    filledPending_ = false;
     dirtyRect_ = {};
     return true;
 }
@@ -142,6 +144,7 @@ void PaintableTexture::Rebuild() {
         painted_.assign(size_t(width) * size_t(height), 0);
     }
     madeClear_ = PackColor(clearColor);
+    Filled(madeClear_);
     pristine_ = true;
     anyPainted_ = false;
     uniformPainted_ = false;
@@ -228,6 +231,7 @@ int PaintableTexture::PaintDabAt(Vec3 world, float radius, const DabProfile& pro
         for (const TexelChange& ch : changes_) painted_[ch.index] = 1;
         anyPainted_ = true;
         uniformPainted_ = false;
+        filledPending_ = false;
         Written();
     }
     return changed;
@@ -276,8 +280,10 @@ void PaintableTexture::FillAll(const DabInk& ink, float strength) {
     }
     const bool erase = w == 256 && (col & ~keep) == (PackColor(clearColor) & ~keep);
     Rewritten(!erase);
-    // A counter over a texture of one painted value has one class to look up, not a pass to make.
+    // A counter over a texture of one painted value has one class to look up, not a pass to make;
+    // the renderer has no texel to read.
     uniformPainted_ = uniform && !erase;
+    if (uniform) Filled(texture_->pixels[0]);
 }
 
 void PaintableTexture::TexelsRewritten() {
@@ -285,10 +291,16 @@ void PaintableTexture::TexelsRewritten() {
     Rewritten(true);
 }
 
+void PaintableTexture::Filled(uint32_t value) {
+    filledPending_ = true;
+    filledValue_ = value;
+}
+
 void PaintableTexture::Rewritten(bool painted) {
     std::fill(painted_.begin(), painted_.end(), uint8_t(painted ? 1 : 0));
     anyPainted_ = painted;
     uniformPainted_ = false;
+    filledPending_ = false;
     Written();
     ++generation_;
     dirty_ = true;

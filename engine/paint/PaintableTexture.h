@@ -88,6 +88,8 @@ private:
     bool TakePrepared();
     void Written();
     void Rewritten(bool painted);
+    // Every texel now holds `value`: the next flush tells the renderer so.
+    void Filled(uint32_t value);
     void Attach(ColorCounter* c);
     void Detach(ColorCounter* c);
 
@@ -106,7 +108,9 @@ private:
     bool pristine_ = false;    // as made: nothing has written a texel since
     bool anyPainted_ = false;  // some texel is marked painted
     bool uniformPainted_ = false;
-    uint32_t madeClear_ = 0;  // the clear colour the texture was made with
+    uint32_t madeClear_ = 0;      // the clear colour the texture was made with
+    bool filledPending_ = false;  // every texel is filledValue_, not yet told to the renderer
+    uint32_t filledValue_ = 0;
 };
 
 // The switch that makes a paintable texture take paint: while it is off (disabled, or its object

@@ -433,8 +433,12 @@ const Texture2D& MipChain::Level(int k) {
         dst.width = std::max(1, src.width / 2);
         dst.height = std::max(1, src.height / 2);
         dst.bilinear = src.bilinear;
-        dst.pixels.resize(size_t(dst.width) * dst.height);
-        Halve(src, dst, {0, 0, dst.width, dst.height});
+        if (filled_) {
+            dst.pixels.assign(size_t(dst.width) * dst.height, filledValue_);  // what halving would give
+        } else {
+            dst.pixels.resize(size_t(dst.width) * dst.height);
+            Halve(src, dst, {0, 0, dst.width, dst.height});
+        }
         levels.push_back(std::move(dst));
     }
     return k == 0 && source ? *source : levels[size_t(k)];
@@ -470,8 +474,9 @@ const FlatBlocks& MipChain::Flat() {
         // Every block mixed (its texels read) until FindFlatRows has looked at it.
         flat_.width = w;
         flat_.height = h;
-        flat_.value.assign(size_t(w) * h, FlatBlocks::kMixed);
-        flatChanged_ = readable ? TexelRect{0, 0, base.width, base.height} : TexelRect{};
+        const bool known = readable && filled_ && filledValue_ != FlatBlocks::kMixed;
+        flat_.value.assign(size_t(w) * h, known ? filledValue_ : FlatBlocks::kMixed);
+        flatChanged_ = readable && !known ? TexelRect{0, 0, base.width, base.height} : TexelRect{};
         flatStale_ = !readable;
     }
     return flat_;
@@ -489,6 +494,7 @@ void MipChain::FindFlatRows(int blockRows) {
 }
 
 void MipChain::Update(TexelRect r) {
+    filled_ = false;
     if (!flatStale_ && !flat_.value.empty()) {
         // The blocks that changed are mixed until looked at again.
         const int k = FlatBlocks::kShift;

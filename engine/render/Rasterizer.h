@@ -38,6 +38,13 @@ struct MipChain {
     void Invalidate() {
         levels.resize(levels.empty() ? 0 : 1);
         flatStale_ = true;
+        filled_ = false;
+    }
+    // After Invalidate: every texel of level 0 is `premultiplied`, so its flat blocks and smaller
+    // levels are that value without reading a texel (until the next Update or Invalidate).
+    void Filled(uint32_t premultiplied) {
+        filled_ = true;
+        filledValue_ = premultiplied;
     }
     // Level 0 changed inside `rect`: the smaller levels made so far follow inside it.
     void Update(TexelRect rect);
@@ -51,6 +58,8 @@ private:
     FlatBlocks flat_;
     bool flatStale_ = true;
     TexelRect flatChanged_;
+    bool filled_ = false;
+    uint32_t filledValue_ = 0;
 };
 
 struct RPaint {

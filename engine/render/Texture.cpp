@@ -130,6 +130,12 @@ void Texture2D::MarkChanged(TexelRect r) {
     changed_ = r;
 }
 
+void Texture2D::MarkFilled(uint32_t v) {
+    MarkChanged();
+    filledVersion_ = version_;
+    filledValue_ = v;
+}
+
 TexelRect Texture2D::ChangedSince(uint64_t since) const {
     if (since == version_) return {};
     if (since == previous_ && previous_ != 0) return changed_;

@@ -83,12 +83,23 @@ public:
     // What changed since version `since`: the rectangle of the last change when `since` is the
     // version before it, else the whole texture.
     TexelRect ChangedSince(uint64_t since) const;
+    // Every texel was just written with `v` (a fill): MarkChanged() of the whole texture, and
+    // until the next change a reader may take the one value instead of reading the texels.
+    void MarkFilled(uint32_t v);
+    // True, with the value, while the texels are still those of the last MarkFilled.
+    bool filledWith(uint32_t& v) const {
+        if (filledVersion_ != version_) return false;
+        v = filledValue_;
+        return true;
+    }
 
 private:
     static uint64_t NextVersion();
     uint64_t version_ = NextVersion();
     uint64_t previous_ = 0;
     TexelRect changed_;
+    uint64_t filledVersion_ = 0;
+    uint32_t filledValue_ = 0;
     std::string pendingFile_;
 };
 

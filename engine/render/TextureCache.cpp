@@ -34,6 +34,23 @@ void CopyPremultiplied(const Texture2D& src, Texture2D& dst, TexelRect r) {
         }
     }
 }
+
+// The chain of a texture whose every texel is `value`.
+void FillFrom(const Texture2D& tex, uint32_t value, MipChain& m) {
+    Texture2D& premul = m.levels[0];
+    if ((value >> 24) == 255) {
+        m.source = &tex;
+        premul = Texture2D();
+    } else {
+        m.source = nullptr;
+        value = PremultiplyTexel(value);
+        premul.width = tex.width;
+        premul.height = tex.height;
+        premul.bilinear = tex.bilinear;
+        premul.pixels.assign(tex.pixels.size(), value);
+    }
+    m.Filled(value);
+}
 }  // namespace
 
 MipChain& TextureCache::UploadMips(const Texture2D& tex, int& uploads) {
@@ -70,6 +87,12 @@ MipChain& TextureCache::UploadMips(const Texture2D& tex, int& uploads) {
     }
     m.Invalidate();
     Texture2D& premul = m.levels[0];
+    uint32_t one = 0;
+    if (readable && tex.filledWith(one)) {
+        // A fill: one value, known without reading the texels.
+        FillFrom(tex, one, m);
+        return m;
+    }
     if (readable && Opaque(tex, full)) {
         m.source = &tex;
         premul = Texture2D();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -330,6 +331,53 @@ TEST_F(PaintFixture, RecountMatchesTheTexelsAtAnySize) {
         EXPECT_EQ(counter->Total(), tex->coveredTexels()) << at;
     }
     EXPECT_GT(redSeen, 0);
+}
+
+// The texture tells the renderer it holds one value only when every texel holds it: after fills
+// of every kind, dabs and a remake.
+TEST_F(PaintFixture, TheRendererHearsOfOneValueOnlyWhenEveryTexelHoldsIt) {
+    struct Step {
+        const char* name;
+        int kind;  // 0 fill, 1 dab, 2 remake
+        Color color;
+        float opacity;
+        Color channels;
+        bool oneValue;  // the renderer must hear of it (the others: it must not be told wrong)
+    };
+    const Step steps[] = {
+        {"made cleared", 2, {}, 1, {}, true},
+        {"full fill", 0, {1, 0, 0, 1}, 1, {1, 1, 1, 1}, true},
+        {"dab over it", 1, {0, 0, 1, 1}, 1, {}, false},
+        {"full fill over the dab", 0, {0, 1, 0, 1}, 1, {1, 1, 1, 1}, true},
+        {"half blend over one value", 0, {1, 0, 0, 1}, 0.5f, {1, 1, 1, 1}, false},
+        {"erase", 0, Color::White(), 1, {1, 1, 1, 1}, true},
+        {"dab of clear alpha", 1, {0, 0, 1, 0.2f}, 1, {}, false},
+        {"fill keeping the dab's alpha", 0, {1, 0, 0, 1}, 1, {1, 1, 1, 0}, false},
+    };
+    for (const Step& s : steps) {
+        if (s.kind == 2) {
+            tex->SetSize(48, 48);
+        } else if (s.kind == 1) {
+            sphere->color = s.color;
+            sphere->channelMask = s.color.a < 1 ? Color{0, 0, 0, 1} : Color{1, 1, 1, 1};
+            sphere->HitPoint(At(0.5f, 0.5f));
+        } else {
+            fill->color = s.color;
+            fill->opacity = s.opacity;
+            fill->channelMask = s.channels;
+            fill->Apply();
+        }
+        tex->FlushChanges();
+        const auto& px = tex->texture()->pixels;
+        uint32_t v = 0;
+        const bool told = tex->texture()->filledWith(v);
+        if (s.oneValue) {
+            EXPECT_TRUE(told) << s.name;
+        }
+        if (told) {
+            EXPECT_EQ(std::count(px.begin(), px.end(), v), std::ptrdiff_t(px.size())) << s.name;
+        }
+    }
 }
 
 TEST_F(PaintFixture, TextureIsMarkedChangedOncePerFrame) {
