@@ -111,7 +111,6 @@ bool PaintableTexture::TakePrepared() {
     texture_->width = width;
     texture_->height = height;
     texture_->pixels.swap(p->pixels);
-    texture_->MarkChanged();
     map_ = p->map;
     coverage_ = std::move(p->coverage);
     painted_ = std::move(p->painted);
@@ -144,13 +143,16 @@ void PaintableTexture::Rebuild() {
         painted_.assign(size_t(width) * size_t(height), 0);
     }
     madeClear_ = PackColor(clearColor);
-    Filled(madeClear_);
     pristine_ = true;
     anyPainted_ = false;
     uniformPainted_ = false;
     ++generation_;
-    dirty_ = true;
-    dirtyRect_ = {0, 0, width, height};
+    // Told at once, as one value (the texture may be drawn before this component's next flush):
+    // nothing is left to tell until it is painted.
+    texture_->MarkFilled(madeClear_);
+    filledPending_ = false;
+    dirty_ = false;
+    dirtyRect_ = {};
 }
 
 void PaintableTexture::SetSize(int w, int h) {
