@@ -173,13 +173,13 @@ inline uint32_t FlatUnder(const uint32_t* blocks, size_t bw, int tx, int ty) {
 
 // How many of the samples f, f + d, f + 2d, ... (16.16; at most `most`, the first one's texel
 // inside [lo, hi]) keep their texel inside [lo, hi]: the count stepping them one by one gives,
-// from an estimate through 1 / |d| that is put right in integers.
-inline int StepsInside(int f, int d, double invD, int lo, int hi, int most) {
+// from an estimate in floating point that is put right in integers.
+inline int StepsInside(int f, int d, int lo, int hi, int most) {
     int64_t last = int64_t(f) + int64_t(d) * (most - 1);
     if ((last >> 16) >= lo && (last >> 16) <= hi) return most;
     int64_t room = d > 0 ? (int64_t(hi + 1) << 16) - 1 - f : int64_t(f) - (int64_t(lo) << 16);
     int64_t step = d > 0 ? d : -int64_t(d);
-    auto q = int64_t(double(room) * invD);
+    auto q = int64_t(double(room) / double(step));
     while (q > 0 && q * step > room) --q;
     while ((q + 1) * step <= room) ++q;
     return int(q + 1);
@@ -309,7 +309,6 @@ void FlatWalk(uint32_t* row, int x, int xe, int& fu, int& fv, int du, int dv, co
               const Mixed& mixed) {
     const uint32_t* blocks = flat.value.data();
     const size_t bw = size_t(flat.width);
-    const double invU = du ? 1.0 / std::fabs(double(du)) : 0, invV = dv ? 1.0 / std::fabs(double(dv)) : 0;
     int runStart = x;
     uint32_t runValue = FlatBlocks::kMixed;
     auto flush = [&] {
@@ -322,7 +321,7 @@ void FlatWalk(uint32_t* row, int x, int xe, int& fu, int& fv, int du, int dv, co
         int tx = fu >> 16, ty = fv >> 16, ulo, uhi, vlo, vhi;
         Cell<Smoothed>(tx, ulo, uhi);
         Cell<Smoothed>(ty, vlo, vhi);
-        int m = StepsInside(fv, dv, invV, vlo, vhi, StepsInside(fu, du, invU, ulo, uhi, xe - x));
+        int m = StepsInside(fv, dv, vlo, vhi, StepsInside(fu, du, ulo, uhi, xe - x));
         uint32_t s = FlatUnder<Smoothed>(blocks, bw, tx, ty);
         if (s != runValue) {
             flush();
