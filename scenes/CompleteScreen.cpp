@@ -7,12 +7,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/paint/ArtAhead.h"
 #include "game/ui/CanvasHelper.h"
 #include "game/ui/CompletionPanel.h"
 #include "game/ui/CounterScript.h"
 #include "game/ui/MoveImageBasedOnFillAmount.h"
 #include "game/ui/UIManager.h"
 #include "game/vocab/Names.h"
+#include "game/vocab/StoredKeys.h"
 #include "scenes/UiBlocks.h"
 
 namespace cb {
@@ -55,7 +57,8 @@ void BuildPenBar(World& w, GameObject* screen, CanvasHelper* helper) {
         UiRect(w, panel, "MarkerTrack", {0.5f, 0.5f}, {kPenX, kMarkerY}, {kMarkerToX - kMarkerFromX, 4});
     UiImage(track, kUiTrack)->raycastTarget = false;
     GameObject* dot = UiRect(w, panel, "Marker", {0.5f, 0.5f}, {kMarkerFromX, kMarkerY}, {14, 14});
-    UiImage(dot, kUiInk, names::SpriteArt("Dot"))->raycastTarget = false;
+    Image* dotImg = UiImage(dot, kUiInk, names::SpriteArt("Dot"));
+    dotImg->raycastTarget = false;
     auto* marker = panel->AddComponent<MoveImageBasedOnFillAmount>();
     marker->sourceImage = fill;
     marker->targetImage = dot->GetComponent<RectTransform>();
@@ -72,6 +75,11 @@ void BuildPenBar(World& w, GameObject* screen, CanvasHelper* helper) {
         helper->characterImgs.push_back(sprite);
         helper->selectedImages.push_back(sprite);
     }
+    // The pen being earned and the dot first show when the picture is done: decoded while tracing.
+    if (dotImg->sprite) ArtAhead::Add(dotImg->sprite->texture);
+    const int earning = keys::OpenedPenIndex.Get();
+    if (earning >= 0 && size_t(earning) < helper->characterImgs.size() && helper->characterImgs[size_t(earning)])
+        ArtAhead::Add(helper->characterImgs[size_t(earning)]->texture);
 }
 
 void BuildMainButtons(World& w, GameObject* screen, CanvasHelper* helper) {

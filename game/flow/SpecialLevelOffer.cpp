@@ -1,14 +1,19 @@
 #include "game/flow/SpecialLevelOffer.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/render/Texture.h"
 #include "game/ads/RewardedVideo.h"
 #include "game/flow/Character.h"
 #include "game/flow/LevelManager.h"
+#include "game/paint/ArtAhead.h"
+#include "game/ui/CanvasHelper.h"
 #include "game/ui/UIManager.h"
 #include "game/vocab/Events.h"
 #include "game/vocab/Names.h"
@@ -40,12 +45,35 @@ void Show(const Ref<GameObject>& panel, bool on) {
     if (panel) panel->SetActive(on);
 }
 
+// The coming offer's images, held from the picture before it until the offer shows.
+std::vector<std::shared_ptr<Sprite>>& Ahead() {
+    static std::vector<std::shared_ptr<Sprite>> held;
+    return held;
+}
+
 }  // namespace
 
-void SpecialLevelOffer::Check(int c) {
-    if (c == 0 || c > 28 || c % 4 != 0) return;
+int SpecialLevelOffer::Due(int c) {
+    if (c == 0 || c > 28 || c % 4 != 0) return 0;
     int n = c / 4;
-    if (n == keys::SpecialLevel.Get()) return;
+    return n == keys::SpecialLevel.Get() ? 0 : n;
+}
+
+void SpecialLevelOffer::LoadNextAhead(int c) {
+    Ahead().clear();
+    const int n = Due(CanvasHelper::NextPictureId(c));
+    if (n == 0) return;
+    for (const std::string& path : {names::SpecialOfferImage(n), names::SpecialImage(n)}) {
+        auto sprite = Resources::Load<Sprite>(path);
+        if (!sprite) continue;
+        ArtAhead::Add(sprite->texture);
+        Ahead().push_back(std::move(sprite));
+    }
+}
+
+void SpecialLevelOffer::Check(int c) {
+    const int n = Due(c);
+    if (n == 0) return;
     keys::SpecialLevel.Set(n);
     SetImage(level_.char1, names::SpecialOfferImage(n));
     SetImage(level_.char2, names::SpecialImage(n));

@@ -15,6 +15,10 @@ public:
 
     // The last step of loading main picture `characterID`: show the offer when it is due.
     void Check(int characterID);
+    // While main picture `characterID` is played: when the next picture shows the offer, its two
+    // images are loaded now and decoded a piece a frame with the other art shown ahead
+    // (ArtAhead), kept loaded through the scene switch, so the offer's first frame only draws.
+    static void LoadNextAhead(int characterID);
     void Accept();
     void Unlock();
     void Decline();
@@ -23,6 +27,9 @@ public:
     void DeclineRealistic();
 
 private:
+    // The special level main picture `characterID` offers, 0 for none.
+    static int Due(int characterID);
+
     LevelManager& level_;
 };
 

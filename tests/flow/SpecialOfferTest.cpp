@@ -1,10 +1,13 @@
 // The special-level offer: which pictures offer it, accepting it into the gallery scene, the
 // second offer of the realistic mode, and the decline buttons that wait before taking a press.
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/flow/Character.h"
+#include "game/paint/ArtAhead.h"
 #include "game/realistic/PenDrawingWithCollider.h"
 #include "game/ui/UIManager.h"
+#include "platform/sdl/SdlAssets.h"
 #include "tests/flow/FlowFixture.h"
 
 using namespace cb;
@@ -140,4 +143,46 @@ TEST_F(SpecialOfferTest, DeclineButtonsTakeAPressOnlyAfterTwoSecondsOnBothOffers
         Step();
         EXPECT_FALSE(Decline()->IsInteractable());
     }
+}
+
+// The offer after the fourth picture is loaded while the fourth is played, waits to be decoded
+// ahead, and stays loaded through the switch: the offer shows those very images. No offer due
+// next, nothing is loaded ahead.
+TEST_F(SpecialOfferTest, TheComingOffersImagesAreLoadedAheadAndKeptThroughTheSwitch) {
+    InstallSdlAssetBackends();
+    RegisterRenderLoaders();
+    const Texture2D dot(2, 2, PackRGBA(200, 100, 50, 255));
+    for (const char* image : {"01", "1"}) {
+        auto file = dir / "content" / (std::string("Gallery updated/SPECIAL LEVEL/images/") + image + ".png");
+        std::filesystem::create_directories(file.parent_path());
+        ASSERT_TRUE(ImageCodec::SavePng(dot, file.string()));
+    }
+    for (int n : {2, 3, 4}) Write("Categories/0/" + std::to_string(n) + ".pic", MainPicture("P"));
+    PlayerPrefs::DeleteKey("SpecialLevel");
+    ArtAhead::Clear();
+
+    PlayerPrefs::SetInt("CHARACTER_ID", 2);
+    Run("Gameplay");
+    while (ArtAhead::DecodeOne()) {}
+    EXPECT_EQ(Resources::Load<Sprite>("Gallery updated/SPECIAL LEVEL/images/1").use_count(), 2)
+        << "loaded only by this test, not ahead";
+
+    PlayerPrefs::SetInt("CHARACTER_ID", 3);
+    ASSERT_TRUE(world->LoadSceneNow("Gameplay"));
+    Step(3);
+    auto offer = Resources::Load<Sprite>("Gallery updated/SPECIAL LEVEL/images/01");
+    ASSERT_TRUE(offer && offer->texture);
+    EXPECT_TRUE(offer->texture->decodePending());
+    EXPECT_TRUE(ArtAhead::DecodeOne());
+    EXPECT_FALSE(offer->texture->decodePending()) << "waiting with the art decoded ahead";
+    const Sprite* ahead = offer.get();
+    offer.reset();
+
+    PlayerPrefs::SetInt("CHARACTER_ID", 4);
+    ASSERT_TRUE(world->LoadSceneNow("Gameplay"));
+    Step(3);
+    ASSERT_TRUE(Panel()->activeSelf());
+    ASSERT_TRUE(lm()->char1);
+    EXPECT_EQ(lm()->char1->sprite.get(), ahead) << "the image loaded ahead, not read again";
+    EXPECT_FALSE(lm()->char1->sprite->texture->decodePending());
 }
