@@ -92,59 +92,6 @@ TEST(Rasterizer, SmoothedSamplesAtTheTextureEdgeReadTheEdgeTexels) {
     }
 }
 
-// A texture read through its chain reads a block of one colour from the chain's summary instead
-// of its texels: drawn reduced and enlarged, plain and tinted, before and after texels change in
-// a corner (one flat block turning mixed, a mixed one turning flat), it looks as the same texture
-// drawn without a chain. The texture's sides are not whole blocks; a row of blocks is clear then
-// translucent.
-TEST(Rasterizer, FlatBlocksOfATextureLookAsItsTexels) {
-    const int W = 90, H = 80;
-    Texture2D tex(44, 37, 0xFF20A0F0u);
-    std::mt19937 rng(3);
-    for (int y = 0; y < tex.height; ++y)
-        for (int x = 0; x < tex.width; ++x) {
-            if (y >= 16 && y < 24 && x < 40) tex.SetPixel(x, y, x < 8 ? 0u : 0x80402010u);
-            else if ((x / 8 + y / 8) % 2 || x >= 40) tex.SetPixel(x, y, 0xFF000000u | (rng() & 0xFFFFFFu));
-        }
-    MipChain chain;
-    chain.source = &tex;
-    uint32_t tint = 0xFFFFFFFFu;
-    auto draw = [&](MipChain* mips, float texelsPerPixel, bool bilinear) {
-        std::vector<uint32_t> frame(size_t(W) * H, 0xFF303030u);
-        RPaint paint;
-        paint.tex = &tex;
-        paint.mips = mips;
-        paint.color = tint;
-        paint.bilinear = bilinear;
-        float w = float(tex.width) / texelsPerPixel, h = float(tex.height) / texelsPerPixel;
-        RVert a{1.2f, 0.7f, 0, 0}, b{1.2f + w, 1.9f, float(tex.width), 0}, c{0.4f + w, 1.9f + h, float(tex.width), 37};
-        RVert d{0.4f, 0.7f + h, 0, 37};
-        Rasterizer r;
-        r.Begin(frame.data(), W, H);
-        r.Triangle(a, b, c, paint);
-        r.Triangle(a, c, d, paint);
-        return frame;
-    };
-    for (int step = 0; step < 2; ++step) {
-        SCOPED_TRACE(step ? "after the change" : "before");
-        chain.FindFlatRows(2);  // a first pass over part of the blocks: the rest read their texels
-        EXPECT_EQ(draw(&chain, 1.3f, false), draw(nullptr, 1.3f, false));
-        chain.FindFlatRows(100);
-        for (uint32_t t : {0xFFFFFFFFu, 0xC0806040u}) {
-            tint = t;
-            for (auto [texelsPerPixel, bilinear] :
-                 {std::pair{1.3f, false}, std::pair{0.55f, true}, std::pair{0.93f, false}, std::pair{0.3f, true}}) {
-                SCOPED_TRACE(testing::Message() << texelsPerPixel << " tint " << std::hex << t);
-                EXPECT_EQ(draw(&chain, texelsPerPixel, bilinear), draw(nullptr, texelsPerPixel, bilinear));
-            }
-        }
-        tint = 0xFFFFFFFFu;
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 16; ++x) tex.SetPixel(x, y, x < 8 && x + y != 7 ? 0xFF0000FFu : 0xFF00FF00u);
-        chain.Update({0, 0, 16, 8});
-    }
-}
-
 namespace {
 // `tex` drawn as a quad turned by `turn` radians, `texelsPerPixel` texels a pixel, over grey;
 // pixelByPixel: with a mask that marks nothing, which takes the sample-by-sample path.
@@ -174,6 +121,47 @@ std::vector<uint32_t> DrawQuad(const Texture2D& tex, MipChain* mips, float texel
     return frame;
 }
 }  // namespace
+
+// A texture read through its chain reads a block of one colour from the chain's summary instead
+// of its texels: drawn reduced and enlarged, plain and tinted, before and after texels change in
+// a corner (one flat block turning mixed, a mixed one turning flat), it looks as the same texture
+// drawn without a chain. The texture's sides are not whole blocks; a row of blocks is clear then
+// translucent.
+TEST(Rasterizer, FlatBlocksOfATextureLookAsItsTexels) {
+    const int W = 90, H = 80;
+    Texture2D tex(44, 37, 0xFF20A0F0u);
+    std::mt19937 rng(3);
+    for (int y = 0; y < tex.height; ++y)
+        for (int x = 0; x < tex.width; ++x) {
+            if (y >= 16 && y < 24 && x < 40) tex.SetPixel(x, y, x < 8 ? 0u : 0x80402010u);
+            else if ((x / 8 + y / 8) % 2 || x >= 40) tex.SetPixel(x, y, 0xFF000000u | (rng() & 0xFFFFFFu));
+        }
+    MipChain chain;
+    chain.source = &tex;
+    uint32_t tint = 0xFFFFFFFFu;
+    // Slightly turned, so that rows do not start on texel edges.
+    auto draw = [&](MipChain* mips, float texelsPerPixel, bool bilinear) {
+        return DrawQuad(tex, mips, texelsPerPixel, 0.03f, bilinear, tint, W, H, false);
+    };
+    for (int step = 0; step < 2; ++step) {
+        SCOPED_TRACE(step ? "after the change" : "before");
+        chain.FindFlatRows(2);  // a first pass over part of the blocks: the rest read their texels
+        EXPECT_EQ(draw(&chain, 1.3f, false), draw(nullptr, 1.3f, false));
+        chain.FindFlatRows(100);
+        for (uint32_t t : {0xFFFFFFFFu, 0xC0806040u}) {
+            tint = t;
+            for (auto [texelsPerPixel, bilinear] :
+                 {std::pair{1.3f, false}, std::pair{0.55f, true}, std::pair{0.93f, false}, std::pair{0.3f, true}}) {
+                SCOPED_TRACE(testing::Message() << texelsPerPixel << " tint " << std::hex << t);
+                EXPECT_EQ(draw(&chain, texelsPerPixel, bilinear), draw(nullptr, texelsPerPixel, bilinear));
+            }
+        }
+        tint = 0xFFFFFFFFu;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x) tex.SetPixel(x, y, x < 8 && x + y != 7 ? 0xFF0000FFu : 0xFF00FF00u);
+        chain.Update({0, 0, 16, 8});
+    }
+}
 
 // Shipped art (a pen, two icons: wide clear and opaque stretches, soft edges) drawn at the sizes
 // the game draws it, straight and turned, plain and tinted, through its flat blocks and without,
