@@ -1,5 +1,10 @@
 #include "engine/render/Texture.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -16,6 +21,23 @@ namespace cb {
 
 namespace {
 uint8_t ToByte(float v) { return uint8_t(std::lround(Clamp01(v) * 255.0f)); }
+
+// Below this a texture's texels usually come from memory the process already has.
+constexpr size_t kPrefaultBytes = size_t(1) << 20;
+
+// Asks the kernel for the pages of [p, p + bytes) now, ready to be written. Only a hint: where the
+// kernel cannot (before Linux 5.14, other systems), the pages come as they are first written.
+void PrefaultForWriting(void* p, size_t bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    uintptr_t from = (uintptr_t(p) + page - 1) & ~(page - 1);
+    uintptr_t to = (uintptr_t(p) + bytes) & ~(page - 1);
+    if (p && page > 0 && to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
 
 // A PNG's size from its header (signature, then the IHDR chunk), without decoding it.
 bool ReadPngSize(const std::string& file, int& w, int& h) {
@@ -168,7 +190,16 @@ void Texture2D::EnsureDecoded() {
 void Texture2D::Resize(int w, int h, uint32_t fill) {
     width = std::max(0, w);
     height = std::max(0, h);
-    pixels.assign(size_t(width) * height, fill);
+    const size_t n = size_t(width) * height;
+    if (n > pixels.capacity() && n * sizeof(uint32_t) >= kPrefaultBytes) {
+        // A new block this big comes from the kernel page by page as it is first written, each
+        // page a fault of its own (a tablet's frame is some 3000 of them); asked for at once,
+        // before the fill, they come in one call at about two thirds of the cost.
+        std::vector<uint32_t>().swap(pixels);
+        pixels.reserve(n);
+        PrefaultForWriting(pixels.data(), n * sizeof(uint32_t));
+    }
+    pixels.assign(n, fill);
     MarkChanged();
 }
 
