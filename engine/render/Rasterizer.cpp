@@ -171,15 +171,19 @@ inline uint32_t FlatUnder(const uint32_t* blocks, size_t bw, int tx, int ty) {
     return s;
 }
 
+// 1 / |d| for StepsInside, worked out once a row (a division every cell cost more than the
+// cell's pixels where a texture is drawn enlarged).
+inline double InverseStep(int d) { return d != 0 ? 1.0 / std::fabs(double(d)) : 0.0; }
+
 // How many of the samples f, f + d, f + 2d, ... (16.16; at most `most`, the first one's texel
 // inside [lo, hi]) keep their texel inside [lo, hi]: the count stepping them one by one gives,
-// from an estimate in floating point that is put right in integers.
-inline int StepsInside(int f, int d, int lo, int hi, int most) {
+// from an estimate in floating point (inv: InverseStep(d)) that is put right in integers.
+inline int StepsInside(int f, int d, double inv, int lo, int hi, int most) {
     int64_t last = int64_t(f) + int64_t(d) * (most - 1);
-    if ((last >> 16) >= lo && (last >> 16) <= hi) return most;
+    if ((last >> 16) >= lo && (last >> 16) <= hi) return most;  // always so when d is 0
     int64_t room = d > 0 ? (int64_t(hi + 1) << 16) - 1 - f : int64_t(f) - (int64_t(lo) << 16);
     int64_t step = d > 0 ? d : -int64_t(d);
-    auto q = int64_t(double(room) / double(step));
+    auto q = int64_t(double(room) * inv);
     while (q > 0 && q * step > room) --q;
     while ((q + 1) * step <= room) ++q;
     return int(q + 1);
@@ -309,6 +313,7 @@ void FlatWalk(uint32_t* row, int x, int xe, int& fu, int& fv, int du, int dv, co
               const Mixed& mixed) {
     const uint32_t* blocks = flat.value.data();
     const size_t bw = size_t(flat.width);
+    const double invU = InverseStep(du), invV = InverseStep(dv);
     int runStart = x;
     uint32_t runValue = FlatBlocks::kMixed;
     auto flush = [&] {
@@ -321,7 +326,7 @@ void FlatWalk(uint32_t* row, int x, int xe, int& fu, int& fv, int du, int dv, co
         int tx = fu >> 16, ty = fv >> 16, ulo, uhi, vlo, vhi;
         Cell<Smoothed>(tx, ulo, uhi);
         Cell<Smoothed>(ty, vlo, vhi);
-        int m = StepsInside(fv, dv, vlo, vhi, StepsInside(fu, du, ulo, uhi, xe - x));
+        int m = StepsInside(fv, dv, invV, vlo, vhi, StepsInside(fu, du, invU, ulo, uhi, xe - x));
         uint32_t s = FlatUnder<Smoothed>(blocks, bw, tx, ty);
         if (s != runValue) {
             flush();
@@ -888,6 +893,13 @@ struct SlabRow {
             int touched = _mm_movemask_ps(near);
             if (!touched) continue;
             __m128 full = _mm_cmple_ps(d2, vinner2);
+            if (touched == 15 && _mm_movemask_ps(full) == 15) {
+                // Inside the band's solid middle: all four covered, no root to take.
+                std::memset(crow + x, 255, 4);
+                touchedMin = std::min(touchedMin, x);
+                touchedMax = std::max(touchedMax, x + 3);
+                continue;
+            }
             __m128 cov = _mm_or_ps(_mm_and_ps(full, one), _mm_andnot_ps(full, _mm_sub_ps(vouter, _mm_sqrt_ps(d2))));
             cov = _mm_min_ps(_mm_max_ps(cov, zero), one);
             __m128i c = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(cov, v255), half));
@@ -936,19 +948,24 @@ void CoverSlab(uint8_t* cover, int bw, int bx0, int by0, int bx1, int by1, Vec2 
     float ymin = std::min(std::min(cys[0], cys[1]), std::min(cys[2], cys[3]));
     float ymax = std::max(std::max(cys[0], cys[1]), std::max(cys[2], cys[3]));
     int y0 = std::max(by0, Ceil(ymin - 0.5f)), y1 = std::min(by1, Floor(ymax - 0.5f) + 1);
+    // The slab's edges cross each row where these give (a piece is a pixel long or less, so a
+    // row costs about what its few pixels do: no divisions in it). The slab reaches eps past
+    // the piece's share, far more than the products round off.
+    const bool acrossX = std::fabs(ux) > 1e-6f, acrossY = std::fabs(uy) > 1e-6f;
+    const float invUx = acrossX ? 1.0f / ux : 0, invUy = acrossY ? 1.0f / uy : 0;
     for (int y = y0; y < y1; ++y) {
         float ry = float(y) + 0.5f - a.y;
         // along = rx*ux + ry*uy in [lo, hi]; perp = rx*uy - ry*ux in [-R, R]
         float rxl = -1e30f, rxr = 1e30f;
-        if (std::fabs(ux) > 1e-6f) {
-            float p = (lo - ry * uy) / ux, q = (hi - ry * uy) / ux;
+        if (acrossX) {
+            float p = (lo - ry * uy) * invUx, q = (hi - ry * uy) * invUx;
             rxl = std::max(rxl, std::min(p, q));
             rxr = std::min(rxr, std::max(p, q));
         } else if (ry * uy < lo || ry * uy > hi) {
             continue;
         }
-        if (std::fabs(uy) > 1e-6f) {
-            float p = (ry * ux - R) / uy, q = (ry * ux + R) / uy;
+        if (acrossY) {
+            float p = (ry * ux - R) * invUy, q = (ry * ux + R) * invUy;
             rxl = std::max(rxl, std::min(p, q));
             rxr = std::min(rxr, std::max(p, q));
         } else if (std::fabs(ry * ux) > R) {
