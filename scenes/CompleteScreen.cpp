@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/render/SceneRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -175,6 +176,9 @@ GameObject* BuildCompleteScreen(World& w, GameObject* canvas, UIManager* ui, boo
     }
     screen->SetActive(false);
     ui->CompleteScreen = screen;
+    // Its texts first show all at once, in the frame the screen comes: their lines are made while
+    // the picture is played.
+    if (auto* renderer = w.FindSystem<SceneRenderer>()) renderer->MakeTextAhead(*screen);
     return screen;
 }
 

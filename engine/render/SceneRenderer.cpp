@@ -1,6 +1,7 @@
 #include "engine/render/SceneRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 
@@ -75,7 +76,8 @@ void SceneRenderer::SetBackend(std::unique_ptr<RenderBackend> backend) {
 
 void SceneRenderer::TrimCache() {
     for (auto it = textCache_.begin(); it != textCache_.end();) {
-        if (frameNo_ - it->second.lastUsed > 120) {
+        const long long unused = frameNo_ - it->second.lastUsed;
+        if (unused > (it->second.ahead ? kAheadKeepFrames : 120)) {
             backend_->Forget(it->second.tex.get());  // the backend's copy goes with it
             it = textCache_.erase(it);
         } else {
@@ -87,6 +89,7 @@ void SceneRenderer::TrimCache() {
 void SceneRenderer::Render(World& world) { Draw(world, Screen::width(), Screen::height()); }
 
 void SceneRenderer::Draw(World& world, int width, int height) {
+    const auto start = std::chrono::steady_clock::now();
     width = std::max(1, width);
     height = std::max(1, height);
     ++frameNo_;
@@ -115,6 +118,35 @@ void SceneRenderer::Draw(World& world, int width, int height) {
     stats_.triangles = backend_->stats.triangles;
     stats_.textureUploads = backend_->stats.textureUploads;
     TrimCache();
+    if (!textAhead_.empty() &&
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < kQuietRender)
+        MakeOneTextAhead();
+}
+
+void SceneRenderer::MakeTextAhead(const GameObject& root) {
+    std::vector<Text*> texts;
+    root.GetComponentsInChildren<Text>(texts, true);
+    for (Text* t : texts) textAhead_.emplace_back(t);
+}
+
+bool SceneRenderer::MakeOneTextAhead() {
+    FontBackend* fb = FontBackend::Current();
+    while (!textAhead_.empty()) {
+        Ref<Text> text = textAhead_.front();
+        textAhead_.pop_front();
+        if (!text || !fb) continue;
+        // The text laid out as it would be drawn now, whether it shows or not.
+        DrawList scratch;
+        text->Emit(scratch, float(height_));
+        for (const DrawText& t : scratch.texts) {
+            const std::string& font = t.font.empty() ? Text::DefaultFontFile() : t.font;
+            if (font.empty() || t.pixelSize <= 0 || t.text.empty()) continue;
+            for (const auto& line : WrapText(*fb, font, t.pixelSize, t.text, t.wrap, t.box.w))
+                TextLineTexture(font, t.pixelSize, line.text, true);
+        }
+        return true;
+    }
+    return false;
 }
 
 void SceneRenderer::DrawCamera(Camera& cam) {
@@ -167,12 +199,16 @@ void SceneRenderer::Submit(const DrawList& list, const DrawCmd& c) {
 
 // ---------------------------------------------------------------- UI
 
-std::shared_ptr<Texture2D> SceneRenderer::TextLineTexture(const std::string& font, int px, const std::string& line) {
+std::shared_ptr<Texture2D> SceneRenderer::TextLineTexture(const std::string& font, int px, const std::string& line,
+                                                          bool ahead) {
     FontBackend* fb = FontBackend::Current();
     if (!fb || line.empty()) return nullptr;
     std::string key = font + '\x1f' + std::to_string(px) + '\x1f' + line;
     auto it = textCache_.find(key);
-    if (it == textCache_.end()) it = textCache_.emplace(key, CachedText{fb->RenderLine(font, px, line), 0}).first;
+    if (it == textCache_.end())
+        it = textCache_.emplace(key, CachedText{fb->RenderLine(font, px, line), 0, ahead}).first;
+    // Drawn: from now on it goes like any line once unused.
+    else if (!ahead) it->second.ahead = false;
     it->second.lastUsed = frameNo_;
     return it->second.tex;
 }

@@ -6,6 +6,7 @@
 // into pixels is the backend (RenderBackend.h): the software rasteriser unless the platform
 // installs another.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,7 +21,9 @@
 namespace cb {
 
 class Camera;
+class GameObject;
 class Renderer;
+class Text;
 
 struct RenderStats {
     int cameras = 0;
@@ -43,6 +46,18 @@ public:
     // Colour of the bars and of a frame no camera clears.
     Color background = Color::Black();
 
+    // The texts a coming screen shows for the first time (the completion screen's title and
+    // labels: every text under `root`, shown or not): their lines are made ahead, one text after
+    // each frame that drew quickly, and kept until they are drawn instead of going after a while
+    // unused. The lines are each text's as it then stands, at its size on the screen then.
+    void MakeTextAhead(const GameObject& root);
+    // The texts still waiting to be made.
+    size_t textsAhead() const { return textAhead_.size(); }
+    // A render this short leaves room for making a text ahead (seconds).
+    static constexpr double kQuietRender = 0.003;
+    // Frames a line made ahead is kept for unused at most.
+    static constexpr long long kAheadKeepFrames = 60 * 60 * 5;
+
     // Draws with another backend from the next frame on (nullptr: the software one).
     void SetBackend(std::unique_ptr<RenderBackend> backend);
     RenderBackend& backend() { return *backend_; }
@@ -51,6 +66,7 @@ private:
     struct CachedText {
         std::shared_ptr<Texture2D> tex;
         long long lastUsed = 0;
+        bool ahead = false;  // made ahead and not drawn yet
     };
     void DrawCamera(Camera& cam);
     void DrawUi(World& world);
@@ -60,13 +76,17 @@ private:
     // pixels with a bottom-left origin.
     void DrawTextBlock(const std::string& text, const std::string& fontFile, int px, int anchor, bool wrap,
                        float spacing, Rect box, const Affine2& toScreen, Color color);
-    std::shared_ptr<Texture2D> TextLineTexture(const std::string& font, int px, const std::string& line);
+    std::shared_ptr<Texture2D> TextLineTexture(const std::string& font, int px, const std::string& line,
+                                               bool ahead = false);
+    // Makes the lines of the oldest text still waiting; false when none waits.
+    bool MakeOneTextAhead();
     void TrimCache();
 
     RenderStats stats_;
     std::unique_ptr<RenderBackend> backend_;
     int width_ = 1, height_ = 1;
     std::unordered_map<std::string, CachedText> textCache_;
+    std::deque<Ref<Text>> textAhead_;
     std::vector<Renderer*> renderers_;
     std::vector<uint8_t> seen_;
     DrawList list_, masks_, text_;

@@ -16,7 +16,9 @@
 #include "game/flow/LevelTextDelegates.h"
 #include "game/flow/PlayEvents.h"
 #include "game/fx/SpriteFadeAndScale.h"
+#include "game/paint/ArtAhead.h"
 #include "game/paint/PaintColors.h"
+#include "game/ui/CanvasHelper.h"
 #include "game/ui/UIManager.h"
 #include "game/vocab/Events.h"
 #include "game/vocab/Names.h"
@@ -106,6 +108,14 @@ Routine LevelManager::LoadSpecialCharacter(int characterID) { return loader_.Loa
 void LevelManager::SpecialLevelCheck(int characterID) { offer_.Check(characterID); }
 
 // ---------------------------------------------------------------- caption and advance
+
+void LevelManager::LoadNextAhead(int characterID) {
+    offer_.LoadNextAhead(characterID);
+    if (characterImgs.empty()) return;
+    const auto& table = characterImgs[0].charImage;
+    const int next = CanvasHelper::NextPictureId(characterID);
+    if (next >= 0 && next < int(table.size()) && table[size_t(next)]) ArtAhead::Add(table[size_t(next)]->texture);
+}
 
 void LevelManager::SetCharacterImg(int characterID) {
     if (selectedCharacterImg) {

@@ -95,6 +95,10 @@ public:
 
     void LoadNextCharacter();
     void SetCharacterImg(int characterID);
+    // While main picture `characterID` is played, what the next one first shows is made ready:
+    // its preview (decoded with ArtAhead; the play scenes all hold every preview, so it stays
+    // decoded through the switch) and the special offer it opens with, if any.
+    void LoadNextAhead(int characterID);
     void SetPosition(Vec3 cross, Vec3 circle);
     void SetActive(bool cross, bool circle);
     void PlayParticleOnLineCompletion();

@@ -7,7 +7,6 @@
 #include "game/flow/Character.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PlayContext.h"
-#include "game/flow/SpecialLevelOffer.h"
 #include "game/outline/DrawOutline.h"
 #include "game/paint/PaintColors.h"
 #include "game/pens/PenControl.h"
@@ -98,7 +97,7 @@ Routine PictureLoader::Load(int characterID) {
     WirePainter();
     StartPen(true);
     lm.SpecialLevelCheck(characterID);
-    if (!InGalleryScene()) SpecialLevelOffer::LoadNextAhead(characterID);
+    if (!InGalleryScene()) lm.LoadNextAhead(characterID);
 }
 
 Routine PictureLoader::LoadSpecial(int n) {

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/render/Texture.h"
 #include "game/ads/RewardedVideo.h"
 #include "game/flow/Character.h"
@@ -69,6 +70,10 @@ void SpecialLevelOffer::LoadNextAhead(int c) {
         ArtAhead::Add(sprite->texture);
         Ahead().push_back(std::move(sprite));
     }
+    // The next scene's panel draws its texts like this one.
+    if (level_.SpecialLevelPanel)
+        if (auto* renderer = level_.world().FindSystem<SceneRenderer>())
+            renderer->MakeTextAhead(*level_.SpecialLevelPanel);
 }
 
 void SpecialLevelOffer::Check(int c) {

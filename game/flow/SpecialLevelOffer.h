@@ -17,8 +17,9 @@ public:
     void Check(int characterID);
     // While main picture `characterID` is played: when the next picture shows the offer, its two
     // images are loaded now and decoded a piece a frame with the other art shown ahead
-    // (ArtAhead), kept loaded through the scene switch, so the offer's first frame only draws.
-    static void LoadNextAhead(int characterID);
+    // (ArtAhead), kept loaded through the scene switch, and the panel's texts are made ahead, so
+    // the offer's first frame only draws.
+    void LoadNextAhead(int characterID);
     void Accept();
     void Unlock();
     void Decline();

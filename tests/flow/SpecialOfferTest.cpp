@@ -186,3 +186,34 @@ TEST_F(SpecialOfferTest, TheComingOffersImagesAreLoadedAheadAndKeptThroughTheSwi
     EXPECT_EQ(lm()->char1->sprite.get(), ahead) << "the image loaded ahead, not read again";
     EXPECT_FALSE(lm()->char1->sprite->texture->decodePending());
 }
+
+// The next picture's preview is decoded with the art shown ahead while this picture is played and
+// is the one the next picture's scene shows, already decoded.
+TEST_F(SpecialOfferTest, TheNextPicturesPreviewIsDecodedAheadAndKeptThroughTheSwitch) {
+    InstallSdlAssetBackends();
+    RegisterRenderLoaders();
+    const Texture2D dot(2, 2, PackRGBA(20, 100, 50, 255));
+    for (int n : {5, 6}) {
+        auto file = dir / "content" / ("Previews/" + std::to_string(n) + ".png");
+        std::filesystem::create_directories(file.parent_path());
+        ASSERT_TRUE(ImageCodec::SavePng(dot, file.string()));
+        Write("Categories/0/" + std::to_string(n) + ".pic", MainPicture("P"));
+    }
+    ArtAhead::Clear();
+    PlayerPrefs::SetInt("CHARACTER_ID", 5);
+    Run("Gameplay");
+    auto next = Resources::Load<Sprite>("Previews/6");
+    ASSERT_TRUE(next && next->texture);
+    EXPECT_TRUE(next->texture->decodePending());
+    while (ArtAhead::DecodeOne()) {}
+    EXPECT_FALSE(next->texture->decodePending());
+    const Sprite* ahead = next.get();
+    next.reset();
+
+    PlayerPrefs::SetInt("CHARACTER_ID", 6);
+    ASSERT_TRUE(world->LoadSceneNow("Gameplay"));
+    Step(3);
+    ASSERT_TRUE(lm()->selectedCharacterImg && lm()->selectedCharacterImg->sprite);
+    EXPECT_EQ(lm()->selectedCharacterImg->sprite.get(), ahead);
+    EXPECT_FALSE(ahead->texture->decodePending());
+}

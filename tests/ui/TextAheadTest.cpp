@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/render/FontBackend.h"
+#include "engine/ui/Text.h"
+#include "tests/ui/UiTestUtil.h"
+
+using namespace cb;
+using namespace cb::testing;
+
+namespace {
+
+// Lines of 10 pixels a character, 20 high; counts the lines it was asked to make.
+struct CountingFonts : FontBackend {
+    std::map<std::string, int> made;
+    int LineHeight(const std::string&, int) override { return 20; }
+    int Ascent(const std::string&, int) override { return 16; }
+    int MeasureWidth(const std::string&, int, const std::string& s) override { return 10 * int(s.size()); }
+    std::shared_ptr<Texture2D> RenderLine(const std::string&, int, const std::string& s) override {
+        ++made[s];
+        return std::make_shared<Texture2D>(10 * int(s.size()), 20, 0xFFFFFFFFu);
+    }
+};
+
+struct TextAhead : UiFixture {
+    CountingFonts fonts;
+    FontBackend* before = nullptr;
+    void SetUp() override {
+        UiFixture::SetUp();
+        before = FontBackend::Current();
+        FontBackend::SetCurrent(&fonts);
+    }
+    void TearDown() override {
+        FontBackend::SetCurrent(before);
+        UiFixture::TearDown();
+    }
+    Text* Label(const std::string& name, GameObject* parent, const std::string& s) {
+        auto* t = Ui(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 40})->AddComponent<Text>();
+        t->text = s;
+        t->font = "test.ttf";
+        return t;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) renderer.Draw(world, 540, 960);
+    }
+};
+
+}  // namespace
+
+TEST_F(TextAhead, LinesMadeAheadWaitUnusedUntilDrawnWhileOtherLinesGo) {
+    Label("Shown", canvasObj, "SHOWN");
+    GameObject* screen = Ui("Screen", canvasObj, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    Label("Title", screen, "WELL DONE!");
+    Label("Button", Ui("Panel", screen, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10}), "NEXT");
+    Text* gone = Label("Gone", screen, "GONE");
+    screen->SetActive(false);
+
+    renderer.MakeTextAhead(*screen);
+    world.Destroy(gone->gameObject());
+    world.Step(1.0f / 60);
+    EXPECT_EQ(renderer.textsAhead(), 3u);
+    // One text after each frame that drew quickly: a busy machine may take a few more.
+    for (int i = 0; i < 600 && renderer.textsAhead() > 0; ++i) Frames(1);
+    EXPECT_EQ(renderer.textsAhead(), 0u);
+    EXPECT_EQ(fonts.made["WELL DONE!"], 1);
+    EXPECT_EQ(fonts.made["NEXT"], 1);
+    EXPECT_EQ(fonts.made.count("GONE"), 0u);  // went before its turn
+
+    // Long unused: the line that was drawn goes, the lines made ahead stay.
+    canvasObj->GetChild(0)->SetActive(false);
+    Frames(200);
+    canvasObj->GetChild(0)->SetActive(true);
+    screen->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(fonts.made["SHOWN"], 2);
+    EXPECT_EQ(fonts.made["WELL DONE!"], 1);
+    EXPECT_EQ(fonts.made["NEXT"], 1);
+
+    // Drawn once, a line made ahead goes like any other once unused.
+    screen->SetActive(false);
+    Frames(200);
+    screen->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(fonts.made["WELL DONE!"], 2);
+}
