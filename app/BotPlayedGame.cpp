@@ -10,7 +10,7 @@
 #include "engine/prefs/PlayerPrefsSystem.h"
 #include "engine/render/Texture.h"
 #include "game/services/ThreadDispatcher.h"
-#include "platform/sdl/SdlAssets.h"
+#include "platform/assets/AssetBackends.h"
 #include "scenes/GameScenes.h"
 
 namespace cb {
@@ -24,7 +24,7 @@ BotPlayedGame::BotPlayedGame(const std::string& tag, const Screen& screen, bool 
     fs::create_directories(data);
     Log::SetEcho(false);
     Random::Seed(1);
-    InstallSdlAssetBackends();
+    InstallAssetBackends();
     RegisterRenderLoaders();
     platform = CreateHeadlessPlatform();
     PlatformConfig cfg;

@@ -34,9 +34,9 @@
 #include "game/services/ThreadDispatcher.h"
 #include "game/vocab/Names.h"
 #include "game/vocab/StoredKeys.h"
+#include "platform/assets/AssetBackends.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "platform/sdl/SdlAssets.h"
-#include "platform/sdl/SdlPlatform.h"
+#include "platform/module/SdlModule.h"
 #include "scenes/AdsFacade.h"
 #include "scenes/GameScenes.h"
 
@@ -105,6 +105,12 @@ std::string ChooseRenderer(const std::string& asked) {
     return "";
 }
 
+// The window comes with the SDL module, loaded only now; nullptr with `err` when it cannot be.
+std::unique_ptr<Platform> CreateWindowPlatform(std::string& err) {
+    const SdlModuleEntry* sdl = OpenSdlModule(err);
+    return sdl ? sdl->createWindowPlatform() : nullptr;
+}
+
 // The window, or the offscreen frame; without a display, the headless demo (`demo` set).
 std::unique_ptr<Platform> OpenPlatform(const Options& o, bool& demo) {
     PlatformConfig cfg;
@@ -114,9 +120,9 @@ std::unique_ptr<Platform> OpenPlatform(const Options& o, bool& demo) {
     cfg.dpi = o.dpi.value_or(0);
     cfg.headless = o.headless;
     cfg.renderer = ChooseRenderer(o.renderer);
-    std::unique_ptr<Platform> platform = o.headless ? CreateHeadlessPlatform() : CreateSdlPlatform();
     std::string err;
-    if (platform->Open(cfg, err)) return platform;
+    std::unique_ptr<Platform> platform = o.headless ? CreateHeadlessPlatform() : CreateWindowPlatform(err);
+    if (platform && platform->Open(cfg, err)) return platform;
     if (!o.headless) {
         // No display: say so once and show what the game does without one.
         std::fprintf(stderr, "colorbook: cannot open a window (%s); running the headless demo instead\n", err.c_str());
@@ -246,7 +252,7 @@ int RunGame(const Options& o) {
     Resources::SetRoot(o.contentDir);
     Random::Seed(o.seed);
     SystemInfo::Override(o.deviceCores, o.deviceMemoryMb, o.deviceCpuMhz);
-    InstallSdlAssetBackends();
+    InstallAssetBackends();
     RegisterRenderLoaders();
     GameSettings::Load(o.dataDir);  // before the platform: it may name the renderer
 

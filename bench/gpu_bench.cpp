@@ -23,8 +23,8 @@
 #include "game/services/ThreadDispatcher.h"
 #include "game/vocab/Names.h"
 #include "game/vocab/StoredKeys.h"
+#include "platform/assets/AssetBackends.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "platform/sdl/SdlAssets.h"
 #include "platform/sdl/SdlGeometryBackend.h"
 #include "scenes/GameScenes.h"
 

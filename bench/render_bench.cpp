@@ -17,7 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "platform/sdl/SdlAssets.h"
+#include "platform/assets/AssetBackends.h"
 
 using namespace cb;
 
@@ -34,7 +34,7 @@ struct PictureScene {
     PictureScene() {
         world.MakeCurrent();
         Screen::Set(540, 960, 160);
-        InstallSdlAssetBackends();
+        InstallAssetBackends();
         const char* names[] = {"Main Camera", "Pen Camera", "Particle Camera"};
         for (int i = 0; i < 3; ++i) {
             GameObject* c = world.CreateObject(names[i]);

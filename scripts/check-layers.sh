@@ -14,8 +14,10 @@ allowed() {
         content/*) echo "content" ;;
         engine/*) echo "engine content/format" ;;
         platform/services/*) echo "engine content/format platform/services" ;;
-        platform/headless/*) echo "engine content/format platform/headless platform/sdl" ;;
-        platform/sdl/*) echo "engine content/format platform/sdl platform/headless" ;;
+        platform/assets/*) echo "engine content/format platform/assets" ;;
+        platform/module/*) echo "engine content/format platform/module" ;;
+        platform/headless/*) echo "engine content/format platform/headless platform/assets platform/module" ;;
+        platform/sdl/*) echo "engine content/format platform/sdl platform/assets platform/module" ;;
         game/*) echo "engine content/format game" ;;
         scenes/*) echo "engine content/format game scenes" ;;
         *) echo "" ;;

@@ -6,7 +6,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 
 pkgs=(build-essential cmake pkg-config git
       libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libpugixml-dev libglu1-mesa-dev
-      libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev
+      libsdl2-dev libsdl2-mixer-dev libpng-dev libfreetype-dev libharfbuzz-dev
       librsvg2-bin sox fonts-comfortaa
       libgl1-mesa-dri libegl-mesa0 xvfb xauth
       libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev libcpp-httplib-dev

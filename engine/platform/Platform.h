@@ -25,7 +25,7 @@
 // Game code reads the screen through Screen::width()/height()/dpi() and the device through
 // SystemInfo; sounds go through AudioSource, which uses AudioDevice::Current().
 // Factories: platform/headless/HeadlessPlatform.h, platform/sdl/SdlPlatform.h. Tests that load
-// sprites or draw text without a platform call InstallSdlAssetBackends() (platform/sdl/SdlAssets.h).
+// sprites or draw text without a platform call InstallAssetBackends() (platform/assets/AssetBackends.h).
 #include <memory>
 #include <string>
 #include <vector>

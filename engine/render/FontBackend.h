@@ -1,6 +1,6 @@
 #pragma once
-// Text shaping and glyph rasterising come from the backend (SDL2_ttf); the engine lays out lines
-// and draws the rendered lines like any texture.
+// Text shaping and glyph rasterising come from the backend (FreeType and HarfBuzz,
+// platform/assets); the engine lays out lines and draws the rendered lines like any texture.
 #include <memory>
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "platform/headless/HeadlessPlatform.h"
 
 #include "engine/core/Log.h"
-#include "platform/sdl/SdlAssets.h"
-#include "platform/sdl/SdlGeometryBackend.h"
+#include "platform/assets/AssetBackends.h"
+#include "platform/module/SdlModule.h"
 
 namespace cb {
 
@@ -19,11 +19,12 @@ bool HeadlessPlatform::Open(const PlatformConfig& cfg, std::string& error) {
         error = "the screen size must be between 1x1 and 8192x8192";
         return false;
     }
-    InstallSdlAssetBackends();
+    InstallAssetBackends();
     if (cfg.renderer == "gpu") {
         // Offscreen GPU drawing, read back for screenshots: to compare with the software frames.
         std::string why;
-        if (auto gpu = SdlGeometryBackend::CreateOffscreen(why)) {
+        const SdlModuleEntry* sdl = OpenSdlModule(why);
+        if (auto gpu = sdl ? sdl->createOffscreenGpu(why) : nullptr) {
             Log::Info(std::string("Drawing with the GPU offscreen through the ") + gpu->name() + " renderer");
             renderer_.SetBackend(std::move(gpu));
         } else {

@@ -14,7 +14,7 @@
 #include "engine/audio/HeadlessAudio.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Letterbox.h"
-#include "platform/sdl/SdlAssets.h"
+#include "platform/assets/AssetBackends.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlGeometryBackend.h"
 
@@ -66,7 +66,7 @@ public:
     bool isHeadless() const override { return false; }
 
     bool Open(const PlatformConfig& cfg, std::string& error) override {
-        InstallSdlAssetBackends();
+        InstallAssetBackends();
         aspectW_ = std::max(1, cfg.width);
         aspectH_ = std::max(1, cfg.height);
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers come as fingers, not as a mouse too

@@ -6,12 +6,12 @@
 #include <fstream>
 
 #include "engine/render/Texture.h"
-#include "platform/sdl/SdlAssets.h"
+#include "platform/assets/AssetBackends.h"
 #include "tests/app/RunBinary.h"
 
 using namespace e2e;
 using cb::ImageCodec;
-using cb::InstallSdlAssetBackends;
+using cb::InstallAssetBackends;
 
 namespace {
 
@@ -137,7 +137,7 @@ TEST(Bot, RunningOutOfFramesNamesTheStep) {
 
 namespace {
 double WhiteShare(const std::string& png) {
-    InstallSdlAssetBackends();
+    InstallAssetBackends();
     auto tex = ImageCodec::LoadFile(png);
     if (!tex) return -1;
     size_t white = 0, all = 0;

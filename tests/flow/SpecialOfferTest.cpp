@@ -7,7 +7,7 @@
 #include "game/paint/ArtAhead.h"
 #include "game/realistic/PenDrawingWithCollider.h"
 #include "game/ui/UIManager.h"
-#include "platform/sdl/SdlAssets.h"
+#include "platform/assets/AssetBackends.h"
 #include "tests/flow/FlowFixture.h"
 
 using namespace cb;
@@ -149,7 +149,7 @@ TEST_F(SpecialOfferTest, DeclineButtonsTakeAPressOnlyAfterTwoSecondsOnBothOffers
 // ahead, and stays loaded through the switch: the offer shows those very images. No offer due
 // next, nothing is loaded ahead.
 TEST_F(SpecialOfferTest, TheComingOffersImagesAreLoadedAheadAndKeptThroughTheSwitch) {
-    InstallSdlAssetBackends();
+    InstallAssetBackends();
     RegisterRenderLoaders();
     const Texture2D dot(2, 2, PackRGBA(200, 100, 50, 255));
     for (const char* image : {"01", "1"}) {
@@ -190,7 +190,7 @@ TEST_F(SpecialOfferTest, TheComingOffersImagesAreLoadedAheadAndKeptThroughTheSwi
 // The next picture's preview is decoded with the art shown ahead while this picture is played and
 // is the one the next picture's scene shows, already decoded.
 TEST_F(SpecialOfferTest, TheNextPicturesPreviewIsDecodedAheadAndKeptThroughTheSwitch) {
-    InstallSdlAssetBackends();
+    InstallAssetBackends();
     RegisterRenderLoaders();
     const Texture2D dot(2, 2, PackRGBA(20, 100, 50, 255));
     for (int n : {5, 6}) {

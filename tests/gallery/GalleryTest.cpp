@@ -3,7 +3,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/gallery/GalleryHelper.h"
-#include "platform/sdl/SdlAssets.h"
+#include "platform/assets/AssetBackends.h"
 #include "tests/complete/CompletionFixture.h"
 
 using namespace cb;
@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         CompletionFixture::SetUp();
         // Tiny sprites, so the tiles' sprite choice shows in the test.
-        InstallSdlAssetBackends();
+        InstallAssetBackends();
         RegisterRenderLoaders();
         Texture2D dot(2, 2, PackRGBA(200, 100, 50, 255));
         for (int n : {1, 2, 3}) {

@@ -13,7 +13,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/paint/AddTextWithParticle.h"
 #include "game/services/device/QualitySettings.h"
-#include "platform/sdl/SdlAssets.h"
+#include "platform/assets/AssetBackends.h"
 #include "scenes/ParticleLoader.h"
 
 using namespace cb;
@@ -28,7 +28,7 @@ struct Praise : ::testing::Test {
 
     void SetUp() override {
         world.MakeCurrent();
-        InstallSdlAssetBackends();
+        InstallAssetBackends();
         Resources::SetRoot(COLORBOOK_CONTENT_DIR);
         RegisterParticleLoader();
         Screen::Set(540, 960, 160);

@@ -10,7 +10,7 @@
 #include "game/pens/PenAnimation.h"
 #include "game/pens/PenNib.h"
 #include "game/vocab/StoredKeys.h"
-#include "platform/sdl/SdlAssets.h"
+#include "platform/assets/AssetBackends.h"
 #include "tests/paint/PaintFlowFixture.h"
 #include "tests/render/RenderTestUtil.h"
 
@@ -24,7 +24,7 @@ class PenView : public PaintFlowFixture {
 protected:
     void SetUp() override {
         PaintFlowFixture::SetUp();
-        InstallSdlAssetBackends();  // the pen sprites
+        InstallAssetBackends();  // the pen sprites
         Resources::SetRoot(COLORBOOK_CONTENT_DIR);
         Run("Gameplay", 5);
         ASSERT_NE(pen(), nullptr);

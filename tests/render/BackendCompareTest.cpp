@@ -7,7 +7,7 @@
 #include <map>
 
 #include "engine/render/Texture.h"
-#include "platform/sdl/SdlAssets.h"
+#include "platform/assets/AssetBackends.h"
 #include "tests/app/RunBinary.h"
 #include "tests/render/FrameCompare.h"
 
@@ -41,7 +41,7 @@ struct Frames {
 Frames& Shots() {
     static Frames f = [] {
         Frames out;
-        cb::InstallSdlAssetBackends();
+        cb::InstallAssetBackends();
         for (const Play& p : Plays())
             for (const char* renderer : {"cpu", "gpu"}) {
                 e2e::TempDir d;

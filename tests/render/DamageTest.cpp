@@ -31,8 +31,8 @@
 #include "game/ui/UIManager.h"
 #include "game/vocab/Names.h"
 #include "game/vocab/StoredKeys.h"
+#include "platform/assets/AssetBackends.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "platform/sdl/SdlAssets.h"
 #include "scenes/GameScenes.h"
 #include "tests/render/RenderTestUtil.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/Resources.h"
 #include "engine/render/Texture.h"
-#include "platform/sdl/SdlAssets.h"
+#include "platform/assets/AssetBackends.h"
 
 using namespace cb;
 namespace fs = std::filesystem;
@@ -59,7 +59,7 @@ struct DecodedArtTest : ::testing::Test {
     }
     void TearDown() override {
         Resources::ClearCache();
-        InstallSdlAssetBackends();
+        InstallAssetBackends();
         fs::remove_all(dir);
     }
     // What a scene's first draw of the icon sees, after the last scene's textures went.

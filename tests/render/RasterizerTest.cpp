@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/render/Rasterizer.h"
-#include "platform/sdl/SdlAssets.h"
+#include "platform/assets/AssetBackends.h"
 
 using namespace cb;
 
@@ -167,7 +167,7 @@ TEST(Rasterizer, FlatBlocksOfATextureLookAsItsTexels) {
 // the game draws it, straight and turned, plain and tinted, through its flat blocks and without,
 // looks as the same art drawn sample by sample.
 TEST(Rasterizer, ShippedArtLooksAsDrawnSampleBySample) {
-    InstallSdlAssetBackends();
+    InstallAssetBackends();
     for (const char* file : {"Pens/0.png", "Icons/settings.png", "Icons/gallery.png"}) {
         auto art = ImageCodec::LoadFile(std::string(COLORBOOK_CONTENT_DIR) + "/" + file);
         ASSERT_TRUE(art) << file;

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "engine/core/Resources.h"
-#include "platform/sdl/SdlAssets.h"
+#include "platform/assets/AssetBackends.h"
 
 #include "engine/render/CpuBackend.h"
 #include "engine/render/LineMesh.h"
@@ -335,7 +335,7 @@ TEST(TextureUpload, AChangedRectangleGivesTheSameLevelsAsAFullReRead) {
 // Art loaded through Resources is sized from its file's header and decoded when first drawn; a
 // file that turns out broken draws nothing instead of failing.
 TEST_F(SceneFixture, LoadedArtDecodesWhenFirstDrawn) {
-    InstallSdlAssetBackends();
+    InstallAssetBackends();
     RegisterRenderLoaders();
     auto dir = std::filesystem::temp_directory_path() / "cb_lazy_art";
     std::filesystem::create_directories(dir);

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ui/Text.h"
-#include "platform/sdl/SdlAssets.h"
+#include "platform/assets/AssetBackends.h"
 #include "tests/render/RenderTestUtil.h"
 #include "tests/ui/UiTestUtil.h"
 
@@ -97,7 +97,7 @@ TEST_F(UiFixture, ImagesFillHorizontallyVerticallyAndRadially) {
 }
 
 TEST_F(UiFixture, TextDrawsInItsColourWhereItsAlignmentSaysAndPanelsHideWithTheirObject) {
-    InstallSdlAssetBackends();
+    InstallAssetBackends();
     ASSERT_FALSE(Text::DefaultFontFile().empty()) << "the rounded font package is missing";
     GameObject* g = Ui("label", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 100});
     auto* t = g->AddComponent<Text>();

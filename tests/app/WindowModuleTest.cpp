@@ -1,0 +1,61 @@
+// The SDL code is a module beside the executable: a headless run does without it, a window or the
+// GPU loads it from there, and a game without it says so and plays the headless demo.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/module/SdlModule.h"
+#include "tests/app/RunBinary.h"
+
+using namespace e2e;
+
+namespace {
+
+// Standard output and error together.
+RunResult Shell(const std::string& cmd) {
+    RunResult r{0, ""};
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return {-1, ""};
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int status = pclose(p);
+    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+}  // namespace
+
+TEST(WindowModule, TheExecutableLinksNoSdlAndLoadsTheModuleFromBesideItself) {
+    RunResult libs = Shell("ldd " + std::string(COLORBOOK_BIN));
+    ASSERT_EQ(libs.rc, 0) << libs.out;
+    EXPECT_EQ(libs.out.find("libSDL2"), std::string::npos) << libs.out;
+    EXPECT_EQ(libs.out.find(cb::kSdlModuleFile), std::string::npos) << libs.out;
+
+    // Asking for the GPU offscreen opens the module in the game itself; whether this machine
+    // then has GPU drawing or not, the module loaded.
+    TempDir d;
+    RunResult gpu = Shell(std::string(COLORBOOK_BIN) +
+                          " --headless --renderer gpu --frames 2 --size 90x160 --data-dir " + d.path.string());
+    EXPECT_EQ(gpu.rc, 0) << gpu.out;
+    EXPECT_EQ(gpu.out.find("window module"), std::string::npos) << gpu.out;
+
+    // The tests link the module; opening it again by its path gives the same one.
+    std::string error;
+    const cb::SdlModuleEntry* entry = cb::OpenSdlModule(error);
+    ASSERT_NE(entry, nullptr) << error;
+    EXPECT_EQ(entry->abi, cb::kSdlModuleAbi);
+}
+
+TEST(WindowModule, WithoutTheModuleTheGameSaysWhereItLookedAndPlaysTheDemo) {
+    TempDir d;
+    const fs::path copy = d.path / "colorbook";
+    fs::copy_file(COLORBOOK_BIN, copy);
+    // Not from the working directory either: the module is where the game was started from.
+    RunResult r = Shell("cd " + fs::path(COLORBOOK_BIN).parent_path().string() + " && " + copy.string() +
+                        " --frames 5 --size 90x160 --content " COLORBOOK_CONTENT_DIR " --data-dir " + (d / "data"));
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("the window module is not at " + (d / cb::kSdlModuleFile)), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("running the headless demo instead"), std::string::npos) << r.out;
+}
