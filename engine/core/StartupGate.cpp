@@ -28,6 +28,11 @@ void Close() { Set(State::Closed); }
 void Open() { Set(State::Open); }
 void Abandon() { Set(State::Abandoned, true); }  // an open gate has let everything go already
 
+bool IsClosed() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_state == State::Closed;
+}
+
 bool Wait() {
     std::unique_lock<std::mutex> lock(g_mutex);
     g_changed.wait_for(lock, std::chrono::seconds(1), [] { return g_state != State::Closed; });

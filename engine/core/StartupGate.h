@@ -21,6 +21,8 @@ void Abandon();
 // Returns at once when open or abandoned; else when either happens, or after at most a second.
 // False only when the run was abandoned: the work is not wanted any more.
 bool Wait();
+// True while an app holds the gate: its first frame is still being made.
+bool IsClosed();
 
 struct Hold {
     Hold() { Close(); }

@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "engine/core/Log.h"
+#include "engine/core/StartupGate.h"
 
 namespace cb {
 namespace {
@@ -28,6 +29,8 @@ struct Store {
     sqlite3_stmt* commit = nullptr;
     sqlite3_stmt* rollback = nullptr;
     bool wal = false;
+    // Save() was asked for while the first frame was being made: its checkpoint comes after.
+    bool checkpointOwed = false;
     bool commitFailing = false;  // log a failing disk once, not every frame
     // The file could not be opened for writing: values come from what could be read of it, and
     // writes wait in memory until a retry opens it (see TryReopen).
@@ -137,13 +140,21 @@ OpenResult OpenDb(Store& s, Rows& rows, std::string* why) {
         return OpenResult::Failed;
     }
 
+    // A file without a page yet (made just now) holds nothing of the player's: making it (the
+    // switch to WAL, the table) need not wait for the disk, some eight syncs on a first start. A
+    // crash part way leaves a file that is empty or corrupt, which the next start begins afresh
+    // (corrupt ones are moved aside), so nothing stored can be lost that way.
+    const bool fresh = PragmaText(s.db, "PRAGMA page_count", &rc) == "0";
+    if (rc != SQLITE_OK) return fail(rc);
+    if (fresh && (rc = Exec(s.db, "PRAGMA synchronous=OFF")) != SQLITE_OK) return fail(rc);
+
     // WAL: a commit is one append to the log, and a killed process leaves only whole
     // transactions behind. NORMAL sync is enough for that; Save() checkpoints for power loss.
     std::string mode = PragmaText(s.db, "PRAGMA journal_mode=WAL", &rc);
     if (rc != SQLITE_OK) return fail(rc);
     s.wal = mode == "wal";
-    rc = Exec(s.db, s.wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
-    if (rc != SQLITE_OK) return fail(rc);
+    const char* sync = s.wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL";
+    if (!fresh && (rc = Exec(s.db, sync)) != SQLITE_OK) return fail(rc);
 
     std::string check = PragmaText(s.db, "PRAGMA quick_check", &rc);
     if (rc != SQLITE_OK) return fail(rc);
@@ -160,6 +171,8 @@ OpenResult OpenDb(Store& s, Rows& rows, std::string* why) {
               " type INTEGER NOT NULL,"
               " value) WITHOUT ROWID");
     if (rc != SQLITE_OK) return fail(rc);
+    // From the first value on, commits are as safe as on any other start.
+    if (fresh && (rc = Exec(s.db, sync)) != SQLITE_OK) return fail(rc);
 
     OpenResult r = LoadRows(s.db, rows, why);
     if (r != OpenResult::Ok) {
@@ -369,6 +382,20 @@ const T* Find(std::string_view key) {
     auto it = s.values.find(key);
     return it == s.values.end() ? nullptr : std::get_if<T>(&it->second);
 }
+// The log is synced only at checkpoints; folding it into the file makes it power-safe.
+void Checkpoint(Store& s) {
+    s.checkpointOwed = false;
+    if (s.db && s.wal) sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
+// The commit at once; against power loss, the disk's syncs (a few milliseconds) wait while the
+// first frame is being made and come at the end of the first frame after it. A crash loses
+// nothing meanwhile: the commit is in the log.
+void SaveSoon(Store& s) {
+    Commit(s, true);
+    if (StartupGate::IsClosed()) s.checkpointOwed = s.db && s.wal;
+    else Checkpoint(s);
+}
 }  // namespace
 
 bool PlayerPrefs::Open(const std::string& dataDir) {
@@ -424,7 +451,8 @@ bool PlayerPrefs::Open(const std::string& dataDir) {
 void PlayerPrefs::Close() {
     Store& s = S();
     if (s.db || s.degraded) {
-        Save();
+        Commit(s, true);
+        Checkpoint(s);
         if (!s.dirty.empty())
             Log::Error("Stored settings: " + std::to_string(s.dirty.size()) + " changes could not be written to " +
                        s.path);
@@ -477,14 +505,13 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     s.dirty.emplace(key);
 }
 
-void PlayerPrefs::EndFrame() { Commit(S(), false); }
-
-void PlayerPrefs::Save() {
+void PlayerPrefs::EndFrame() {
     Store& s = S();
-    Commit(s, true);
-    // The log is synced only at checkpoints; folding it into the file now makes it power-safe.
-    if (s.db && s.wal) sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    Commit(s, false);
+    if (s.checkpointOwed && !StartupGate::IsClosed()) Checkpoint(s);
 }
+
+void PlayerPrefs::Save() { SaveSoon(S()); }
 
 std::map<std::string, PlayerPrefs::Value> PlayerPrefs::Dump() {
     const Store& s = S();

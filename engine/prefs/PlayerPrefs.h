@@ -44,7 +44,9 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
 
-    // Commits now and also makes it safe against power loss, not only against a crash.
+    // Commits now and also makes it safe against power loss, not only against a crash. While the
+    // app's first frame is being made (engine/core/StartupGate.h) the part against power loss, the
+    // disk's syncs, comes at the end of the first frame after it (or at Close).
     static void Save();
     // Commits what this frame wrote: once a frame, by the world's PlayerPrefsSystem.
     static void EndFrame();

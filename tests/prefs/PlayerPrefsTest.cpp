@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/StartupGate.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PlayerPrefsSystem.h"
@@ -167,6 +169,47 @@ TEST_F(PlayerPrefsTest, TheWorldsFrameCommitsThroughItsSystem) {
     world.SetPaused(true);  // a pause saves at once, mid-frame
     EXPECT_EQ(ReadRaw("SELECT value FROM prefs WHERE key = 'Rated'"), "1");
     EXPECT_FALSE(PlayerPrefs::HasUnwrittenChanges());
+}
+
+// A first start: the new file is made without waiting for the disk, and a Save while the first
+// frame is being made commits at once but syncs (the checkpoint) after that frame, or at Close.
+TEST_F(PlayerPrefsTest, AFirstStartWaitsForTheDiskOnlyAfterItsFirstFrame) {
+    using test::FaultOp;
+    for (bool closeEarly : {false, true}) {
+        SCOPED_TRACE(closeEarly ? "closed during the first frame" : "played on");
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        test::FaultVfs vfs;
+        std::optional<StartupGate::Hold> firstFrame(std::in_place);
+        ASSERT_TRUE(PlayerPrefs::Open(dir));
+        EXPECT_EQ(vfs.calls(FaultOp::Sync), 0);
+        PlayerPrefs::SetString("FirstOpenTime", "2026-12-25T10:00:00+00:00");
+        PlayerPrefs::Save();
+        PlayerPrefs::EndFrame();
+        EXPECT_EQ(vfs.calls(FaultOp::Sync), 0);
+        EXPECT_EQ(ReadRaw("SELECT value FROM prefs WHERE key = 'FirstOpenTime'"), "2026-12-25T10:00:00+00:00");
+        if (closeEarly) {
+            PlayerPrefs::Close();
+        } else {
+            firstFrame.reset();  // on the screen
+            PlayerPrefs::EndFrame();
+        }
+        EXPECT_GT(vfs.calls(FaultOp::Sync), 0);
+        EXPECT_FALSE(fs::exists(db + "-wal") && fs::file_size(db + "-wal") > 0) << "folded into the file";
+        PlayerPrefs::Close();  // before the file system goes
+    }
+    {
+        // A later start opens the file it has and syncs at each Save, as always.
+        test::FaultVfs vfs;
+        ASSERT_TRUE(PlayerPrefs::Open(dir));
+        PlayerPrefs::SetInt("SET_LEVEL_NUM", 2);
+        PlayerPrefs::Save();
+        EXPECT_GT(vfs.calls(FaultOp::Sync), 0);
+        PlayerPrefs::Close();
+    }
+    ASSERT_TRUE(PlayerPrefs::Open(dir));
+    EXPECT_EQ(PlayerPrefs::GetString("FirstOpenTime"), "2026-12-25T10:00:00+00:00");
+    EXPECT_EQ(PlayerPrefs::GetInt("SET_LEVEL_NUM"), 2);
 }
 
 TEST_F(PlayerPrefsTest, CountersStopAtTheEndsOfTheIntRange) {
