@@ -300,9 +300,20 @@ void SmoothRun(uint32_t* row, int x, int n, int& fu, int& fv, int du, int dv, co
     for (; j < n; ++j, fu += du, fv += dv) PutOver<Tinted>(row[x + j], BilerpInside(tp, tw, fu, fv), tint);
 }
 
-// A row steps less than 3/4 of a texel a pixel: its samples stay on a block's cell for ten pixels
-// or more, which walking the cells pays for (where fewer, looking at each pixel's block costs less).
-inline bool ManyPixelsPerBlock(int du, int dv) { return std::abs(du) + std::abs(dv) <= (3 << 16) / 4; }
+// A row stepping along the texture's u axis: the cells after [.., hi] whose samples read blocks
+// of the same value (or mixed ones, after a mixed one) join it, up to texel `last`. A cell on from
+// there costs a look at its blocks instead of a count of steps.
+template <bool Smoothed>
+inline void WidenAlongU(const uint32_t* blocks, size_t bw, int ty, uint32_t s, int last, int& hi) {
+    int lo = 0;
+    while (hi < last && FlatUnder<Smoothed>(blocks, bw, hi + 1, ty) == s) Cell<Smoothed>(hi + 1, lo, hi);
+}
+
+// Walking a row's cells pays where it steps less than 3/4 of a texel a pixel (its samples stay on
+// a block's cell for ten pixels or more), and at any step forward along the texture's u axis,
+// where the cells of one value join (WidenAlongU); elsewhere looking at each pixel's block costs
+// less.
+inline bool WalkCells(int du, int dv) { return (dv == 0 && du > 0) || std::abs(du) + std::abs(dv) <= (3 << 16) / 4; }
 
 // Pixels [x, xe) of a row whose samples all lie inside the texture, read through its flat blocks
 // a cell at a time (the samples whose texels share the blocks they read): the samples over
@@ -322,12 +333,16 @@ void FlatWalk(uint32_t* row, int x, int xe, int& fu, int& fv, int du, int dv, co
         if constexpr (Tinted) s = Mul(s, tint);
         PutRun(row, runStart, x - runStart, s);
     };
+    // The texel of the row's last sample (inside the texture, as every sample is).
+    const int uEnd = int((int64_t(fu) + int64_t(du) * (xe - x - 1)) >> 16);
     while (x < xe) {
         int tx = fu >> 16, ty = fv >> 16, ulo, uhi, vlo, vhi;
         Cell<Smoothed>(tx, ulo, uhi);
         Cell<Smoothed>(ty, vlo, vhi);
-        int m = StepsInside(fv, dv, invV, vlo, vhi, StepsInside(fu, du, invU, ulo, uhi, xe - x));
         uint32_t s = FlatUnder<Smoothed>(blocks, bw, tx, ty);
+        if (dv == 0 && du > 0) WidenAlongU<Smoothed>(blocks, bw, ty, s, uEnd, uhi);
+        // The two counts on their own, not one given the other: their sums do not wait on each other.
+        int m = std::min(StepsInside(fu, du, invU, ulo, uhi, xe - x), StepsInside(fv, dv, invV, vlo, vhi, xe - x));
         if (s != runValue) {
             flush();
             runStart = x;
@@ -357,7 +372,7 @@ void BilinearRun(uint32_t* row, int x0, int x1, int fu, int fv, int du, int dv, 
     int x = x0;
     for (; x < x0 + first; ++x, fu += du, fv += dv)
         if (!masked(x)) put(x, Bilerp(t, fu, fv));
-    if (flat && Unmasked && ManyPixelsPerBlock(du, dv)) {
+    if (flat && Unmasked && WalkCells(du, dv)) {
         auto mixed = [&](int from, int m, int& u, int& v) {
             SmoothRun<Tinted>(row, from, m, u, v, du, dv, tp, t.width, tint);
         };
@@ -617,7 +632,7 @@ void Rasterizer::Span(int y, int x0, int x1, int xs, float u, float v, float dud
                 if ((s >> 24) == 255) row[x] = s;
                 else if (s >> 24) row[x] = Over(s, row[x]);
             };
-            if (inside && flat_ && MaskMode == 0 && ManyPixelsPerBlock(du, dv)) {
+            if (inside && flat_ && MaskMode == 0 && WalkCells(du, dv)) {
                 auto mixed = [&](int from, int m, int& u, int& v) {
                     for (int x = from; x < from + m; ++x, u += du, v += dv)
                         put(x, tp[size_t(v >> 16) * tw + (u >> 16)]);

@@ -139,24 +139,30 @@ TEST(Rasterizer, FlatBlocksOfATextureLookAsItsTexels) {
     MipChain chain;
     chain.source = &tex;
     uint32_t tint = 0xFFFFFFFFu;
-    // Slightly turned, so that rows do not start on texel edges.
+    // Slightly turned, so that rows do not start on texel edges; and straight, where a row's
+    // cells of one value join.
+    float turn = 0.03f;
     auto draw = [&](MipChain* mips, float texelsPerPixel, bool bilinear) {
-        return DrawQuad(tex, mips, texelsPerPixel, 0.03f, bilinear, tint, W, H, false);
+        return DrawQuad(tex, mips, texelsPerPixel, turn, bilinear, tint, W, H, false);
     };
     for (int step = 0; step < 2; ++step) {
         SCOPED_TRACE(step ? "after the change" : "before");
         chain.FindFlatRows(2);  // a first pass over part of the blocks: the rest read their texels
         EXPECT_EQ(draw(&chain, 1.3f, false), draw(nullptr, 1.3f, false));
         chain.FindFlatRows(100);
-        for (uint32_t t : {0xFFFFFFFFu, 0xC0806040u}) {
-            tint = t;
-            for (auto [texelsPerPixel, bilinear] :
-                 {std::pair{1.3f, false}, std::pair{0.55f, true}, std::pair{0.93f, false}, std::pair{0.3f, true}}) {
-                SCOPED_TRACE(testing::Message() << texelsPerPixel << " tint " << std::hex << t);
-                EXPECT_EQ(draw(&chain, texelsPerPixel, bilinear), draw(nullptr, texelsPerPixel, bilinear));
+        for (float straight : {0.0f, 1.0f})
+            for (uint32_t t : {0xFFFFFFFFu, 0xC0806040u}) {
+                tint = t;
+                turn = straight ? 0.0f : 0.03f;
+                for (auto [texelsPerPixel, bilinear] :
+                     {std::pair{1.3f, false}, std::pair{0.55f, true}, std::pair{0.93f, false}, std::pair{0.3f, true},
+                      std::pair{0.93f, true}}) {
+                    SCOPED_TRACE(testing::Message() << texelsPerPixel << " turn " << turn << " tint " << std::hex << t);
+                    EXPECT_EQ(draw(&chain, texelsPerPixel, bilinear), draw(nullptr, texelsPerPixel, bilinear));
+                }
             }
-        }
         tint = 0xFFFFFFFFu;
+        turn = 0.03f;
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 16; ++x) tex.SetPixel(x, y, x < 8 && x + y != 7 ? 0xFF0000FFu : 0xFF00FF00u);
         chain.Update({0, 0, 16, 8});
@@ -176,8 +182,8 @@ TEST(Rasterizer, ShippedArtLooksAsDrawnSampleBySample) {
         MipChain chain;
         chain.source = &tex;
         chain.FindFlatRows(1 << 20);
-        for (auto [texelsPerPixel, bilinear] :
-             {std::pair{0.43f, true}, std::pair{0.62f, true}, std::pair{0.5f, false}, std::pair{1.3f, false}})
+        for (auto [texelsPerPixel, bilinear] : {std::pair{0.43f, true}, std::pair{0.62f, true}, std::pair{0.93f, true},
+                                                std::pair{0.5f, false}, std::pair{1.3f, false}})
             for (float turn : {0.0f, 0.3f})
                 for (uint32_t tint : {0xFFFFFFFFu, 0xB0503020u}) {
                     SCOPED_TRACE(testing::Message()
