@@ -536,8 +536,10 @@ void Rasterizer::Begin(uint32_t* pixels, int width, int height) {
     w_ = width;
     h_ = height;
     SetBounds(0, 0, w_, h_);
-    if (mask_.size() != size_t(w_) * h_) {
-        mask_.assign(size_t(w_) * h_, 0);
+    // The mask is made by the first masked draw (MaskTriangle): a frame without one, as the first
+    // frame usually is, does not pay for a frame-sized buffer.
+    if (!mask_.empty() && mask_.size() != size_t(w_) * h_) {
+        std::vector<uint8_t>().swap(mask_);
         maskUsed_ = false;
     }
 }
@@ -590,7 +592,7 @@ inline int FixedAt(float start, int step, int fromX, int x0) {
 template <bool Textured, bool Bilinear, bool Tinted, int MaskMode>
 void Rasterizer::Span(int y, int x0, int x1, int xs, float u, float v, float dudx, float dvdx, const RPaint& p) {
     uint32_t* row = px_ + size_t(y) * w_;
-    const uint8_t* mrow = mask_.data() + size_t(y) * w_;
+    const uint8_t* mrow = MaskMode != 0 ? mask_.data() + size_t(y) * w_ : nullptr;  // masked draws only
     auto masked = [&](int x) {
         if constexpr (MaskMode == 1) return mrow[x] == 0;
         else if constexpr (MaskMode == 2) return mrow[x] != 0;
@@ -786,6 +788,7 @@ void Rasterizer::MaskTriangle(const RVert& a, const RVert& b, const RVert& c, co
     if (!px_) return;
     // In use whatever part of the frame is drawn (marks or none, a draw inside or outside the mask
     // comes out the same either way).
+    if (mask_.size() != size_t(w_) * h_) mask_.assign(size_t(w_) * h_, 0);
     maskUsed_ = true;
     if (!(std::max({a.y, b.y, c.y}) - 0.5f > float(by0_)) || std::min({a.y, b.y, c.y}) - 0.5f > float(by1_ - 1)) return;
     TriSetup t(a, b, c);

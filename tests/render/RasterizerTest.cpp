@@ -195,3 +195,36 @@ TEST(Rasterizer, ShippedArtLooksAsDrawnSampleBySample) {
                 }
     }
 }
+
+// The mask is made by the first masked draw, at the frame's size: unmasked frames before it, a
+// frame of another size, and a draw inside a mask nothing marked all come out as they should.
+TEST(Rasterizer, AMaskMadeLateMasksAtTheFramesSize) {
+    RPaint red;
+    red.color = 0xFF0000FFu;
+    auto count = [](const std::vector<uint32_t>& px) { return std::count(px.begin(), px.end(), 0xFF0000FFu); };
+    Rasterizer r;
+    for (int w : {40, 64}) {
+        SCOPED_TRACE(w);
+        const int h = 30;
+        std::vector<uint32_t> px(size_t(w) * h, 0);
+        RVert a{0, 0, 0, 0}, b{float(w), 0, 0, 0}, c{0, float(h), 0, 0}, d{float(w), float(h), 0, 0};
+        r.Begin(px.data(), w, h);
+        r.Triangle(a, b, c, red);  // unmasked, before any mask
+        r.Triangle(b, d, c, red);
+        EXPECT_EQ(count(px), w * h);
+        std::fill(px.begin(), px.end(), 0u);
+        r.Begin(px.data(), w, h);
+        RPaint inside = red;
+        inside.mask = RPaint::Inside;
+        r.Triangle(a, b, c, inside);  // no mask anywhere: nothing is inside one
+        EXPECT_EQ(count(px), 0);
+        RVert half{float(w) / 2, 0, 0, 0}, halfDown{float(w) / 2, float(h), 0, 0};
+        r.MaskTriangle(a, half, c, nullptr, 0);  // the left half
+        r.MaskTriangle(half, halfDown, c, nullptr, 0);
+        r.Triangle(a, b, c, inside);
+        r.Triangle(b, d, c, inside);
+        EXPECT_EQ(count(px), w / 2 * h);
+        for (int y = 0; y < h; ++y) EXPECT_EQ(px[size_t(y) * w + w - 1], 0u) << y;
+        r.ClearMask();
+    }
+}
