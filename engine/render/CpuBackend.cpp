@@ -167,7 +167,14 @@ bool CpuBackend::Replay(const FrameRecord& record, const ScreenBox& box, int fir
     return saved;
 }
 
-size_t CpuBackend::PlanBackdrop(const FrameRecord& now, size_t firstChanged, const std::vector<ScreenBox>& damage) {
+size_t CpuBackend::PlanBackdrop(const FrameRecord& now, size_t firstChanged, const BackdropChange& change,
+                                const std::vector<ScreenBox>& damage) {
+    // A change under the backdrop that the calls line up across leaves it where it holds the
+    // rest; the first change above it is what moves it.
+    if (backdrop_.calls() && change.now) {
+        backdrop_.MoveUnder(change.now, change.below);
+        firstChanged = change.firstAbove;
+    }
     size_t last = lastFirstChanged_;
     lastFirstChanged_ = firstChanged;
     if (!damageTracking || !backdrop_.Fits(frame_.width, frame_.height) || firstChanged < backdrop_.calls())
@@ -186,6 +193,9 @@ size_t CpuBackend::PlanBackdrop(const FrameRecord& now, size_t firstChanged, con
                  std::any_of(calls.begin(), calls.begin() + long(firstChanged),
                              [](const RecordedCall& c) { return c.kind == RecordedCall::Draw; });
     if (worth) backdrop_.SaveUnder(firstChanged, frame_.width, frame_.height);
+    // What changed under it is saved again where it is redrawn.
+    else if (backdrop_.calls() && !change.below.empty())
+        backdrop_.SaveUnder(backdrop_.calls(), frame_.width, frame_.height);
     return backdrop_.calls();
 }
 
@@ -194,6 +204,8 @@ void CpuBackend::EndFrame() {
     const ScreenBox whole{0, 0, frame_.width, frame_.height};
     std::vector<ScreenBox> damage{whole};
     size_t firstChanged = 0;
+    BackdropChange change;
+    change.calls = backdrop_.calls();
     if (damageTracking && haveLast_) {
         damage = now.DamageSince(
             records_[current_ ^ 1],
@@ -202,12 +214,15 @@ void CpuBackend::EndFrame() {
                 known = textures_.LastChange(t, from, to, r);
                 return r;
             },
-            &firstChanged);
+            &firstChanged, &change);
         long long area = 0;
         for (const ScreenBox& b : damage) area += b.area();
         if (area * 2 > whole.area()) damage = {whole};
     }
-    size_t under = PlanBackdrop(now, firstChanged, damage), save = backdrop_.saving();
+    size_t under = PlanBackdrop(now, firstChanged, change, damage), save = backdrop_.saving();
+    // Redrawn in full where calls under the backdrop changed, from it elsewhere; what of those
+    // changes does not show is left out of it until it is redrawn.
+    if (under && !change.below.empty()) damage = SplitBy(std::move(damage), change.below);
     ScreenBox changed;
     redrawn_ = restored_ = 0;
     for (const ScreenBox& b : damage) {

@@ -59,8 +59,10 @@ private:
     void MaskNow(const DrawList& list, const DrawCmd& cmd);
     void DrawNow(const DrawList& list, const DrawCmd& cmd);
     // Which calls of this frame the backdrop lies under (0: none); decides whether this frame
-    // saves it again under its first changed call (FrameBackdrop::saving).
-    size_t PlanBackdrop(const FrameRecord& now, size_t firstChanged, const std::vector<ScreenBox>& damage);
+    // saves it again under its first changed call (FrameBackdrop::saving). Where calls under it
+    // changed (change.below) it holds nothing until this frame saves it again there.
+    size_t PlanBackdrop(const FrameRecord& now, size_t firstChanged, const BackdropChange& change,
+                        const std::vector<ScreenBox>& damage);
     // The calls inside `box`, a strip of a rectangle whose rows start at firstRow. Above the
     // first `restoreUnder` calls the strip starts from the backdrop; with saveUnder, what lies
     // under the first saveUnder calls is saved into it. Returns whether it was.

@@ -18,18 +18,48 @@ bool Inside(const ScreenBox& box, const std::vector<ScreenBox>& boxes) {
     return std::any_of(boxes.begin(), boxes.end(), [&](const ScreenBox& h) { return h.Intersect(box) == box; });
 }
 
-// Adds a rectangle to a few: a new one that holds older ones replaces them.
+// Two rectangles whose pixels together are a rectangle become it, until none are.
+void JoinExact(std::vector<ScreenBox>& boxes) {
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < boxes.size() && !joined; ++i)
+            for (size_t j = i + 1; j < boxes.size() && !joined; ++j) {
+                ScreenBox u = boxes[i].Union(boxes[j]);
+                if (u.area() != boxes[i].area() + boxes[j].area() - boxes[i].Intersect(boxes[j]).area()) continue;
+                boxes[i] = u;
+                boxes.erase(boxes.begin() + long(j));
+                joined = true;
+            }
+    }
+}
+
+// Adds a rectangle to a few: a new one that holds older ones replaces them; rectangles side by
+// side that make one become it.
 void Keep(std::vector<ScreenBox>& boxes, const ScreenBox& box) {
     if (box.empty() || Inside(box, boxes)) return;
     boxes.erase(std::remove_if(boxes.begin(), boxes.end(), [&](const ScreenBox& h) { return box.Intersect(h) == h; }),
                 boxes.end());
-    if (boxes.size() < 16) boxes.push_back(box);
+    boxes.push_back(box);
+    JoinExact(boxes);
+    if (boxes.size() > 16) boxes.resize(16);
 }
 }  // namespace
 
 void FrameBackdrop::Drop() {
     calls_ = 0;
     held_.clear();
+}
+
+void FrameBackdrop::MoveUnder(size_t calls, const std::vector<ScreenBox>& stale) {
+    if (!calls_) return;
+    calls_ = calls;
+    if (stale.empty()) return;
+    std::vector<ScreenBox> pieces = SplitBy(held_, stale);
+    held_.clear();
+    for (const ScreenBox& b : pieces)
+        if (std::none_of(stale.begin(), stale.end(), [&](const ScreenBox& s) { return !s.Intersect(b).empty(); }))
+            Keep(held_, b);
+    if (held_.empty()) Drop();
 }
 
 bool FrameBackdrop::Holds(const ScreenBox& box) const { return calls_ && Inside(box, held_); }

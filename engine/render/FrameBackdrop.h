@@ -22,6 +22,9 @@ public:
     size_t calls() const { return calls_; }
     // Holds nothing any more (the calls under it changed); its pixels stay for a while.
     void Drop();
+    // The calls it lies under are the first `calls` of this frame, the same but inside `stale`:
+    // it holds nothing there any more.
+    void MoveUnder(size_t calls, const std::vector<ScreenBox>& stale);
     bool Fits(int width, int height) const { return width == w_ && height == h_; }
     // It holds the frame everywhere inside `box`.
     bool Holds(const ScreenBox& box) const;

@@ -277,52 +277,85 @@ bool Same(const RecordedCall& a, const RecordedCall& b) {
 }
 }  // namespace
 
-void FrameRecord::Differs(const FrameRecord& before, size_t i, size_t j, const TextureChange& changed,
-                          std::vector<ScreenBox>& out, size_t& first) const {
-    const RecordedCall &a = calls_[i], &b = before.calls_[j];
+struct FrameRecord::Lineup {
+    const TextureChange& changed;
+    std::vector<ScreenBox> out;
+    size_t first;
+    BackdropChange* backdrop = nullptr;
+    size_t was = 0;  // the backdrop's calls in the frame before
+};
+
+void FrameRecord::Differs(const FrameRecord& before, size_t i, size_t j, size_t at, Lineup& l) const {
+    constexpr size_t npos = size_t(-1);
     ScreenBox now, was;
-    if (!Same(a, b)) {
-        now = a.box;
-        was = b.box;
-    } else if (const Texture2D* tex = a.cmd.paint.texture; tex && a.textureVersion != b.textureVersion) {
+    if (i == npos) {
+        was = before.calls_[j].box;
+    } else if (j == npos) {
+        now = calls_[i].box;
+    } else if (!Same(calls_[i], before.calls_[j])) {
+        now = calls_[i].box;
+        was = before.calls_[j].box;
+    } else if (const Texture2D* tex = calls_[i].cmd.paint.texture;
+               tex && calls_[i].textureVersion != before.calls_[j].textureVersion) {
         bool known = false;
-        TexelRect r = changed(tex, b.textureVersion, a.textureVersion, known);
-        if (!known) now = a.box;
-        else if (!r.empty()) now = TexelsOnScreen(a, r);
+        TexelRect r = l.changed(tex, before.calls_[j].textureVersion, calls_[i].textureVersion, known);
+        if (!known) now = calls_[i].box;
+        else if (!r.empty()) now = TexelsOnScreen(calls_[i], r);
     }
     if (now.empty() && was.empty()) return;
-    first = std::min(first, i);
-    out.push_back(Showing(i, now));
-    out.push_back(before.Showing(j, was));
+    l.first = std::min(l.first, at);
+    if (i != npos) l.out.push_back(Showing(i, now));
+    if (j != npos) l.out.push_back(before.Showing(j, was));
+    BackdropChange* b = l.backdrop;
+    if (!b || !b->now) return;
+    const bool under = i != npos ? i < b->now : j < l.was;
+    if (!under) {
+        b->firstAbove = std::min(b->firstAbove, at);
+        return;
+    }
+    // Only the covers under the backdrop hide what changed in it.
+    if (i != npos) b->below.push_back(Uncovered(i, now, b->now));
+    if (j != npos) b->below.push_back(before.Uncovered(j, was, l.was));
 }
 
 std::vector<ScreenBox> FrameRecord::DamageSince(const FrameRecord& before, const TextureChange& changed,
-                                                size_t* firstChanged) const {
-    size_t first = calls_.size();
+                                                size_t* firstChanged, BackdropChange* backdrop) const {
+    constexpr size_t npos = size_t(-1);
     if (firstChanged) *firstChanged = 0;
+    if (backdrop) {
+        backdrop->now = 0;
+        backdrop->below.clear();
+        backdrop->firstAbove = calls_.size();
+    }
     // A frame that does not start from a clear keeps what was there: only a whole redraw is the same.
     bool cleared = !calls_.empty() && calls_.front().kind == RecordedCall::Clear;
     if (before.w_ != w_ || before.h_ != h_ || !cleared) return {{0, 0, w_, h_}};
     const auto& now = calls_;
     const auto& was = before.calls_;
     size_t n = now.size(), m = was.size();
-    std::vector<ScreenBox> out;
-    // The calls both frames begin and end with line up one to one; what lies between them is
-    // compared pair by pair when both frames have as many, else all of it differs.
+    // The calls both frames begin and end with line up one to one; so do the calls between
+    // them, after a run at their start that only one frame has.
     size_t p = 0;
-    for (; p < n && p < m && Same(now[p], was[p]); ++p) Differs(before, p, p, changed, out, first);
+    while (p < n && p < m && Same(now[p], was[p])) ++p;
     size_t s = 0;
-    for (; s < n - p && s < m - p && Same(now[n - 1 - s], was[m - 1 - s]); ++s)
-        Differs(before, n - 1 - s, m - 1 - s, changed, out, first);
-    if (n - p - s == m - p - s) {
-        for (size_t i = p; i < n - s; ++i) Differs(before, i, i, changed, out, first);
-    } else {
-        first = std::min(first, p);
-        for (size_t i = p; i < n - s; ++i) out.push_back(Showing(i, now[i].box));
-        for (size_t i = p; i < m - s; ++i) out.push_back(before.Showing(i, was[i].box));
+    while (s < n - p && s < m - p && Same(now[n - 1 - s], was[m - 1 - s])) ++s;
+    const size_t gone = m > n ? m - n : 0, came = n > m ? n - m : 0;
+    Lineup l{changed, {}, n};
+    if (backdrop && backdrop->calls) {
+        // Where the backdrop's top lies among this frame's calls, unless the run crosses it.
+        const size_t k = backdrop->calls;
+        l.backdrop = backdrop;
+        l.was = k;
+        backdrop->now = k <= p ? k : (k < p + gone ? 0 : k + came - gone);
     }
-    if (firstChanged) *firstChanged = first;
-    return MergeBoxes(std::move(out));
+    for (size_t i = 0; i < p; ++i) Differs(before, i, i, i, l);
+    for (size_t k = 0; k < gone; ++k) Differs(before, npos, p + k, p, l);
+    for (size_t k = 0; k < came; ++k) Differs(before, p + k, npos, p + k, l);
+    for (size_t i = p + came, j = p + gone; i < n - s; ++i, ++j) Differs(before, i, j, i, l);
+    for (size_t t = 0; t < s; ++t) Differs(before, n - 1 - t, m - 1 - t, n - 1 - t, l);
+    if (firstChanged) *firstChanged = l.first;
+    if (backdrop) backdrop->below = MergeBoxes(std::move(backdrop->below));
+    return MergeBoxes(std::move(l.out));
 }
 
 namespace {
@@ -339,6 +372,19 @@ void AddOutside(const ScreenBox& b, const ScreenBox& a, std::vector<ScreenBox>& 
     if (in.x1 < b.x1) out.push_back({in.x1, in.y0, b.x1, in.y1});
 }
 }  // namespace
+
+std::vector<ScreenBox> SplitBy(std::vector<ScreenBox> boxes, const std::vector<ScreenBox>& cuts) {
+    for (const ScreenBox& c : cuts) {
+        std::vector<ScreenBox> pieces;
+        for (const ScreenBox& b : boxes) {
+            ScreenBox in = b.Intersect(c);
+            if (!in.empty()) pieces.push_back(in);
+            AddOutside(b, c, pieces);
+        }
+        boxes.swap(pieces);
+    }
+    return boxes;
+}
 
 std::vector<ScreenBox> MergeBoxes(std::vector<ScreenBox> boxes) {
     boxes.erase(std::remove_if(boxes.begin(), boxes.end(), [](const ScreenBox& b) { return b.empty(); }), boxes.end());

@@ -39,6 +39,17 @@ struct RecordedCall {
     uint64_t textureVersion = 0;  // of cmd.paint.texture when the call was made
 };
 
+// A backdrop saved under the first `calls` calls of the last frame (FrameBackdrop.h), as this
+// frame's calls see it: the number of this frame's calls it lies under (0: the calls cannot be
+// lined up so), where calls under it changed (their boxes, only the covers under it taken out:
+// what lies under it must be redrawn there in full), and the first call above it that changed.
+struct BackdropChange {
+    size_t calls = 0;
+    size_t now = 0;
+    std::vector<ScreenBox> below;
+    size_t firstAbove = 0;
+};
+
 class FrameRecord {
 public:
     // What changed in a texture between two of its versions, in its texels; `known` false: all of
@@ -60,8 +71,11 @@ public:
     // The screen rectangles where this frame differs from `before` (a frame of the same size),
     // merged into a few; the whole frame when most of it changed. firstChanged, when given, is the
     // number of calls this frame begins with that draw what the same calls of `before` drew.
+    // The calls of the two frames are lined up one to one, but for one run of calls only one of
+    // them has (a call gone or come). backdrop, when given, is told what became of a backdrop
+    // under its first `calls` calls of `before`.
     std::vector<ScreenBox> DamageSince(const FrameRecord& before, const TextureChange& changed,
-                                       size_t* firstChanged = nullptr) const;
+                                       size_t* firstChanged = nullptr, BackdropChange* backdrop = nullptr) const;
     // What is left of `b` once the covers of the calls after the first `after` (and before call
     // `until`) are taken out of it, as far as that leaves a rectangle.
     ScreenBox Uncovered(size_t after, ScreenBox b, size_t until = size_t(-1)) const;
@@ -75,10 +89,12 @@ private:
     ScreenBox Showing(size_t i, const ScreenBox& b) const;
     // Where the texels inside `texels` land on screen through the call's triangles.
     ScreenBox TexelsOnScreen(const RecordedCall& call, TexelRect texels) const;
-    // Where call i of this frame differs from call j of the one before, left out what later
-    // covers hide in each frame; first becomes i when they differ at all.
-    void Differs(const FrameRecord& before, size_t i, size_t j, const TextureChange& changed,
-                 std::vector<ScreenBox>& out, size_t& first) const;
+    // Where call i of this frame differs from call j of the one before (either may be npos: a
+    // call only one frame has, at this frame's call `at`), left out what later covers hide in
+    // each frame; first becomes `at` when they differ at all. With a backdrop, a change under
+    // it goes to its `below` too, where only covers under it hide it.
+    struct Lineup;
+    void Differs(const FrameRecord& before, size_t i, size_t j, size_t at, Lineup& l) const;
 
     int w_ = 0, h_ = 0;
     Rect clip_{0, 0, -1, -1};
@@ -86,6 +102,10 @@ private:
     std::vector<RecordedCall> calls_;
     std::vector<size_t> covers_;
 };
+
+// The boxes cut where they cross `cuts` (boxes that do not overlap): every piece lies inside one
+// cut or outside them all, and the pieces do not overlap when the boxes did not.
+std::vector<ScreenBox> SplitBy(std::vector<ScreenBox> boxes, const std::vector<ScreenBox>& cuts);
 
 // The same pixels in a few boxes that do not overlap: boxes merged while that costs little more
 // area, the parts of one outside another where it would cost much, all in one when many are left.

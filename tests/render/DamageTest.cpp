@@ -310,6 +310,27 @@ TEST(DamageShortcuts, AFadeOverAStillPictureIsDrawnFromTheSavedBackdrop) {
     EXPECT_FALSE(b.quick.backdrop().allocated());
 }
 
+// A call under the saved backdrop goes in the middle of a fade (a word that was fading out under
+// it): only that call's box is drawn from below, the rest still comes from the backdrop.
+TEST(DamageShortcuts, ACallGoingUnderAFadeRedrawsOnlyItsBoxInFull) {
+    TwoBackends b;
+    const int W = TwoBackends::W, H = TwoBackends::H;
+    auto frame = [&](int alpha, bool word) {
+        return b.Frame([&](TwoBackends::Drawer& d) {
+            b.Picture(d);
+            if (word) d.Rect(40, 20, 80, 34, Tint(60, 250, 250, 0));
+            d.Rect(0, 0, W, H, Tint(alpha));
+        });
+    };
+    for (int a = 0; a <= 100; a += 10) ASSERT_EQ(frame(a, true), 0) << "alpha " << a;
+    ASSERT_GT(b.quick.restoredPixels(), 0);
+    ASSERT_EQ(frame(110, false), 0);
+    EXPECT_EQ(b.quick.redrawnPixels(), W * H);
+    EXPECT_GE(b.quick.restoredPixels(), W * H - 42 * 16) << "only the word's box drawn from below";
+    ASSERT_EQ(frame(120, false), 0);
+    EXPECT_EQ(b.quick.restoredPixels(), W * H) << "the backdrop holds the whole frame again";
+}
+
 TEST(DamageShortcuts, ChangesUnderOrBesideCoversGiveTheWholeRedrawsPixels) {
     using D = TwoBackends::Drawer;
     const int W = TwoBackends::W, H = TwoBackends::H;
@@ -360,6 +381,20 @@ TEST(DamageShortcuts, ChangesUnderOrBesideCoversGiveTheWholeRedrawsPixels) {
              b.Picture(d);
              d.Rect(0, 0, W, H, Tint(10 + 5 * f));
              if (f < 8) d.Rect(0, 50, 64, 80, 0xFFFFFFFFu);
+         }},
+        {"calls under a fade go and come",
+         [&](TwoBackends& b, D& d, int f) {
+             b.Picture(d);
+             if (f < 5 || f > 10) d.Rect(40, 20, 80.5f, 34, Tint(120, 250, 250, 0));
+             if (f > 7) d.Rect(8, 100, 30, 120 - float(f), 0xFF00FF00u);
+             d.Rect(0, 0, W, H, Tint(10 * f));
+             d.Rect(20, 30, 70, 90, Tint(10 * f, 240, 120, 60));
+         }},
+        {"a call under a fade changes where an opaque panel over it hides it, then the panel goes",
+         [&](TwoBackends& b, D& d, int f) {
+             b.Picture(d, float(std::min(f, 6) / 2));
+             if (f < 9) d.Rect(0, 0, 72, 96, 0xFF406080u);
+             d.Rect(0, 0, W, H, Tint(8 * f));
          }},
     };
     for (const Case& c : cases) {
