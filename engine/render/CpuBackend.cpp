@@ -27,11 +27,14 @@ void CpuBackend::BeginFrame(int width, int height) {
     }
     raster_->Begin(frame_.pixels.data(), width, height);
     triangles_ = 0;
+    backdropHere_ = 0;
     current_ ^= 1;
     records_[current_].Begin(width, height);
 }
 
 void CpuBackend::Clear(uint32_t opaque) { records_[current_].Clear(opaque); }
+
+void CpuBackend::BackdropHere() { backdropHere_ = records_[current_].calls().size(); }
 
 void CpuBackend::SetClip(const Rect& c) { records_[current_].SetClip(c); }
 
@@ -171,7 +174,11 @@ size_t CpuBackend::PlanBackdrop(const FrameRecord& now, size_t firstChanged, con
                                 const std::vector<ScreenBox>& damage) {
     // A change under the backdrop that the calls line up across leaves it where it holds the
     // rest; the first change above it is what moves it.
-    if (backdrop_.calls() && change.now) {
+    const long long screen = (long long)frame_.width * frame_.height;
+    long long stale = 0;
+    for (const ScreenBox& b : change.below) stale += b.area();
+    // Much of it changed (the picture moved): cheaper to let it go than to save it again.
+    if (backdrop_.calls() && change.now && stale * 4 <= screen) {
         backdrop_.MoveUnder(change.now, change.below);
         firstChanged = change.firstAbove;
     }
@@ -186,17 +193,45 @@ size_t CpuBackend::PlanBackdrop(const FrameRecord& now, size_t firstChanged, con
     long long area = 0;
     for (const ScreenBox& b : damage) area += b.area();
     const auto& calls = now.calls();
-    const long long screen = (long long)frame_.width * frame_.height;
     bool soon = backdrop_.calls() || firstChanged == last || area >= screen;
     bool worth = damageTracking && soon && firstChanged >= backdrop_.calls() && firstChanged < calls.size() &&
                  area * 4 >= screen &&
                  std::any_of(calls.begin(), calls.begin() + long(firstChanged),
                              [](const RecordedCall& c) { return c.kind == RecordedCall::Draw; });
+    // Asked for under the calls so far, it is made a band a frame (above a lower one, from it).
+    const size_t here = backdropHere_;
+    banding_ = !worth && damageTracking && here && here < calls.size() && backdrop_.calls() <= here &&
+               std::any_of(calls.begin(), calls.begin() + long(here),
+                           [](const RecordedCall& c) { return c.kind == RecordedCall::Draw; });
     if (worth) backdrop_.SaveUnder(firstChanged, frame_.width, frame_.height);
+    else if (banding_) backdrop_.SaveUnder(here, frame_.width, frame_.height);
     // What changed under it is saved again where it is redrawn.
     else if (backdrop_.calls() && !change.below.empty())
         backdrop_.SaveUnder(backdrop_.calls(), frame_.width, frame_.height);
     return backdrop_.calls();
+}
+
+void CpuBackend::AddBackdropBand(std::vector<ScreenBox>& damage) {
+    const int rows = std::max(1, (frame_.height + kBackdropBands - 1) / kBackdropBands);
+    const bool same = backdrop_.calls() == backdrop_.saving();
+    for (int tries = 0; tries < kBackdropBands; ++tries) {
+        ScreenBox band{0, std::min(nextBand_, frame_.height), frame_.width, std::min(frame_.height, nextBand_ + rows)};
+        nextBand_ = band.y1 >= frame_.height ? 0 : band.y1;
+        if (band.empty() || (same && backdrop_.Holds(band))) continue;
+        // Its parts outside what is redrawn anyway, unless it holds them all.
+        std::vector<ScreenBox> parts;
+        bool held = same;
+        for (const ScreenBox& piece : SplitBy({band}, damage)) {
+            if (std::any_of(damage.begin(), damage.end(),
+                            [&](const ScreenBox& d) { return !d.Intersect(piece).empty(); }))
+                continue;
+            parts.push_back(piece);
+            held = held && backdrop_.Holds(piece);
+        }
+        if (held) continue;
+        damage.insert(damage.end(), parts.begin(), parts.end());
+        return;
+    }
 }
 
 void CpuBackend::EndFrame() {
@@ -223,6 +258,7 @@ void CpuBackend::EndFrame() {
     // Redrawn in full where calls under the backdrop changed, from it elsewhere; what of those
     // changes does not show is left out of it until it is redrawn.
     if (under && !change.below.empty()) damage = SplitBy(std::move(damage), change.below);
+    if (banding_) AddBackdropBand(damage);
     ScreenBox changed;
     redrawn_ = restored_ = 0;
     for (const ScreenBox& b : damage) {

@@ -25,7 +25,10 @@ public:
     void ClearMask() override;
     void Draw(const DrawList& list, const DrawCmd& cmd) override;
     void EndFrame() override;
+    // The copy under the calls so far is made a band of rows a frame (kBackdropBands of them).
+    void BackdropHere() override;
     const Texture2D& Frame() override { return frame_; }
+    void Prepare(const Texture2D& texture) override { UploadMips(texture); }
     void Forget(const Texture2D* texture) override { textures_.Forget(texture); }
 
     // The calls of a frame are kept and drawn at its end, only inside the screen rectangles where
@@ -55,6 +58,7 @@ private:
     // Rows of 8x8 blocks a drawn texture's summary looks at again per call (a 1024-texel
     // texture's whole summary in eight frames).
     static constexpr int kFlatRowsPerDraw = 16;
+    static constexpr int kBackdropBands = 16;
 
     void MaskNow(const DrawList& list, const DrawCmd& cmd);
     void DrawNow(const DrawList& list, const DrawCmd& cmd);
@@ -63,6 +67,8 @@ private:
     // changed (change.below) it holds nothing until this frame saves it again there.
     size_t PlanBackdrop(const FrameRecord& now, size_t firstChanged, const BackdropChange& change,
                         const std::vector<ScreenBox>& damage);
+    // Adds to the rectangles redrawn this frame the next band of rows the backdrop does not hold.
+    void AddBackdropBand(std::vector<ScreenBox>& damage);
     // The calls inside `box`, a strip of a rectangle whose rows start at firstRow. Above the
     // first `restoreUnder` calls the strip starts from the backdrop; with saveUnder, what lies
     // under the first saveUnder calls is saved into it. Returns whether it was.
@@ -81,6 +87,9 @@ private:
     bool haveLast_ = false;
     FrameBackdrop backdrop_;
     size_t lastFirstChanged_ = 0;
+    size_t backdropHere_ = 0;  // the calls before BackdropHere this frame (0: not asked)
+    bool banding_ = false;     // this frame saves a band of it
+    int nextBand_ = 0;         // its first row
     long long redrawn_ = 0, restored_ = 0;
     long long triangles_ = 0;  // of the calls redrawn this frame
 };

@@ -42,9 +42,15 @@ public:
     // One primitive (Triangles or Band) over what is there, premultiplied alpha throughout.
     virtual void Draw(const DrawList& list, const DrawCmd& cmd) = 0;
     virtual void EndFrame() = 0;
+    // A screen will soon come over everything this frame has drawn so far (a completion screen
+    // fading in over the picture): a backend that keeps a copy of the frame under such a screen
+    // may start making it now, a little a frame, so that the screen's first frame draws only it.
+    virtual void BackdropHere() {}
 
     // The last frame: width x height, opaque, row 0 at the top.
     virtual const Texture2D& Frame() = 0;
+    // A texture about to be drawn for the first time, read now, in a frame with time to spare.
+    virtual void Prepare(const Texture2D&) {}
     // The texture goes away: whatever copy the backend keeps goes with it.
     virtual void Forget(const Texture2D* texture) = 0;
 

@@ -111,6 +111,10 @@ void SceneRenderer::Draw(World& world, int width, int height) {
     renderers_.clear();
 
     backend_->SetClip(kNoClip);
+    if (screenComing_ > 0) {
+        --screenComing_;
+        backend_->BackdropHere();
+    }
     DrawUi(world);
     DrawOverlay(world);
     backend_->EndFrame();
@@ -118,9 +122,18 @@ void SceneRenderer::Draw(World& world, int width, int height) {
     stats_.triangles = backend_->stats.triangles;
     stats_.textureUploads = backend_->stats.textureUploads;
     TrimCache();
-    if (!textAhead_.empty() &&
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < kQuietRender)
-        MakeOneTextAhead();
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= kQuietRender) return;
+    if (!MakeOneTextAhead() && screenComing_ > 0) ReadOneTextAhead();
+}
+
+bool SceneRenderer::ReadOneTextAhead() {
+    for (auto& [key, line] : textCache_)
+        if (line.ahead && !line.read && line.tex) {
+            line.read = true;
+            backend_->Prepare(*line.tex);
+            return true;
+        }
+    return false;
 }
 
 void SceneRenderer::MakeTextAhead(const GameObject& root) {
@@ -205,10 +218,10 @@ std::shared_ptr<Texture2D> SceneRenderer::TextLineTexture(const std::string& fon
     if (!fb || line.empty()) return nullptr;
     std::string key = font + '\x1f' + std::to_string(px) + '\x1f' + line;
     auto it = textCache_.find(key);
-    if (it == textCache_.end())
-        it = textCache_.emplace(key, CachedText{fb->RenderLine(font, px, line), 0, ahead}).first;
-    // Drawn: from now on it goes like any line once unused.
-    else if (!ahead) it->second.ahead = false;
+    if (it == textCache_.end()) it = textCache_.emplace(key, CachedText{fb->RenderLine(font, px, line)}).first;
+    // Wanted again ahead, a line is kept until drawn again; drawn, it goes like any line once unused.
+    it->second.ahead = ahead;
+    if (ahead) it->second.read = false;
     it->second.lastUsed = frameNo_;
     return it->second.tex;
 }

@@ -5,6 +5,7 @@
 // out here into lines whose textures are kept while they are drawn. What turns the primitives
 // into pixels is the backend (RenderBackend.h): the software rasteriser unless the platform
 // installs another.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -58,6 +59,13 @@ public:
     // Frames a line made ahead is kept for unused at most.
     static constexpr long long kAheadKeepFrames = 60 * 60 * 5;
 
+    // A screen is about to come over the whole frame, within the next `frames` frames (the
+    // completion screen, a second ahead): meanwhile the backend may keep a copy of the frame as
+    // it stands under the UI, made a little a frame (RenderBackend::BackdropHere), so that the
+    // screen's first frame draws only the UI over it. The lines made ahead are read by the
+    // backend meanwhile, one after each frame that drew quickly.
+    void ScreenComing(int frames) { screenComing_ = std::max(screenComing_, frames); }
+
     // Draws with another backend from the next frame on (nullptr: the software one).
     void SetBackend(std::unique_ptr<RenderBackend> backend);
     RenderBackend& backend() { return *backend_; }
@@ -67,6 +75,7 @@ private:
         std::shared_ptr<Texture2D> tex;
         long long lastUsed = 0;
         bool ahead = false;  // made ahead and not drawn yet
+        bool read = false;   // and read by the backend ahead
     };
     void DrawCamera(Camera& cam);
     void DrawUi(World& world);
@@ -80,6 +89,8 @@ private:
                                                bool ahead = false);
     // Makes the lines of the oldest text still waiting; false when none waits.
     bool MakeOneTextAhead();
+    // Has the backend read a line made ahead that it has not; false when none is left.
+    bool ReadOneTextAhead();
     void TrimCache();
 
     RenderStats stats_;
@@ -91,6 +102,7 @@ private:
     std::vector<uint8_t> seen_;
     DrawList list_, masks_, text_;
     long long frameNo_ = 0;
+    int screenComing_ = 0;
 };
 
 }  // namespace cb

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/RectTransform.h"
@@ -36,6 +37,8 @@ using names::kGalleryScene;
 using names::kGameplayScene;
 
 using play::InScene;
+// Frames from the burst to a little after the end screen shows.
+constexpr int kEndScreenSoon = 90;
 std::string N(int n) { return std::to_string(n); }
 using play::EventNumber;
 using play::Painter;
@@ -105,6 +108,9 @@ void CompletionFlow::CompletionStep() {
     } else {
         SetActive(lm->EndParticals, true);
         s_.Invoke([this] { CompleteEndScreen(); }, 1.0f);
+        // The end screen fades in over the whole picture in a second: its first frame then only
+        // draws it over a copy of the picture made meanwhile.
+        if (auto* renderer = s_.world().FindSystem<SceneRenderer>()) renderer->ScreenComing(kEndScreenSoon);
     }
 }
 

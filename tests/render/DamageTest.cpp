@@ -331,6 +331,31 @@ TEST(DamageShortcuts, ACallGoingUnderAFadeRedrawsOnlyItsBoxInFull) {
     EXPECT_EQ(b.quick.restoredPixels(), W * H) << "the backdrop holds the whole frame again";
 }
 
+// Told a screen is coming over what is drawn so far, the backend saves it a band of rows a frame
+// while a small part of it moves; the screen's first frame then starts from that copy.
+TEST(DamageShortcuts, ABackdropAskedForAheadIsMadeABandAFrameAndTheScreenStartsFromIt) {
+    TwoBackends b;
+    const int W = TwoBackends::W, H = TwoBackends::H;
+    auto frame = [&](int f, int screen) {
+        return b.Frame([&](TwoBackends::Drawer& d) {
+            b.Picture(d);
+            d.Rect(40 + float(f % 5), 20, 80, 34, Tint(120, 250, 250, 0));  // a word drifting
+            d.to.BackdropHere();
+            d.Rect(0, 100, 30, 120, 0xFF00FF00u);  // the UI
+            if (screen) d.Rect(0, 0, W, H, Tint(screen));
+        });
+    };
+    ASSERT_EQ(frame(0, 0), 0);
+    long long most = 0;
+    for (int f = 1; f < 24; ++f) {
+        ASSERT_EQ(frame(f, 0), 0) << "frame " << f;
+        most = std::max(most, b.quick.redrawnPixels());
+    }
+    EXPECT_LT(most, W * H / 4) << "a band and the word a frame, not the whole frame";
+    ASSERT_EQ(frame(23, 30), 0);  // the word stands still as the screen comes
+    EXPECT_EQ(b.quick.restoredPixels(), W * H) << "the screen's first frame draws over the copy";
+}
+
 TEST(DamageShortcuts, ChangesUnderOrBesideCoversGiveTheWholeRedrawsPixels) {
     using D = TwoBackends::Drawer;
     const int W = TwoBackends::W, H = TwoBackends::H;

@@ -83,4 +83,13 @@ TEST_F(TextAhead, LinesMadeAheadWaitUnusedUntilDrawnWhileOtherLinesGo) {
     screen->SetActive(true);
     Frames(1);
     EXPECT_EQ(fonts.made["WELL DONE!"], 2);
+
+    // Wanted ahead again while it is still there (the next picture's screen): kept again.
+    screen->SetActive(false);
+    renderer.MakeTextAhead(*screen);
+    for (int i = 0; i < 600 && renderer.textsAhead() > 0; ++i) Frames(1);
+    Frames(200);
+    screen->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(fonts.made["WELL DONE!"], 2);
 }
