@@ -277,6 +277,8 @@ void CpuBackend::EndFrame() {
         redrawn_ += box.area();
     }
     backdrop_.EndFrame();
+    if (damageTracking && haveLast_ && redrawn_ * 8 <= whole.area() && !backdrop_.warm())
+        backdrop_.Warm(frame_.width, frame_.height, kBackdropWarmBytes);
     haveLast_ = true;
     raster_->SetBounds(0, 0, frame_.width, frame_.height);
     stats.triangles = triangles_;

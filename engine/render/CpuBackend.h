@@ -59,6 +59,9 @@ private:
     // texture's whole summary in eight frames).
     static constexpr int kFlatRowsPerDraw = 16;
     static constexpr int kBackdropBands = 16;
+    // The backdrop's pixels made ahead in a frame that redrew at most an eighth of the screen
+    // (a few hundred pages, well under a millisecond).
+    static constexpr size_t kBackdropWarmBytes = 1 << 20;
 
     void MaskNow(const DrawList& list, const DrawCmd& cmd);
     void DrawNow(const DrawList& list, const DrawCmd& cmd);

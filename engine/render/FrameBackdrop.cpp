@@ -67,17 +67,20 @@ bool FrameBackdrop::Holds(const ScreenBox& box) const { return calls_ && Inside(
 void FrameBackdrop::Restore(Texture2D& frame, const ScreenBox& box) {
     if (!pixels_ || !Fits(frame.width, frame.height) || box.empty()) return;
     CopyRows(pixels_.get(), frame.pixels.data(), w_, box);
-    used_ = true;
+}
+
+void FrameBackdrop::Allocate(int width, int height) {
+    if (pixels_ && Fits(width, height)) return;
+    Drop();
+    pixels_.reset();
+    pixels_.reset(new uint32_t[size_t(width) * size_t(height)]);
+    w_ = width;
+    h_ = height;
+    warmed_ = 0;
 }
 
 void FrameBackdrop::SaveUnder(size_t calls, int width, int height) {
-    if (!pixels_ || !Fits(width, height)) {
-        Drop();
-        pixels_.reset();
-        pixels_.reset(new uint32_t[size_t(width) * size_t(height)]);
-        w_ = width;
-        h_ = height;
-    }
+    Allocate(width, height);
     saving_ = calls;
     saved_.clear();
 }
@@ -85,7 +88,17 @@ void FrameBackdrop::SaveUnder(size_t calls, int width, int height) {
 void FrameBackdrop::Save(const Texture2D& frame, const ScreenBox& box) {
     if (!saving_ || !pixels_ || !Fits(frame.width, frame.height) || box.empty()) return;
     CopyRows(frame.pixels.data(), pixels_.get(), w_, box);
-    used_ = true;
+}
+
+void FrameBackdrop::Warm(int width, int height, size_t bytes) {
+    if (width <= 0 || height <= 0) return;
+    Allocate(width, height);
+    const size_t total = size_t(w_) * size_t(h_), end = std::min(total, warmed_ + bytes / sizeof(uint32_t));
+    // One write a page, one that leaves the pixel as it was (the page may hold a saved part).
+    constexpr size_t kPage = 4096 / sizeof(uint32_t);
+    for (size_t i = warmed_; i < end; i += kPage) __atomic_fetch_or(&pixels_[i], 0u, __ATOMIC_RELAXED);
+    if (end > warmed_) __atomic_fetch_or(&pixels_[end - 1], 0u, __ATOMIC_RELAXED);
+    warmed_ = end;
 }
 
 void FrameBackdrop::Saved(const ScreenBox& box) { Keep(saved_, box); }
@@ -101,13 +114,6 @@ void FrameBackdrop::EndFrame() {
     }
     saved_.clear();
     saving_ = 0;
-    idle_ = used_ ? 0 : idle_ + 1;
-    used_ = false;
-    if (idle_ >= kIdleFrames && pixels_) {
-        pixels_.reset();
-        w_ = h_ = 0;
-        Drop();
-    }
 }
 
 }  // namespace cb

@@ -1,9 +1,10 @@
 #pragma once
 // The frame as it stood under one of its calls, kept where it was drawn: while only the calls at
 // the top of the list change from frame to frame (a screen fading in over the picture), a redraw
-// copies what lies under them from here instead of drawing it all again. Its pixels are allocated
-// when it is first saved into and given back once it has gone unused for a while: a tablet's
-// frame is 12 MiB.
+// copies what lies under them from here instead of drawing it all again. Its pixels (a tablet's
+// frame is 12 MiB) are made ahead, a little in each frame that has time to spare, and kept while
+// the frame's size holds: a frame that first writes into fresh pages pays a fault per page (about
+// 4 ms for a quarter of a tablet's screen), and the palette or a fade would pay it again each time.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,9 +16,6 @@ namespace cb {
 
 class FrameBackdrop {
 public:
-    // Frames unused before its pixels go.
-    static constexpr int kIdleFrames = 90;
-
     // The number of calls it lies under; 0: it holds nothing.
     size_t calls() const { return calls_; }
     // Holds nothing any more (the calls under it changed); its pixels stay for a while.
@@ -41,18 +39,24 @@ public:
     // All of `box` was saved.
     void Saved(const ScreenBox& box);
 
-    // Ends a frame: takes what it saved, counts the frames it went unused and gives its pixels
-    // back after kIdleFrames.
+    // Ends a frame: takes what it saved.
     void EndFrame();
     bool allocated() const { return pixels_ != nullptr; }
 
+    // Makes its pixels for a frame of this size and writes into up to `bytes` more of those not
+    // written yet (what they hold stays), so that a later save finds them in memory.
+    void Warm(int width, int height, size_t bytes);
+    // All of its pixels have been written into.
+    bool warm() const { return pixels_ && warmed_ >= size_t(w_) * size_t(h_); }
+
 private:
-    std::unique_ptr<uint32_t[]> pixels_;  // not zeroed: only the pages saved into become resident
+    void Allocate(int width, int height);
+
+    std::unique_ptr<uint32_t[]> pixels_;  // not zeroed: pages become resident as they are written
     int w_ = 0, h_ = 0;
+    size_t warmed_ = 0;  // pixels from the start written into by Warm
     size_t calls_ = 0, saving_ = 0;
     std::vector<ScreenBox> held_, saved_;
-    bool used_ = false;
-    int idle_ = 0;
 };
 
 }  // namespace cb

@@ -301,13 +301,36 @@ TEST(DamageShortcuts, AFadeOverAStillPictureIsDrawnFromTheSavedBackdrop) {
     }),
               0);
     EXPECT_EQ(b.quick.redrawnPixels(), 0);
-    // Its copy goes once it has not been used for a while.
-    for (int f = 0; f < FrameBackdrop::kIdleFrames; ++f)
-        b.Frame([&](TwoBackends::Drawer& d) {
-            b.Picture(d, 3);
-            d.Rect(0, 0, TwoBackends::W, TwoBackends::H, Tint(255));
-        });
-    EXPECT_FALSE(b.quick.backdrop().allocated());
+}
+
+// The backdrop's pixels are written into ahead, in frames that redraw little, and what they hold
+// stays: the frame that saves into them pays no first touch, and a later fade still finds them.
+TEST(DamageShortcuts, TheBackdropIsMadeAheadInQuietFramesAndKept) {
+    TwoBackends b;
+    const int W = TwoBackends::W, H = TwoBackends::H;
+    auto still = [&](TwoBackends::Drawer& d) { b.Picture(d); };
+    ASSERT_EQ(b.Frame(still), 0);
+    EXPECT_FALSE(b.quick.backdrop().allocated()) << "the first frame is drawn whole and has no time to spare";
+    ASSERT_EQ(b.Frame(still), 0);
+    EXPECT_TRUE(b.quick.backdrop().warm()) << "a small frame's share is larger than this screen";
+    // A fade saves into it and draws from it; long quiet stretches later it is still there, and
+    // the next fade is drawn from it again.
+    for (int round = 0; round < 2; ++round) {
+        int restored = 0;
+        for (int a = 17; a <= 255; a += 17) {
+            ASSERT_EQ(b.Frame([&](TwoBackends::Drawer& d) {
+                b.Picture(d);
+                d.Rect(0, 0, W, H, Tint(a));
+            }),
+                      0)
+                << "round " << round << " alpha " << a;
+            restored += b.quick.restoredPixels() > 0;
+        }
+        EXPECT_GE(restored, 12) << "round " << round;
+        for (int f = 0; f < 200; ++f)
+            ASSERT_EQ(b.Frame([&](TwoBackends::Drawer& d) { b.Picture(d, float(f % 2)); }), 0);
+        EXPECT_TRUE(b.quick.backdrop().warm());
+    }
 }
 
 // A call under the saved backdrop goes in the middle of a fade (a word that was fading out under
