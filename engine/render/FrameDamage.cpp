@@ -393,6 +393,16 @@ std::vector<ScreenBox> MergeBoxes(std::vector<ScreenBox> boxes) {
         for (const ScreenBox& b : boxes) u = u.Union(b);
         return std::vector<ScreenBox>{u};
     };
+    if (boxes.size() > 512) return all();
+    // A box inside another adds no pixel: the sparks of a burst over the picture while the
+    // camera moves are dozens of boxes inside the picture's.
+    for (size_t i = 0; i < boxes.size();) {
+        bool inside = false;
+        for (size_t j = 0; j < boxes.size() && !inside; ++j)
+            inside = j != i && boxes[i].Intersect(boxes[j]) == boxes[i] && (!(boxes[i] == boxes[j]) || j < i);
+        if (inside) boxes.erase(boxes.begin() + long(i));
+        else ++i;
+    }
     if (boxes.size() > 64) return all();
     // Two boxes become one where that adds little area: every box costs a pass over the frame's
     // calls. Two that overlap and would add much (the pen's box across a corner of the

@@ -487,10 +487,17 @@ TEST(DamageBoxes, MergedBoxesHoldThePixelsInBoxesApart) {
                     ASSERT_TRUE(inside) << "round " << round << " pixel " << x << "," << y;
                 }
     }
-    // The picture's box and the pen's, across its top-right corner.
-    std::vector<ScreenBox> out = MergeBoxes({{300, 800, 1200, 1700}, {700, 350, 1400, 1000}});
-    long long area = 0;
-    for (const ScreenBox& b : out) area += b.area();
-    const ScreenBox around{300, 350, 1400, 1700};
-    EXPECT_LT(area, around.area() * 9 / 10);
+    // The picture's box and the pen's, across its top-right corner; then the same while the
+    // camera moves, the picture's calls each before and after, with a burst's sparks and the
+    // pen's ink specks over the picture.
+    std::vector<ScreenBox> moving{{300, 800, 1200, 1700}, {700, 350, 1400, 1000}};
+    for (int k = 0; k < 6; ++k) moving.push_back({300 + k, 800 + 2 * k, 1200 + k, 1700 - k});
+    for (int k = 0; k < 40; ++k) moving.push_back({1100 + k, 950 + k, 1150 + k, 1000 + k});
+    for (const auto& in : {std::vector<ScreenBox>(moving.begin(), moving.begin() + 2), moving}) {
+        std::vector<ScreenBox> out = MergeBoxes(in);
+        long long area = 0;
+        for (const ScreenBox& b : out) area += b.area();
+        const ScreenBox around{300, 350, 1400, 1700};
+        EXPECT_LT(area, around.area() * 9 / 10) << in.size() << " boxes";
+    }
 }
