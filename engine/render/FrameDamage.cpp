@@ -408,13 +408,23 @@ std::vector<ScreenBox> MergeBoxes(std::vector<ScreenBox> boxes) {
     // calls. Two that overlap and would add much (the pen's box across a corner of the
     // picture's) become one and the parts of the other outside it.
     const long long slack = 64 * 64;
+    // A box around two that would cut into a third: the third would be cut up round it, and the
+    // parts of one outside the other join again into the box around them, round and round.
+    auto cutsAnother = [&boxes](const ScreenBox& u, size_t i, size_t j) {
+        for (size_t k = 0; k < boxes.size(); ++k) {
+            if (k == i || k == j) continue;
+            ScreenBox in = u.Intersect(boxes[k]);
+            if (!in.empty() && !(in == boxes[k])) return true;
+        }
+        return false;
+    };
     for (int rounds = 0, merged = 1; merged && boxes.size() <= 32 && rounds < 256; ++rounds) {
         merged = 0;
         for (size_t i = 0; i < boxes.size() && !merged; ++i)
             for (size_t j = i + 1; j < boxes.size() && !merged; ++j) {
                 ScreenBox u = boxes[i].Union(boxes[j]);
                 long long both = boxes[i].area() + boxes[j].area() - boxes[i].Intersect(boxes[j]).area();
-                if (u.area() <= both + slack) {
+                if (u.area() <= both + slack && !cutsAnother(u, i, j)) {
                     boxes[i] = u;
                 } else if (!boxes[i].Intersect(boxes[j]).empty()) {
                     ScreenBox big = boxes[i].area() >= boxes[j].area() ? boxes[i] : boxes[j];

@@ -493,11 +493,20 @@ TEST(DamageBoxes, MergedBoxesHoldThePixelsInBoxesApart) {
     std::vector<ScreenBox> moving{{300, 800, 1200, 1700}, {700, 350, 1400, 1000}};
     for (int k = 0; k < 6; ++k) moving.push_back({300 + k, 800 + 2 * k, 1200 + k, 1700 - k});
     for (int k = 0; k < 40; ++k) moving.push_back({1100 + k, 950 + k, 1150 + k, 1000 + k});
-    for (const auto& in : {std::vector<ScreenBox>(moving.begin(), moving.begin() + 2), moving}) {
-        std::vector<ScreenBox> out = MergeBoxes(in);
+    const ScreenBox around{300, 350, 1400, 1700};
+    struct Case {
+        const char* name;
+        std::vector<ScreenBox> in;
+        long long most;
+    } cases[] = {
+        {"the pen across the picture's corner", {moving.begin(), moving.begin() + 2}, around.area() * 9 / 10},
+        {"sparks and specks over the moving picture", moving, around.area() * 9 / 10},
+        // Its parts outside the picture's box would join into it again, round and round.
+        {"a spark across the picture's corner", {{0, 0, 600, 600}, {590, 500, 650, 620}}, 600 * 600 + 60 * 120},
+    };
+    for (const Case& c : cases) {
         long long area = 0;
-        for (const ScreenBox& b : out) area += b.area();
-        const ScreenBox around{300, 350, 1400, 1700};
-        EXPECT_LT(area, around.area() * 9 / 10) << in.size() << " boxes";
+        for (const ScreenBox& b : MergeBoxes(c.in)) area += b.area();
+        EXPECT_LE(area, c.most) << c.name;
     }
 }
