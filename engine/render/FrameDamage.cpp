@@ -371,6 +371,63 @@ void AddOutside(const ScreenBox& b, const ScreenBox& a, std::vector<ScreenBox>& 
     if (b.x0 < in.x0) out.push_back({b.x0, in.y0, in.x0, in.y1});
     if (in.x1 < b.x1) out.push_back({in.x1, in.y0, b.x1, in.y1});
 }
+
+// A box inside another adds no pixel: the sparks of a burst over the picture while the camera
+// moves are dozens of boxes inside the picture's. Of two equal boxes the first stays.
+void DropInside(std::vector<ScreenBox>& boxes) {
+    auto inside = [&boxes](size_t i) {
+        for (size_t j = 0; j < boxes.size(); ++j)
+            if (j != i && boxes[i].Intersect(boxes[j]) == boxes[i] && (!(boxes[i] == boxes[j]) || j < i)) return true;
+        return false;
+    };
+    for (size_t i = 0; i < boxes.size();) {
+        if (inside(i)) boxes.erase(boxes.begin() + long(i));
+        else ++i;
+    }
+}
+
+// The box around boxes i and j would cut into a third: the third would be cut up round it, and
+// the parts of one outside the other would join again into the box around them, round and round.
+bool CutsAnother(const std::vector<ScreenBox>& boxes, const ScreenBox& u, size_t i, size_t j) {
+    for (size_t k = 0; k < boxes.size(); ++k) {
+        if (k == i || k == j) continue;
+        ScreenBox in = u.Intersect(boxes[k]);
+        if (!in.empty() && !(in == boxes[k])) return true;
+    }
+    return false;
+}
+
+// Two boxes become one where that adds little area: every box costs a pass over the frame's
+// calls. Two that overlap and would add much (the pen's box across a corner of the picture's)
+// become one and the parts of the other outside it. False when no two were joined or split.
+bool JoinTwo(std::vector<ScreenBox>& boxes) {
+    const long long slack = 64 * 64;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            ScreenBox u = boxes[i].Union(boxes[j]), in = boxes[i].Intersect(boxes[j]);
+            long long both = boxes[i].area() + boxes[j].area() - in.area();
+            if (u.area() <= both + slack && !CutsAnother(boxes, u, i, j)) {
+                boxes[i] = u;
+            } else if (!in.empty()) {
+                ScreenBox big = boxes[i].area() >= boxes[j].area() ? boxes[i] : boxes[j];
+                ScreenBox small = boxes[i].area() >= boxes[j].area() ? boxes[j] : boxes[i];
+                boxes[i] = big;
+                AddOutside(small, big, boxes);
+            } else {
+                continue;
+            }
+            boxes.erase(boxes.begin() + long(j));
+            return true;
+        }
+    return false;
+}
+
+bool AnyOverlap(const std::vector<ScreenBox>& boxes) {
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            if (!boxes[i].Intersect(boxes[j]).empty()) return true;
+    return false;
+}
 }  // namespace
 
 std::vector<ScreenBox> SplitBy(std::vector<ScreenBox> boxes, const std::vector<ScreenBox>& cuts) {
@@ -394,56 +451,12 @@ std::vector<ScreenBox> MergeBoxes(std::vector<ScreenBox> boxes) {
         return std::vector<ScreenBox>{u};
     };
     if (boxes.size() > 512) return all();
-    // A box inside another adds no pixel: the sparks of a burst over the picture while the
-    // camera moves are dozens of boxes inside the picture's.
-    for (size_t i = 0; i < boxes.size();) {
-        bool inside = false;
-        for (size_t j = 0; j < boxes.size() && !inside; ++j)
-            inside = j != i && boxes[i].Intersect(boxes[j]) == boxes[i] && (!(boxes[i] == boxes[j]) || j < i);
-        if (inside) boxes.erase(boxes.begin() + long(i));
-        else ++i;
-    }
+    DropInside(boxes);
     if (boxes.size() > 64) return all();
-    // Two boxes become one where that adds little area: every box costs a pass over the frame's
-    // calls. Two that overlap and would add much (the pen's box across a corner of the
-    // picture's) become one and the parts of the other outside it.
-    const long long slack = 64 * 64;
-    // A box around two that would cut into a third: the third would be cut up round it, and the
-    // parts of one outside the other join again into the box around them, round and round.
-    auto cutsAnother = [&boxes](const ScreenBox& u, size_t i, size_t j) {
-        for (size_t k = 0; k < boxes.size(); ++k) {
-            if (k == i || k == j) continue;
-            ScreenBox in = u.Intersect(boxes[k]);
-            if (!in.empty() && !(in == boxes[k])) return true;
-        }
-        return false;
-    };
-    for (int rounds = 0, merged = 1; merged && boxes.size() <= 32 && rounds < 256; ++rounds) {
-        merged = 0;
-        for (size_t i = 0; i < boxes.size() && !merged; ++i)
-            for (size_t j = i + 1; j < boxes.size() && !merged; ++j) {
-                ScreenBox u = boxes[i].Union(boxes[j]);
-                long long both = boxes[i].area() + boxes[j].area() - boxes[i].Intersect(boxes[j]).area();
-                if (u.area() <= both + slack && !cutsAnother(u, i, j)) {
-                    boxes[i] = u;
-                } else if (!boxes[i].Intersect(boxes[j]).empty()) {
-                    ScreenBox big = boxes[i].area() >= boxes[j].area() ? boxes[i] : boxes[j];
-                    ScreenBox small = boxes[i].area() >= boxes[j].area() ? boxes[j] : boxes[i];
-                    boxes[i] = big;
-                    AddOutside(small, big, boxes);
-                } else {
-                    continue;
-                }
-                boxes.erase(boxes.begin() + long(j));
-                merged = 1;
-            }
-    }
+    for (int rounds = 0; boxes.size() <= 32 && rounds < 256 && JoinTwo(boxes); ++rounds) {}
     // Boxes that still overlap (the rounds ran out) would draw their overlap twice, and a redraw
     // that saves a backdrop in one must not restore it in the other.
-    bool overlap = false;
-    for (size_t i = 0; i < boxes.size() && !overlap; ++i)
-        for (size_t j = i + 1; j < boxes.size() && !overlap; ++j) overlap = !boxes[i].Intersect(boxes[j]).empty();
-    if (boxes.size() > 16 || overlap) return all();
+    if (boxes.size() > 16 || AnyOverlap(boxes)) return all();
     return boxes;
 }
 
