@@ -93,6 +93,10 @@ std::string ApplyPicture(const std::string& picture, std::string scene) {
         keys::SpecialLevel.Set(n);
         LevelManager::isSpecialUnlock = true;
     }
+    // The play scene draws the main pictures only: asked for there, this picture would not be on it.
+    if (scene == names::kGameplayScene)
+        Log::Warning("--picture " + picture + " is played in the " + names::kGalleryScene + " scene, not in " + scene +
+                     ": leave out --scene to play it");
     return scene.empty() ? names::kGalleryScene : scene;
 }
 
