@@ -211,8 +211,26 @@ size_t CpuBackend::PlanBackdrop(const FrameRecord& now, size_t firstChanged, con
     return backdrop_.calls();
 }
 
+void CpuBackend::AlignBelow(BackdropChange& change, std::vector<ScreenBox>& damage) const {
+    if (change.below.empty()) return;
+    const int c = kBackdropCell;
+    auto down = [c](int v) { return v / c * c; };
+    auto up = [c](int v) { return (v + c - 1) / c * c; };
+    for (ScreenBox& b : change.below)
+        b = ScreenBox{down(b.x0), down(b.y0), up(b.x1), up(b.y1)}.Intersect({0, 0, frame_.width, frame_.height});
+    change.below = MergeBoxes(std::move(change.below));
+    bool added = false;
+    for (const ScreenBox& b : change.below)
+        if (std::any_of(damage.begin(), damage.end(), [&](const ScreenBox& d) { return !d.Intersect(b).empty(); })) {
+            damage.push_back(b);
+            added = true;
+        }
+    if (added) damage = MergeBoxes(std::move(damage));
+}
+
 void CpuBackend::AddBackdropBand(std::vector<ScreenBox>& damage) {
-    const int rows = std::max(1, (frame_.height + kBackdropBands - 1) / kBackdropBands);
+    const int band = (frame_.height + kBackdropBands - 1) / kBackdropBands;
+    const int rows = std::max(kBackdropCell, (band + kBackdropCell - 1) / kBackdropCell * kBackdropCell);
     const bool same = backdrop_.calls() == backdrop_.saving();
     for (int tries = 0; tries < kBackdropBands; ++tries) {
         ScreenBox band{0, std::min(nextBand_, frame_.height), frame_.width, std::min(frame_.height, nextBand_ + rows)};
@@ -250,6 +268,7 @@ void CpuBackend::EndFrame() {
                 return r;
             },
             &firstChanged, &change);
+        AlignBelow(change, damage);
         long long area = 0;
         for (const ScreenBox& b : damage) area += b.area();
         if (area * 2 > whole.area()) damage = {whole};

@@ -62,6 +62,10 @@ private:
     // The backdrop's pixels made ahead in a frame that redrew at most an eighth of the screen
     // (a few hundred pages, well under a millisecond).
     static constexpr size_t kBackdropWarmBytes = 1 << 20;
+    // Where calls under the backdrop change is taken out of it and saved again in whole cells of
+    // this many pixels (and its bands are whole rows of them): the rectangles it holds keep to a
+    // few edges as something under it moves a pixel a frame.
+    static constexpr int kBackdropCell = 16;
 
     void MaskNow(const DrawList& list, const DrawCmd& cmd);
     void DrawNow(const DrawList& list, const DrawCmd& cmd);
@@ -70,6 +74,8 @@ private:
     // changed (change.below) it holds nothing until this frame saves it again there.
     size_t PlanBackdrop(const FrameRecord& now, size_t firstChanged, const BackdropChange& change,
                         const std::vector<ScreenBox>& damage);
+    // The changes under the backdrop out to whole cells; the cells of those that show are redrawn.
+    void AlignBelow(BackdropChange& change, std::vector<ScreenBox>& damage) const;
     // Adds to the rectangles redrawn this frame the next band of rows the backdrop does not hold.
     void AddBackdropBand(std::vector<ScreenBox>& damage);
     // The calls inside `box`, a strip of a rectangle whose rows start at firstRow. Above the

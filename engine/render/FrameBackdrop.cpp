@@ -41,7 +41,12 @@ void Keep(std::vector<ScreenBox>& boxes, const ScreenBox& box) {
                 boxes.end());
     boxes.push_back(box);
     JoinExact(boxes);
-    if (boxes.size() > 16) boxes.resize(16);
+    // Too many: the smallest go (it holds less, never more).
+    if (boxes.size() > 16) {
+        std::sort(boxes.begin(), boxes.end(),
+                  [](const ScreenBox& a, const ScreenBox& b) { return a.area() > b.area(); });
+        boxes.resize(16);
+    }
 }
 }  // namespace
 
