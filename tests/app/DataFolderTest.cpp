@@ -20,20 +20,6 @@
 namespace e2e {
 namespace {
 
-// Both streams, for the messages.
-RunResult ExecAll(const std::string& args) {
-    std::string cmd = std::string(COLORBOOK_BIN) + " " + args + " 2>&1";
-    RunResult r{0, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {-1, ""};
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
 std::string Dir(const TempDir& d) { return " --data-dir " + d.path.string(); }
 
 // A game running in the background until the test ends.

@@ -21,8 +21,8 @@ struct RunResult {
     std::string out;
 };
 
-inline RunResult Exec(const std::string& args) {
-    std::string cmd = std::string(COLORBOOK_BIN) + " " + args + " 2>/dev/null";
+// A shell command's exit code and standard output.
+inline RunResult Shell(const std::string& cmd) {
     RunResult r{0, ""};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return {-1, ""};
@@ -33,6 +33,14 @@ inline RunResult Exec(const std::string& args) {
     r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
+
+// The game with these arguments; standard error is dropped.
+inline RunResult Exec(const std::string& args) {
+    return Shell(std::string(COLORBOOK_BIN) + " " + args + " 2>/dev/null");
+}
+
+// The game with these arguments; standard output and error together.
+inline RunResult ExecAll(const std::string& args) { return Shell(std::string(COLORBOOK_BIN) + " " + args + " 2>&1"); }
 
 struct TempDir {
     fs::path path;

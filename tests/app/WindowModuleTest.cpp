@@ -13,22 +13,12 @@ using namespace e2e;
 namespace {
 
 // Standard output and error together.
-RunResult Shell(const std::string& cmd) {
-    RunResult r{0, ""};
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return {-1, ""};
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+RunResult ShellAll(const std::string& cmd) { return Shell(cmd + " 2>&1"); }
 
 }  // namespace
 
 TEST(WindowModule, TheExecutableLinksNoSdlAndLoadsTheModuleFromBesideItself) {
-    RunResult libs = Shell("ldd " + std::string(COLORBOOK_BIN));
+    RunResult libs = ShellAll("ldd " + std::string(COLORBOOK_BIN));
     ASSERT_EQ(libs.rc, 0) << libs.out;
     EXPECT_EQ(libs.out.find("libSDL2"), std::string::npos) << libs.out;
     EXPECT_EQ(libs.out.find(cb::kSdlModuleFile), std::string::npos) << libs.out;
@@ -36,8 +26,8 @@ TEST(WindowModule, TheExecutableLinksNoSdlAndLoadsTheModuleFromBesideItself) {
     // Asking for the GPU offscreen opens the module in the game itself; whether this machine
     // then has GPU drawing or not, the module loaded.
     TempDir d;
-    RunResult gpu = Shell(std::string(COLORBOOK_BIN) +
-                          " --headless --renderer gpu --frames 2 --size 90x160 --data-dir " + d.path.string());
+    RunResult gpu = ShellAll(std::string(COLORBOOK_BIN) +
+                             " --headless --renderer gpu --frames 2 --size 90x160 --data-dir " + d.path.string());
     EXPECT_EQ(gpu.rc, 0) << gpu.out;
     EXPECT_EQ(gpu.out.find("window module"), std::string::npos) << gpu.out;
 
@@ -53,8 +43,8 @@ TEST(WindowModule, WithoutTheModuleTheGameSaysWhereItLookedAndPlaysTheDemo) {
     const fs::path copy = d.path / "colorbook";
     fs::copy_file(COLORBOOK_BIN, copy);
     // Not from the working directory either: the module is where the game was started from.
-    RunResult r = Shell("cd " + fs::path(COLORBOOK_BIN).parent_path().string() + " && " + copy.string() +
-                        " --frames 5 --size 90x160 --content " COLORBOOK_CONTENT_DIR " --data-dir " + (d / "data"));
+    RunResult r = ShellAll("cd " + fs::path(COLORBOOK_BIN).parent_path().string() + " && " + copy.string() +
+                           " --frames 5 --size 90x160 --content " COLORBOOK_CONTENT_DIR " --data-dir " + (d / "data"));
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_NE(r.out.find("the window module is not at " + (d / cb::kSdlModuleFile)), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("running the headless demo instead"), std::string::npos) << r.out;
