@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/Pages.h"
+
 namespace cb {
 
 namespace {
@@ -99,10 +101,7 @@ void FrameBackdrop::Warm(int width, int height, size_t bytes) {
     if (width <= 0 || height <= 0) return;
     Allocate(width, height);
     const size_t total = size_t(w_) * size_t(h_), end = std::min(total, warmed_ + bytes / sizeof(uint32_t));
-    // One write a page, one that leaves the pixel as it was (the page may hold a saved part).
-    constexpr size_t kPage = 4096 / sizeof(uint32_t);
-    for (size_t i = warmed_; i < end; i += kPage) __atomic_fetch_or(&pixels_[i], 0u, __ATOMIC_RELAXED);
-    if (end > warmed_) __atomic_fetch_or(&pixels_[end - 1], 0u, __ATOMIC_RELAXED);
+    if (end > warmed_) PrefaultForWriting(&pixels_[warmed_], (end - warmed_) * sizeof(uint32_t));
     warmed_ = end;
 }
 

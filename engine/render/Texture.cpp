@@ -1,10 +1,5 @@
 #include "engine/render/Texture.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -15,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Pages.h"
 #include "engine/core/Resources.h"
 
 namespace cb {
@@ -24,20 +20,6 @@ uint8_t ToByte(float v) { return uint8_t(std::lround(Clamp01(v) * 255.0f)); }
 
 // Below this a texture's texels usually come from memory the process already has.
 constexpr size_t kPrefaultBytes = size_t(1) << 20;
-
-// Asks the kernel for the pages of [p, p + bytes) now, ready to be written. Only a hint: where the
-// kernel cannot (before Linux 5.14, other systems), the pages come as they are first written.
-void PrefaultForWriting(void* p, size_t bytes) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    uintptr_t from = (uintptr_t(p) + page - 1) & ~(page - 1);
-    uintptr_t to = (uintptr_t(p) + bytes) & ~(page - 1);
-    if (p && page > 0 && to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#else
-    (void)p;
-    (void)bytes;
-#endif
-}
 
 // A PNG's size from its header (signature, then the IHDR chunk), without decoding it.
 bool ReadPngSize(const std::string& file, int& w, int& h) {
