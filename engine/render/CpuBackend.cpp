@@ -267,7 +267,7 @@ void CpuBackend::EndFrame() {
                 known = textures_.LastChange(t, from, to, r);
                 return r;
             },
-            &firstChanged, &change);
+            &firstChanged, &change, &shapes_);
         AlignBelow(change, damage);
         long long area = 0;
         for (const ScreenBox& b : damage) area += b.area();

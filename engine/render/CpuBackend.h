@@ -92,6 +92,7 @@ private:
     std::unique_ptr<Rasterizer> raster_;
     TextureCache textures_;
     FrameRecord records_[2];  // this frame's calls and the last frame's
+    SpriteShapes shapes_;     // where the sprites that move are not clear
     int current_ = 0;
     bool haveLast_ = false;
     FrameBackdrop backdrop_;

@@ -283,7 +283,49 @@ struct FrameRecord::Lineup {
     size_t first;
     BackdropChange* backdrop = nullptr;
     size_t was = 0;  // the backdrop's calls in the frame before
+    SpriteShapes* shapes = nullptr;
 };
+
+const std::vector<TexelRect>* SpriteShapes::Of(const Texture2D& t) {
+    const long texels = long(t.width) * t.height;
+    if (texels <= 0 || texels > kMostTexels || t.pixels.size() != size_t(texels)) return nullptr;
+    ++uses_;
+    for (Shape& s : kept_)
+        if (s.texture == &t && s.version == t.version()) {
+            s.used = uses_;
+            return &s.bands;
+        }
+    if (kept_.size() < kKept) kept_.emplace_back();
+    Shape& s =
+        *std::min_element(kept_.begin(), kept_.end(), [](const Shape& a, const Shape& b) { return a.used < b.used; });
+    s.texture = &t;
+    s.version = t.version();
+    s.used = uses_;
+    s.bands.clear();
+    const int rows = (t.height + kBands - 1) / kBands;
+    for (int y0 = 0; y0 < t.height; y0 += rows) {
+        TexelRect band;
+        for (int y = y0; y < std::min(t.height, y0 + rows); ++y) {
+            const uint32_t* row = t.pixels.data() + size_t(y) * size_t(t.width);
+            int x0 = 0, x1 = t.width;
+            while (x0 < x1 && (row[x0] >> 24) == 0) ++x0;
+            while (x1 > x0 && (row[x1 - 1] >> 24) == 0) --x1;
+            if (x0 == x1) continue;
+            band.Add(x0, y);
+            band.Add(x1 - 1, y);
+        }
+        if (!band.empty()) s.bands.push_back(band);
+    }
+    return &s.bands;
+}
+
+const std::vector<TexelRect>* FrameRecord::Shape(size_t i, const Lineup& l) const {
+    const RecordedCall& c = calls_[i];
+    if (!l.shapes || c.kind != RecordedCall::Draw || c.cmd.kind != DrawCmd::Triangles || !c.cmd.paint.texture ||
+        c.cmd.paint.mask != DrawMask::None || c.textureVersion != c.cmd.paint.texture->version())
+        return nullptr;
+    return l.shapes->Of(*c.cmd.paint.texture);
+}
 
 void FrameRecord::Differs(const FrameRecord& before, size_t i, size_t j, size_t at, Lineup& l) const {
     constexpr size_t npos = size_t(-1);
@@ -291,10 +333,25 @@ void FrameRecord::Differs(const FrameRecord& before, size_t i, size_t j, size_t 
     if (i == npos) {
         was = before.calls_[j].box;
     } else if (j == npos) {
+        // A sprite that came changed the screen only where its texels are not clear.
+        if (const auto* bands = Shape(i, l)) {
+            for (const TexelRect& t : *bands) Note(before, i, j, at, TexelsOnScreen(calls_[i], t), {}, l);
+            return;
+        }
         now = calls_[i].box;
     } else if (!Same(calls_[i], before.calls_[j])) {
-        now = calls_[i].box;
-        was = before.calls_[j].box;
+        // The same texels drawn somewhere else (a sprite moved, turned or faded): band by band,
+        // where they lay and where they lie.
+        const RecordedCall &a = calls_[i], &b = before.calls_[j];
+        const auto* bands = Shape(i, l);
+        if (bands && b.kind == a.kind && b.cmd.kind == a.cmd.kind && b.cmd.paint.texture == a.cmd.paint.texture &&
+            b.textureVersion == a.textureVersion && b.cmd.paint.mask == a.cmd.paint.mask) {
+            for (const TexelRect& t : *bands)
+                Note(before, i, j, at, TexelsOnScreen(a, t), before.TexelsOnScreen(b, t), l);
+            return;
+        }
+        now = a.box;
+        was = b.box;
     } else if (const Texture2D* tex = calls_[i].cmd.paint.texture;
                tex && calls_[i].textureVersion != before.calls_[j].textureVersion) {
         bool known = false;
@@ -302,6 +359,12 @@ void FrameRecord::Differs(const FrameRecord& before, size_t i, size_t j, size_t 
         if (!known) now = calls_[i].box;
         else if (!r.empty()) now = TexelsOnScreen(calls_[i], r);
     }
+    Note(before, i, j, at, now, was, l);
+}
+
+void FrameRecord::Note(const FrameRecord& before, size_t i, size_t j, size_t at, const ScreenBox& now,
+                       const ScreenBox& was, Lineup& l) const {
+    constexpr size_t npos = size_t(-1);
     if (now.empty() && was.empty()) return;
     l.first = std::min(l.first, at);
     if (i != npos) l.out.push_back(Showing(i, now));
@@ -319,7 +382,8 @@ void FrameRecord::Differs(const FrameRecord& before, size_t i, size_t j, size_t 
 }
 
 std::vector<ScreenBox> FrameRecord::DamageSince(const FrameRecord& before, const TextureChange& changed,
-                                                size_t* firstChanged, BackdropChange* backdrop) const {
+                                                size_t* firstChanged, BackdropChange* backdrop,
+                                                SpriteShapes* shapes) const {
     constexpr size_t npos = size_t(-1);
     if (firstChanged) *firstChanged = 0;
     if (backdrop) {
@@ -341,6 +405,7 @@ std::vector<ScreenBox> FrameRecord::DamageSince(const FrameRecord& before, const
     while (s < n - p && s < m - p && Same(now[n - 1 - s], was[m - 1 - s])) ++s;
     const size_t gone = m > n ? m - n : 0, came = n > m ? n - m : 0;
     Lineup l{changed, {}, n};
+    l.shapes = shapes;
     if (backdrop && backdrop->calls) {
         // Where the backdrop's top lies among this frame's calls, unless the run crosses it.
         const size_t k = backdrop->calls;

@@ -50,6 +50,30 @@ struct BackdropChange {
     size_t firstAbove = 0;
 };
 
+// Where a small texture is not clear, as the boxes of a few bands of its rows: a sprite drawn
+// from it changes the screen only where those land, so a pen leaning across its square moves
+// by a pixel and damages a staircase along its body, not the square. Kept for the textures last
+// asked about, each at the version it was looked at.
+class SpriteShapes {
+public:
+    static constexpr int kBands = 6;
+    static constexpr long kMostTexels = 512 * 512;  // larger ones (an area's paint) are not looked at
+    static constexpr size_t kKept = 16;
+    // The bands' boxes of texels that are not clear, empty bands left out; nullptr for a texture
+    // too large or without its texels.
+    const std::vector<TexelRect>* Of(const Texture2D& texture);
+
+private:
+    struct Shape {
+        const Texture2D* texture = nullptr;
+        uint64_t version = 0;
+        uint64_t used = 0;
+        std::vector<TexelRect> bands;
+    };
+    std::vector<Shape> kept_;
+    uint64_t uses_ = 0;
+};
+
 class FrameRecord {
 public:
     // What changed in a texture between two of its versions, in its texels; `known` false: all of
@@ -73,9 +97,11 @@ public:
     // number of calls this frame begins with that draw what the same calls of `before` drew.
     // The calls of the two frames are lined up one to one, but for one run of calls only one of
     // them has (a call gone or come). backdrop, when given, is told what became of a backdrop
-    // under its first `calls` calls of `before`.
+    // under its first `calls` calls of `before`. shapes, when given, bounds what a sprite that
+    // came or moved changed by where its texels are not clear.
     std::vector<ScreenBox> DamageSince(const FrameRecord& before, const TextureChange& changed,
-                                       size_t* firstChanged = nullptr, BackdropChange* backdrop = nullptr) const;
+                                       size_t* firstChanged = nullptr, BackdropChange* backdrop = nullptr,
+                                       SpriteShapes* shapes = nullptr) const;
     // What is left of `b` once the covers of the calls after the first `after` (and before call
     // `until`) are taken out of it, as far as that leaves a rectangle.
     ScreenBox Uncovered(size_t after, ScreenBox b, size_t until = size_t(-1)) const;
@@ -95,6 +121,11 @@ private:
     // it goes to its `below` too, where only covers under it hide it.
     struct Lineup;
     void Differs(const FrameRecord& before, size_t i, size_t j, size_t at, Lineup& l) const;
+    // Call i's and call j's changes in `now` and `was` (either may be empty) go to the lineup.
+    void Note(const FrameRecord& before, size_t i, size_t j, size_t at, const ScreenBox& now, const ScreenBox& was,
+              Lineup& l) const;
+    // The bands of call i's texture that are not clear, when its damage can be bounded by them.
+    const std::vector<TexelRect>* Shape(size_t i, const Lineup& l) const;
 
     int w_ = 0, h_ = 0;
     Rect clip_{0, 0, -1, -1};

@@ -456,6 +456,69 @@ TEST(DamageShortcuts, ChangesUnderOrBesideCoversGiveTheWholeRedrawsPixels) {
     }
 }
 
+// A pen leaning across its square, as the game draws it: a sprite clear but for a diagonal
+// stroke, moving a fraction of a pixel a frame over a picture (a little reduced, enlarged, from
+// its halved levels), fading, going and coming again. Every frame is the whole redraw's, and a
+// move redraws the stroke's staircase of bands, not the square.
+TEST(DamageShortcuts, ASpriteRedrawsOnlyWhereItsTexelsAreNotClear) {
+    const int W = 720, H = 800, side = 256;
+    auto pen = std::make_shared<Texture2D>(side, side, 0u);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (std::abs(x + y - side) < 24) pen->SetPixel(x, y, 0xFF000000u | uint32_t(x) << 8 | uint32_t(y));
+    TwoBackends art;  // its picture's texture
+    struct Case {
+        const char* name;
+        float size;
+        bool mipmapped, bilinear;
+        long long most;  // pixels a frame that moves it may redraw (0: not checked)
+    } cases[] = {
+        {"smoothed", 560, false, true, 560 * 560 / 2},
+        {"nearest", 560, false, false, 560 * 560 / 2},
+        {"enlarged", 700, false, true, 0},
+        {"reduced to its halved levels", 120, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        CpuBackend quick, whole;
+        whole.damageTracking = false;
+        DrawList list;
+        auto quad = [&](CpuBackend& to, float x, float y, float w, float h, const Texture2D* tex, uint32_t tint) {
+            DrawPaint p;
+            p.texture = tex;
+            p.color = tint;
+            p.mipmapped = c.mipmapped;
+            p.bilinear = c.bilinear;
+            float tw = tex ? float(tex->width) : 0, th = tex ? float(tex->height) : 0;
+            DrawVertex v[4] = {{x, y, 0, 0}, {x + w, y, tw, 0}, {x + w, y + h, tw, th}, {x, y + h, 0, th}};
+            list.Quad(p, v);
+            to.Draw(list, list.cmds.back());
+        };
+        long long most = 0;
+        for (int f = 0; f < 24; ++f) {
+            const float m = float(std::max(0, f - 2)), x = 20 + 0.35f * m, y = 40 + 0.6f * m;
+            // Still at first, then moving; it fades out and back, goes for two frames and comes again.
+            const uint32_t tint = f >= 14 && f < 18 ? Tint(255 - 40 * (f - 13), 255, 255, 255) : 0xFFFFFFFFu;
+            for (CpuBackend* b : {&quick, &whole}) {
+                list.Clear();
+                b->BeginFrame(W, H);
+                b->Clear(0xFF202020u);
+                quad(*b, 10, 30, 600, 700, art.art.get(), 0xFFFFFFFFu);
+                for (int i = 0; i < 5; ++i) quad(*b, 15.5f + 90 * i, 100.25f + 70 * i, 300, 500, nullptr, 0x80402010u);
+                if (f != 19 && f != 20) quad(*b, x, y, c.size, c.size, pen.get(), tint);
+                quad(*b, 500, 720, 200, 60, nullptr, 0xFF00FF00u);
+                b->EndFrame();
+            }
+            int px = 0, py = 0;
+            ASSERT_EQ(MaxDifference(quick.Frame(), whole.Frame(), px, py), 0)
+                << c.name << ": frame " << f << " at (" << px << "," << py << ")";
+            if (f > 2 && f < 14) most = std::max(most, quick.redrawnPixels());
+        }
+        if (c.most) {
+            EXPECT_LT(most, c.most) << c.name;
+        }
+    }
+}
+
 // Damage rectangles come out apart from one another and hold every pixel that went in; two that
 // overlap across a corner are not redrawn as the box around both.
 TEST(DamageBoxes, MergedBoxesHoldThePixelsInBoxesApart) {
