@@ -87,14 +87,8 @@ void CpuBackend::DrawNow(const DrawList& list, const DrawCmd& c) {
         }
     }
     p.bilinear = c.paint.bilinear;
-    const DrawVertex* v = list.vertices.data() + c.first;
     const int* idx = c.sharedIndices ? c.sharedIndices : list.indices.data() + c.indexFirst;
-    int n = int(c.count);
-    for (uint32_t k = 0; k + 2 < c.indexCount; k += 3) {
-        int a = idx[k], b = idx[k + 1], d = idx[k + 2];
-        if (a < 0 || b < 0 || d < 0 || a >= n || b >= n || d >= n) continue;
-        raster_->Triangle(v[a], v[b], v[d], p);
-    }
+    raster_->Triangles(list.vertices.data() + c.first, int(c.count), idx, c.indexCount, p);
 }
 
 namespace {

@@ -752,10 +752,7 @@ void Rasterizer::Triangle(const RVert& a, const RVert& b, const RVert& c, const 
         Triangle(a, b, c, q);
         return;
     }
-    // Rows [ceil(top - 0.5), ceil(bottom - 0.5)): none inside the bounds, nothing to set up (a
-    // strip of a redraw passes over most of a mesh).
-    float top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
-    if (!(bottom - 0.5f > float(by0_)) || top - 0.5f > float(by1_ - 1)) return;
+    if (!RowsInBounds(a, b, c)) return;
     TriSetup t(a, b, c);
     if (!t.ok) return;
     ++triangles;
@@ -782,6 +779,76 @@ void Rasterizer::Triangle(const RVert& a, const RVert& b, const RVert& c, const 
     flat_ = use == &p && p.mips ? &p.mips->Flat() : nullptr;
     (this->*PickFill(*use, bilinear))(t, uScale, vScale, dudx, dvdx, *use);
     flat_ = nullptr;
+}
+
+bool Rasterizer::RowsInBounds(const RVert& a, const RVert& b, const RVert& c) const {
+    // Rows [ceil(top - 0.5), ceil(bottom - 0.5)): none inside the bounds, nothing to set up (a
+    // strip of a redraw passes over most of a mesh).
+    float top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
+    return bottom - 0.5f > float(by0_) && !(top - 0.5f > float(by1_ - 1));
+}
+
+void Rasterizer::Triangles(const RVert* v, int n, const int* idx, uint32_t indexCount, const RPaint& p) {
+    if (!px_) return;
+    // One colour where no mask applies: a flat paint, or a texture all of one value, which every
+    // sample reads (smoothed or not, at any level) and a tint multiplies as it would each texel.
+    bool unmasked = p.mask == RPaint::NoMask || (p.mask == RPaint::Outside && !maskUsed_);
+    uint32_t value = 0;
+    bool oneColour = unmasked && (!p.tex || (p.mips && p.mips->OneValue(value) && !p.tex->pixels.empty() &&
+                                             p.tex->width > 0 && p.tex->height > 0));
+    if (oneColour && indexCount >= 6) {
+        uint32_t color = !p.tex ? p.color : (p.color == 0xFFFFFFFFu ? value : Mul(value, p.color));
+        FlatTriangles(v, n, idx, indexCount, color);
+        return;
+    }
+    for (uint32_t k = 0; k + 2 < indexCount; k += 3) {
+        int a = idx[k], b = idx[k + 1], d = idx[k + 2];
+        if (a < 0 || b < 0 || d < 0 || a >= n || b >= n || d >= n) continue;
+        Triangle(v[a], v[b], v[d], p);
+    }
+}
+
+void Rasterizer::FlatTriangles(const RVert* v, int n, const int* idx, uint32_t indexCount, uint32_t color) {
+    const int rows = cy1_ - cy0_;
+    if (rows <= 0) return;
+    // A row's run grows while the next triangle's run on it starts where it ends (or ends where
+    // it starts); any other is put on its own. Every pixel gets the colour once for each run that
+    // holds it, as triangle by triangle.
+    runStart_.assign(size_t(rows), 0);
+    runEnd_.assign(size_t(rows), 0);
+    int* start = runStart_.data() - cy0_;
+    int* end = runEnd_.data() - cy0_;
+    auto put = [&](int y, int x0, int x1) {
+        uint32_t* row = px_ + size_t(y) * w_;
+        if ((color >> 24) == 255) std::fill(row + x0, row + x1, color);
+        else OverRun(row + x0, x1 - x0, color);
+    };
+    for (uint32_t k = 0; k + 2 < indexCount; k += 3) {
+        int a = idx[k], b = idx[k + 1], d = idx[k + 2];
+        if (a < 0 || b < 0 || d < 0 || a >= n || b >= n || d >= n) continue;
+        if (!RowsInBounds(v[a], v[b], v[d])) continue;
+        TriSetup t(v[a], v[b], v[d]);
+        if (!t.ok) continue;
+        ++triangles;
+        if ((color >> 24) == 0) continue;
+        t.Rows(cx0_, cy0_, cx1_, cy1_, [&](int y, int x0, int x1, int, float, float) {
+            int &s = start[y], &e = end[y];
+            if (s == e) {
+                s = x0;
+                e = x1;
+            } else if (x0 == e) {
+                e = x1;
+            } else if (x1 == s) {
+                s = x0;
+            } else {
+                put(y, s, e);
+                s = x0;
+                e = x1;
+            }
+        });
+    }
+    for (int y = cy0_; y < cy1_; ++y)
+        if (start[y] < end[y]) put(y, start[y], end[y]);
 }
 
 void Rasterizer::MaskTriangle(const RVert& a, const RVert& b, const RVert& c, const Texture2D* tex, int cutoff) {

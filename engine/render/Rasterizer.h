@@ -50,6 +50,12 @@ struct MipChain {
     void Update(TexelRect rect);
     // Level 0's flat blocks: a block not looked at since its texels changed is mixed.
     const FlatBlocks& Flat();
+    // Whether every texel of every level is one premultiplied value (told by Filled, until the
+    // next Update or Invalidate).
+    bool OneValue(uint32_t& premultiplied) const {
+        premultiplied = filledValue_;
+        return filled_;
+    }
     // Looks again at up to `blockRows` rows of the blocks that changed (a texture's first look
     // spread over a few frames, so the frame that first draws many textures does not pay it).
     void FindFlatRows(int blockRows);
@@ -86,6 +92,11 @@ public:
     void ResetClip();
 
     void Triangle(const RVert& a, const RVert& b, const RVert& c, const RPaint& paint);
+    // The triangles idx[k], idx[k + 1], idx[k + 2] of one call over v[0..n) (an index outside it
+    // skips its triangle), each drawn as Triangle draws it. In one colour (a texture of one value
+    // is that colour), the runs the triangles leave side by side on a row are put as one: a mesh's
+    // thin triangles cost their rows, not a blend call for each.
+    void Triangles(const RVert* v, int n, const int* idx, uint32_t indexCount, const RPaint& paint);
     // Texels with alpha >= cutoff (0..255) mark the mask; no texture marks the whole triangle.
     void MaskTriangle(const RVert& a, const RVert& b, const RVert& c, const Texture2D* tex, int cutoff);
     void ClearMask();
@@ -107,6 +118,9 @@ private:
     void Fill(const TriSetup& t, float uScale, float vScale, float dudx, float dvdx, const RPaint& p);
     using FillFn = void (Rasterizer::*)(const TriSetup&, float, float, float, float, const RPaint&);
     static FillFn PickFill(const RPaint& p, bool bilinear);
+    // Whether a triangle has rows inside the bounds.
+    bool RowsInBounds(const RVert& a, const RVert& b, const RVert& c) const;
+    void FlatTriangles(const RVert* v, int n, const int* idx, uint32_t indexCount, uint32_t color);
 
     uint32_t* px_ = nullptr;
     int w_ = 0, h_ = 0;
@@ -117,6 +131,7 @@ private:
     std::vector<uint8_t> cover_;
     const FlatBlocks* flat_ = nullptr;  // of the texture the triangle being filled reads, if known
     std::vector<int> rowMin_, rowMax_;
+    std::vector<int> runStart_, runEnd_;  // FlatTriangles: each row's run not yet put
 };
 
 }  // namespace cb

@@ -228,3 +228,62 @@ TEST(Rasterizer, AMaskMadeLateMasksAtTheFramesSize) {
         r.ClearMask();
     }
 }
+
+// A call's triangles in one colour are put a row's joined runs at a time: a mesh of thin
+// triangles side by side (a fan and a strip, one pair overlapping, one triangle flat, one index
+// out of range), clipped, in opaque and translucent colours and as a texture of one value
+// (tinted, reduced, enlarged), looks as each triangle drawn on its own.
+TEST(Rasterizer, OneColourTrianglesOfACallLookAsDrawnOneByOne) {
+    const int W = 71, H = 53;
+    std::vector<RVert> v;
+    std::vector<int> idx;
+    v.push_back({35.2f, 26.7f, 0, 0});  // the fan's middle
+    for (int k = 0; k <= 24; ++k) {
+        float a = float(k) * 0.2618f;
+        v.push_back({35.2f + 30.3f * std::cos(a), 26.7f + 24.1f * std::sin(a), 0, 0});
+        if (k) idx.insert(idx.end(), {0, k, k + 1});
+    }
+    const int strip = int(v.size());
+    for (int k = 0; k < 12; ++k) v.push_back({2.3f + 5.7f * float(k / 2), k % 2 ? 50.9f : 1.4f, 0, 0});
+    for (int k = 0; k + 2 < 12; ++k) idx.insert(idx.end(), {strip + k, strip + k + 1, strip + k + 2});
+    idx.insert(idx.end(), {strip, strip + 2, strip + 3});    // over two of the strip's
+    idx.insert(idx.end(), {strip, strip + 2, strip + 4});    // no area
+    idx.insert(idx.end(), {1, 2, int(v.size())});            // no such vertex
+    for (RVert& p : v) p.u = p.x * 1.7f, p.v = p.y * 0.45f;  // both reduced and enlarged
+    Texture2D tex(32, 32, 0xB0604020u);
+    MipChain chain;
+    chain.levels.push_back(tex);
+    chain.Filled(0xB0604020u);
+    std::vector<uint32_t> background(size_t(W) * H);
+    std::mt19937 rng(7);
+    for (uint32_t& p : background) p = 0xFF000000u | (rng() & 0xFFFFFFu);
+    auto draw = [&](const RPaint& paint, bool oneByOne) {
+        std::vector<uint32_t> frame = background;
+        Rasterizer r;
+        r.Begin(frame.data(), W, H);
+        r.SetClip(3, 2, 66, 50);
+        if (!oneByOne) {
+            r.Triangles(v.data(), int(v.size()), idx.data(), uint32_t(idx.size()), paint);
+            return frame;
+        }
+        for (size_t k = 0; k + 2 < idx.size(); k += 3)
+            if (idx[k + 2] < int(v.size()))
+                r.Triangle(v[size_t(idx[k])], v[size_t(idx[k + 1])], v[size_t(idx[k + 2])], paint);
+        return frame;
+    };
+    for (uint32_t color : {0xFF2080C0u, 0x80402010u, 0x01010101u, 0xC0806040u, 0xFFFFFFFFu})
+        for (bool textured : {false, true}) {
+            SCOPED_TRACE(testing::Message() << std::hex << color << (textured ? " textured" : ""));
+            RPaint paint;
+            paint.color = color;
+            if (textured) {
+                paint.tex = &chain.Level(0);
+                paint.bilinear = true;
+            }
+            RPaint each = paint;  // the chain unknown: every sample read
+            paint.mips = textured ? &chain : nullptr;
+            std::vector<uint32_t> want = draw(each, true);
+            EXPECT_EQ(draw(paint, false), want);
+            EXPECT_NE(want, background);
+        }
+}
