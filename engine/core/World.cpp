@@ -330,6 +330,7 @@ void World::SwitchScene() {
         building_ = nullptr;
     }
     building_ = nullptr;
+    RunSystems(systems_, *this, &WorldSystem::SceneLoaded);
     if (op) op->Finish();
 }
 

@@ -48,6 +48,9 @@ public:
     virtual void DrainQueues(World&) {}  // 5, after LateUpdate
     virtual void Render(World&) {}       // 6
     virtual void EndFrame(World&) {}     // 8, after destroyed objects went
+    // A scene was just built (a load, at the start of a frame or outside one), before its
+    // first frame: what that frame reads for the first time may be made now.
+    virtual void SceneLoaded(World&) {}
     // After the components heard of the pause (OnApplicationPause).
     virtual void Paused(World&, bool /*paused*/) {}
 };

@@ -18,13 +18,17 @@ RPaint::Mask MaskOf(DrawMask m) {
 CpuBackend::CpuBackend() : raster_(std::make_unique<Rasterizer>()) {}
 CpuBackend::~CpuBackend() = default;
 
+void CpuBackend::Reserve(int width, int height) {
+    // A tablet's frame is 12 MiB of fresh pages: a few milliseconds the first frame need not pay.
+    if (frame_.width == width && frame_.height == height) return;
+    frame_.Resize(width, height);
+    haveLast_ = false;
+}
+
 void CpuBackend::BeginFrame(int width, int height) {
     textures_.NextFrame();
     stats = {};
-    if (frame_.width != width || frame_.height != height) {
-        frame_.Resize(width, height);
-        haveLast_ = false;
-    }
+    Reserve(width, height);
     raster_->Begin(frame_.pixels.data(), width, height);
     triangles_ = 0;
     backdropHere_ = 0;

@@ -29,6 +29,7 @@ public:
     void BackdropHere() override;
     const Texture2D& Frame() override { return frame_; }
     void Prepare(const Texture2D& texture) override { UploadMips(texture); }
+    void Reserve(int width, int height) override;
     void Forget(const Texture2D* texture) override { textures_.Forget(texture); }
 
     // The calls of a frame are kept and drawn at its end, only inside the screen rectangles where

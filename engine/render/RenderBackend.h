@@ -51,6 +51,9 @@ public:
     virtual const Texture2D& Frame() = 0;
     // A texture about to be drawn for the first time, read now, in a frame with time to spare.
     virtual void Prepare(const Texture2D&) {}
+    // Frames of width x height pixels are coming (a scene's first frame): a backend that draws
+    // into memory of its own may make it now.
+    virtual void Reserve(int /*width*/, int /*height*/) {}
     // The texture goes away: whatever copy the backend keeps goes with it.
     virtual void Forget(const Texture2D* texture) = 0;
 

@@ -126,6 +126,24 @@ void SceneRenderer::Draw(World& world, int width, int height) {
     if (!MakeOneTextAhead() && screenComing_ > 0) ReadOneTextAhead();
 }
 
+void SceneRenderer::SceneLoaded(World& world) {
+    if (Screen::width() <= 0 || Screen::height() <= 0) return;
+    height_ = Screen::height();
+    width_ = Screen::width();
+    backend_->Reserve(width_, height_);
+    DrawList scratch;
+    for (const UiDrawItem& it : CollectUiDrawOrder(world)) it.graphic->Emit(scratch, float(height_));
+    for (const DrawCmd& c : scratch.cmds)
+        if (c.kind == DrawCmd::Triangles && c.paint.texture) backend_->Prepare(*c.paint.texture);
+    FontBackend* fb = FontBackend::Current();
+    for (const DrawText& t : scratch.texts) {
+        const std::string& font = t.font.empty() ? Text::DefaultFontFile() : t.font;
+        if (!fb || font.empty() || t.pixelSize <= 0 || t.text.empty() || t.color.a <= 0) continue;
+        for (const auto& line : WrapText(*fb, font, t.pixelSize, t.text, t.wrap, t.box.w))
+            if (auto tex = TextLineTexture(font, t.pixelSize, line.text)) backend_->Prepare(*tex);
+    }
+}
+
 bool SceneRenderer::ReadOneTextAhead() {
     for (auto& [key, line] : textCache_)
         if (line.ahead && !line.read && line.tex) {

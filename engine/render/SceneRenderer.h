@@ -39,6 +39,9 @@ public:
     ~SceneRenderer() override;
 
     void Render(World& world) override;  // at the screen size (Screen::width/height)
+    // Before a scene's first frame, which draws everything at once: the frame at the screen's
+    // size, the art its UI shows decoded and read, the lines of its texts made.
+    void SceneLoaded(World& world) override;
     void Draw(World& world, int width, int height);
 
     // The last frame drawn: width x height, opaque, row 0 at the top.

@@ -93,3 +93,29 @@ TEST_F(TextAhead, LinesMadeAheadWaitUnusedUntilDrawnWhileOtherLinesGo) {
     Frames(1);
     EXPECT_EQ(fonts.made["WELL DONE!"], 2);
 }
+
+TEST_F(TextAhead, SceneLoadReadsWhatItsFirstFrameShowsBeforeThatFrame) {
+    world.AddSystem(&renderer);
+    auto art = std::make_shared<Texture2D>(8, 8, 0xFF3366CCu);
+    world.RegisterScene("Card", [&](World& w) {
+        GameObject* root = w.CreateObject("Canvas");
+        root->AddComponent<Canvas>();
+        canvasObj = root;
+        Img("Art", root, {0, 200}, {100, 100})->sprite = Sprite::Create(art);
+        Label("Title", root, "HELLO");
+        Label("Later", Ui("Hidden", root, {0, 0}, {1, 1}, {0, 0}, {0, 0}), "LATER")
+            ->gameObject()
+            ->parent()
+            ->SetActive(false);
+    });
+    ASSERT_TRUE(world.LoadSceneNow("Card"));
+    EXPECT_EQ(fonts.made["HELLO"], 1) << "made with the scene, before its first frame";
+    EXPECT_EQ(fonts.made.count("LATER"), 0u) << "what does not show waits for its frame";
+
+    world.Step(1.0f / 60);
+    EXPECT_EQ(renderer.stats().textureUploads, 0) << "the art and the line were read with the scene";
+    EXPECT_EQ(fonts.made["HELLO"], 1);
+    EXPECT_EQ(renderer.frame().width, 540);
+    EXPECT_EQ(renderer.frame().GetPixel(270, 280), PackRGBA(0xCC, 0x66, 0x33, 0xFF));
+    world.RemoveSystem(&renderer);
+}
