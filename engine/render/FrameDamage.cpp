@@ -322,9 +322,53 @@ const std::vector<TexelRect>* SpriteShapes::Of(const Texture2D& t) {
 const std::vector<TexelRect>* FrameRecord::Shape(size_t i, const Lineup& l) const {
     const RecordedCall& c = calls_[i];
     if (!l.shapes || c.kind != RecordedCall::Draw || c.cmd.kind != DrawCmd::Triangles || !c.cmd.paint.texture ||
-        c.cmd.paint.mask != DrawMask::None || c.textureVersion != c.cmd.paint.texture->version())
+        c.cmd.paint.mask != DrawMask::None || c.textureVersion != c.cmd.paint.texture->version() ||
+        c.box.area() < SpriteShapes::kLeastPixels)
         return nullptr;
     return l.shapes->Of(*c.cmd.paint.texture);
+}
+
+namespace {
+// Boxes that may overlap as a few that do not: the box around them cut into rows, each as wide
+// as the parts that reach into it (a sprite's bands, turned on screen, lie across each other).
+std::vector<ScreenBox> Staircase(const std::vector<ScreenBox>& parts, int rows) {
+    ScreenBox all;
+    for (const ScreenBox& b : parts) all = all.Union(b);
+    std::vector<ScreenBox> out;
+    if (all.empty()) return out;
+    const int step = (all.y1 - all.y0 + rows - 1) / rows;
+    for (int y = all.y0; y < all.y1; y += step) {
+        const ScreenBox row{all.x0, y, all.x1, std::min(all.y1, y + step)};
+        ScreenBox in;
+        for (const ScreenBox& b : parts) in = in.Union(b.Intersect(row));
+        if (!in.empty()) out.push_back(in);
+    }
+    return out;
+}
+}  // namespace
+
+bool FrameRecord::NoteShaped(const FrameRecord& before, size_t i, size_t j, size_t at, Lineup& l) const {
+    constexpr size_t npos = size_t(-1);
+    const RecordedCall& a = calls_[i];
+    const std::vector<TexelRect>* bands = Shape(i, l);
+    if (!bands) return false;
+    // Before, the same texels (it moved, turned or faded), or nothing (it came).
+    const RecordedCall* b = j == npos ? nullptr : &before.calls_[j];
+    if (b && !(b->kind == a.kind && b->cmd.kind == a.cmd.kind && b->cmd.paint.texture == a.cmd.paint.texture &&
+               b->textureVersion == a.textureVersion && b->cmd.paint.mask == a.cmd.paint.mask))
+        return false;
+    std::vector<ScreenBox> parts;
+    for (const TexelRect& t : *bands) {
+        parts.push_back(TexelsOnScreen(a, t));
+        if (b) parts.push_back(before.TexelsOnScreen(*b, t));
+    }
+    const std::vector<ScreenBox> steps = Staircase(parts, SpriteShapes::kSteps);
+    long long area = 0;
+    for (const ScreenBox& s : steps) area += s.area();
+    // Worth its extra boxes only where it leaves much of the box out.
+    if (area * 4 > (b ? a.box.Union(b->box) : a.box).area() * 3) return false;
+    for (const ScreenBox& s : steps) Note(before, i, j, at, s, b ? s : ScreenBox{}, l);
+    return true;
 }
 
 void FrameRecord::Differs(const FrameRecord& before, size_t i, size_t j, size_t at, Lineup& l) const {
@@ -334,24 +378,12 @@ void FrameRecord::Differs(const FrameRecord& before, size_t i, size_t j, size_t 
         was = before.calls_[j].box;
     } else if (j == npos) {
         // A sprite that came changed the screen only where its texels are not clear.
-        if (const auto* bands = Shape(i, l)) {
-            for (const TexelRect& t : *bands) Note(before, i, j, at, TexelsOnScreen(calls_[i], t), {}, l);
-            return;
-        }
+        if (NoteShaped(before, i, j, at, l)) return;
         now = calls_[i].box;
     } else if (!Same(calls_[i], before.calls_[j])) {
-        // The same texels drawn somewhere else (a sprite moved, turned or faded): band by band,
-        // where they lay and where they lie.
-        const RecordedCall &a = calls_[i], &b = before.calls_[j];
-        const auto* bands = Shape(i, l);
-        if (bands && b.kind == a.kind && b.cmd.kind == a.cmd.kind && b.cmd.paint.texture == a.cmd.paint.texture &&
-            b.textureVersion == a.textureVersion && b.cmd.paint.mask == a.cmd.paint.mask) {
-            for (const TexelRect& t : *bands)
-                Note(before, i, j, at, TexelsOnScreen(a, t), before.TexelsOnScreen(b, t), l);
-            return;
-        }
-        now = a.box;
-        was = b.box;
+        if (NoteShaped(before, i, j, at, l)) return;
+        now = calls_[i].box;
+        was = before.calls_[j].box;
     } else if (const Texture2D* tex = calls_[i].cmd.paint.texture;
                tex && calls_[i].textureVersion != before.calls_[j].textureVersion) {
         bool known = false;
@@ -381,10 +413,78 @@ void FrameRecord::Note(const FrameRecord& before, size_t i, size_t j, size_t at,
     if (j != npos) b->below.push_back(before.Uncovered(j, was, l.was));
 }
 
+void FrameRecord::LineUpMiddle(const FrameRecord& before, size_t p, size_t a, size_t b, Lineup& l) const {
+    // lcs[i * (b + 1) + j]: the most unchanged calls the middles line up from now's i and was's j on.
+    std::vector<uint8_t> lcs((a + 1) * (b + 1), 0);
+    auto at = [&](size_t i, size_t j) -> uint8_t& { return lcs[i * (b + 1) + j]; };
+    for (size_t i = a; i-- > 0;)
+        for (size_t j = b; j-- > 0;)
+            at(i, j) = Same(calls_[p + i], before.calls_[p + j]) ? uint8_t(at(i + 1, j + 1) + 1)
+                                                                 : std::max(at(i + 1, j), at(i, j + 1));
+    size_t i = 0, j = 0, gapI = 0, gapJ = 0;
+    while (i < a || j < b) {
+        if (i < a && j < b && Same(calls_[p + i], before.calls_[p + j]) && at(i, j) == at(i + 1, j + 1) + 1) {
+            PairGap(before, p + gapI, p + i, p + gapJ, p + j, l);
+            Differs(before, p + i, p + j, p + i, l);
+            gapI = ++i;
+            gapJ = ++j;
+        } else if (j == b || (i < a && at(i + 1, j) >= at(i, j + 1))) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    PairGap(before, p + gapI, p + a, p + gapJ, p + b, l);
+}
+
+void FrameRecord::PairGap(const FrameRecord& before, size_t i0, size_t i1, size_t j0, size_t j1, Lineup& l) const {
+    constexpr size_t npos = size_t(-1);
+    // A call of this frame pairs with the next one of the frame before that draws the same kind
+    // of thing from the same texture (the pen that moved); the rest came or went.
+    auto alike = [](const RecordedCall& x, const RecordedCall& y) {
+        return x.kind == y.kind && x.cmd.kind == y.cmd.kind && x.cmd.paint.texture == y.cmd.paint.texture;
+    };
+    size_t j = j0;
+    for (size_t i = i0; i < i1; ++i) {
+        size_t k = j;
+        while (k < j1 && !alike(calls_[i], before.calls_[k])) ++k;
+        if (k == j1) {
+            Differs(before, i, npos, i, l);
+            continue;
+        }
+        for (; j < k; ++j) Differs(before, npos, j, i, l);
+        Differs(before, i, k, i, l);
+        j = k + 1;
+    }
+    for (; j < j1; ++j) Differs(before, npos, j, i1, l);
+}
+
+void FrameRecord::LineUpAll(const FrameRecord& before, size_t p, size_t s, Lineup& l) const {
+    constexpr size_t npos = size_t(-1);
+    const size_t n = calls_.size(), m = before.calls_.size();
+    const size_t gone = m > n ? m - n : 0, came = n > m ? n - m : 0;
+    for (size_t i = 0; i < p; ++i) Differs(before, i, i, i, l);
+    // Calls that came or went in more than one place (a burst's sparks under the outline, its
+    // word over it) are lined up by the longest run of unchanged calls they leave, while the
+    // backdrop lies under the calls both frames begin with.
+    const size_t a = n - s - p, b = m - s - p;
+    if (a != b && a && b && a * b <= kLineUpCells && (!l.backdrop || l.was <= p)) {
+        LineUpMiddle(before, p, a, b, l);
+    } else {
+        for (size_t k = 0; k < gone; ++k) Differs(before, npos, p + k, p, l);
+        for (size_t k = 0; k < came; ++k) Differs(before, p + k, npos, p + k, l);
+        for (size_t i = p + came, j = p + gone; i < n - s; ++i, ++j) Differs(before, i, j, i, l);
+    }
+    for (size_t t = 0; t < s; ++t) Differs(before, n - 1 - t, m - 1 - t, n - 1 - t, l);
+}
+
+namespace {
+void DropInside(std::vector<ScreenBox>& boxes);
+}  // namespace
+
 std::vector<ScreenBox> FrameRecord::DamageSince(const FrameRecord& before, const TextureChange& changed,
                                                 size_t* firstChanged, BackdropChange* backdrop,
                                                 SpriteShapes* shapes) const {
-    constexpr size_t npos = size_t(-1);
     if (firstChanged) *firstChanged = 0;
     if (backdrop) {
         backdrop->now = 0;
@@ -413,11 +513,23 @@ std::vector<ScreenBox> FrameRecord::DamageSince(const FrameRecord& before, const
         l.was = k;
         backdrop->now = k <= p ? k : (k < p + gone ? 0 : k + came - gone);
     }
-    for (size_t i = 0; i < p; ++i) Differs(before, i, i, i, l);
-    for (size_t k = 0; k < gone; ++k) Differs(before, npos, p + k, p, l);
-    for (size_t k = 0; k < came; ++k) Differs(before, p + k, npos, p + k, l);
-    for (size_t i = p + came, j = p + gone; i < n - s; ++i, ++j) Differs(before, i, j, i, l);
-    for (size_t t = 0; t < s; ++t) Differs(before, n - 1 - t, m - 1 - t, n - 1 - t, l);
+    LineUpAll(before, p, s, l);
+    if (shapes) {
+        // Too many rows of sprites for the boxes to be merged well (a burst's word and sparks
+        // beside the pen): their boxes instead.
+        std::vector<ScreenBox> apart = l.out;
+        DropInside(apart);
+        if (apart.size() > kMostShapedBoxes) {
+            l.out.clear();
+            l.first = n;
+            l.shapes = nullptr;
+            if (backdrop) {
+                backdrop->below.clear();
+                backdrop->firstAbove = n;
+            }
+            LineUpAll(before, p, s, l);
+        }
+    }
     if (firstChanged) *firstChanged = l.first;
     if (backdrop) backdrop->below = MergeBoxes(std::move(backdrop->below));
     return MergeBoxes(std::move(l.out));

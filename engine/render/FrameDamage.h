@@ -59,6 +59,10 @@ public:
     static constexpr int kBands = 6;
     static constexpr long kMostTexels = 512 * 512;  // larger ones (an area's paint) are not looked at
     static constexpr size_t kKept = 16;
+    // Sprites smaller on screen keep to their box: a burst's sparks would each bring a few boxes.
+    static constexpr long long kLeastPixels = 128 * 128;
+    // What a sprite changed on screen, as this many rows of the box around it at most.
+    static constexpr int kSteps = 8;
     // The bands' boxes of texels that are not clear, empty bands left out; nullptr for a texture
     // too large or without its texels.
     const std::vector<TexelRect>* Of(const Texture2D& texture);
@@ -96,7 +100,8 @@ public:
     // merged into a few; the whole frame when most of it changed. firstChanged, when given, is the
     // number of calls this frame begins with that draw what the same calls of `before` drew.
     // The calls of the two frames are lined up one to one, but for one run of calls only one of
-    // them has (a call gone or come). backdrop, when given, is told what became of a backdrop
+    // them has (a call gone or come); where calls came or went in several places, by the longest
+    // run of unchanged calls between. backdrop, when given, is told what became of a backdrop
     // under its first `calls` calls of `before`. shapes, when given, bounds what a sprite that
     // came or moved changed by where its texels are not clear.
     std::vector<ScreenBox> DamageSince(const FrameRecord& before, const TextureChange& changed,
@@ -124,6 +129,19 @@ private:
     // Call i's and call j's changes in `now` and `was` (either may be empty) go to the lineup.
     void Note(const FrameRecord& before, size_t i, size_t j, size_t at, const ScreenBox& now, const ScreenBox& was,
               Lineup& l) const;
+    // The middles of two frames' calls, a and b calls from p on, lined up by their longest common
+    // run of unchanged calls; the calls between two of those paired where alike, else come or gone.
+    static constexpr size_t kLineUpCells = 64 * 64;
+    // More boxes apart than this with sprites noted row by row: noted by their boxes instead.
+    static constexpr size_t kMostShapedBoxes = 24;
+    // Every call of this frame lined up with the frame before's: the first p and the last s
+    // one to one, those between by LineUpMiddle or after the run only one frame has.
+    void LineUpAll(const FrameRecord& before, size_t p, size_t s, Lineup& l) const;
+    void LineUpMiddle(const FrameRecord& before, size_t p, size_t a, size_t b, Lineup& l) const;
+    void PairGap(const FrameRecord& before, size_t i0, size_t i1, size_t j0, size_t j1, Lineup& l) const;
+    // Call i's change (from call j of the frame before, or come) noted row by row where its
+    // texture's bands land, when that leaves much of its box out; false: nothing noted.
+    bool NoteShaped(const FrameRecord& before, size_t i, size_t j, size_t at, Lineup& l) const;
     // The bands of call i's texture that are not clear, when its damage can be bounded by them.
     const std::vector<TexelRect>* Shape(size_t i, const Lineup& l) const;
 

@@ -218,12 +218,13 @@ TEST_F(SceneFixture, GrowingMasksAndChangedTexelsRedrawAsAWholeFrameDoes) {
 // fading in), what lies under them comes from the copy saved the frame before.
 namespace {
 
-struct TwoBackends {
-    static constexpr int W = 96, H = 128;
+template <int Width, int Height>
+struct TwoBackendsOf {
+    static constexpr int W = Width, H = Height;
     CpuBackend quick, whole;
     DrawList list;
     std::shared_ptr<Texture2D> art = std::make_shared<Texture2D>(32, 32);
-    TwoBackends() {
+    TwoBackendsOf() {
         whole.damageTracking = false;
         quick.stripPixels = whole.stripPixels = 7 * W;  // strips that cut through every rectangle
         for (int y = 0; y < 32; ++y)
@@ -265,6 +266,7 @@ struct TwoBackends {
         for (int i = 0; i < 6; ++i) d.Rect(10.5f + 9 * i, 40.25f + 5 * i, 30.5f + 9 * i, 90, 0x80402010u);
     }
 };
+using TwoBackends = TwoBackendsOf<96, 128>;
 
 // A premultiplied colour of the given alpha.
 uint32_t Tint(int alpha, int r = 200, int g = 200, int b = 200) {
@@ -454,6 +456,30 @@ TEST(DamageShortcuts, ChangesUnderOrBesideCoversGiveTheWholeRedrawsPixels) {
             break;
         }
     }
+}
+
+// A burst as an area is done: its sparks come under the outline and its word over it, a corner
+// button goes, and the rest of the calls stay as they were. Only what came and went is redrawn.
+TEST(DamageShortcuts, CallsThatComeInTwoPlacesRedrawOnlyTheirBoxes) {
+    TwoBackendsOf<640, 640> b;
+    using D = TwoBackendsOf<640, 640>::Drawer;
+    auto frame = [&](bool burst) {
+        return b.Frame([&](D& d) {
+            d.Rect(20, 30, 600, 600, 0xFFFFFFFFu, b.art.get());
+            if (burst)
+                for (int k = 0; k < 3; ++k) d.Rect(300.5f + 5 * k, 300, 320.5f + 5 * k, 320, Tint(200, 250, 200, 40));
+            for (int i = 0; i < 4; ++i) d.Rect(40.5f + 150 * i, 50, 140.5f + 150 * i, 590, Tint(90, 20, 20, 20));
+            if (burst) d.Rect(200, 400, 300, 440, Tint(220, 250, 250, 250));
+            if (!burst) d.Rect(560, 4, 600, 24, 0xFF00FF00u);
+        });
+    };
+    ASSERT_EQ(frame(false), 0);
+    ASSERT_EQ(frame(false), 0);
+    const long long most = 33 * 22 + 102 * 42 + 42 * 22;  // the sparks, the word and the button, a pixel round each
+    ASSERT_EQ(frame(true), 0);
+    EXPECT_LE(b.quick.redrawnPixels(), most);
+    ASSERT_EQ(frame(false), 0);
+    EXPECT_LE(b.quick.redrawnPixels(), most);
 }
 
 // A pen leaning across its square, as the game draws it: a sprite clear but for a diagonal
