@@ -257,6 +257,12 @@ void BlendAll(std::vector<uint32_t>& pixels, uint32_t col, uint32_t keep, int w)
 // Every texel set to `col` in the channels not kept; true when they all came out one value.
 bool SetAll(std::vector<uint32_t>& pixels, uint32_t col, uint32_t keep) {
     if (pixels.empty()) return false;
+    // Every channel taken: one value, written without reading what was there (an area done, a
+    // tablet's 4 MB texture, in the frame of the tap).
+    if (keep == 0) {
+        std::fill(pixels.begin(), pixels.end(), col);
+        return true;
+    }
     const uint32_t set = col & ~keep, first = set | (pixels[0] & keep);
     uint32_t differ = 0;
     for (uint32_t& px : pixels) {
