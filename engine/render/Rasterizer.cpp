@@ -985,10 +985,17 @@ struct SlabRow {
                 touchedMax = std::max(touchedMax, x + 3);
                 continue;
             }
-            __m128 cov = _mm_or_ps(_mm_and_ps(full, one), _mm_andnot_ps(full, _mm_sub_ps(vouter, _mm_sqrt_ps(d2))));
-            cov = _mm_min_ps(_mm_max_ps(cov, zero), one);
-            __m128i c = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(cov, v255), half));
-            c = _mm_and_si128(c, _mm_castps_si128(near));
+            __m128i c;
+            if ((_mm_movemask_ps(full) & touched) == touched) {
+                // Every touched lane in the band's solid middle (a slab's row of a few pixels):
+                // 255 there, as a full lane gets on the way through the root.
+                c = _mm_and_si128(_mm_set1_epi32(255), _mm_castps_si128(near));
+            } else {
+                __m128 cov = _mm_or_ps(_mm_and_ps(full, one), _mm_andnot_ps(full, _mm_sub_ps(vouter, _mm_sqrt_ps(d2))));
+                cov = _mm_min_ps(_mm_max_ps(cov, zero), one);
+                c = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(cov, v255), half));
+                c = _mm_and_si128(c, _mm_castps_si128(near));
+            }
             c = _mm_packus_epi16(_mm_packs_epi32(c, c), c);
             uint32_t was = 0;
             std::memcpy(&was, crow + x, 4);
