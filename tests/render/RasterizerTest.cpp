@@ -287,3 +287,79 @@ TEST(Rasterizer, OneColourTrianglesOfACallLookAsDrawnOneByOne) {
             EXPECT_NE(want, background);
         }
 }
+
+// One rasteriser drawing a strip of a texture straight, enlarged or reduced, before and after
+// its texels change (in the same place of the same chain) shows the texels it has at each draw.
+TEST(Rasterizer, ATextureDrawnAgainAfterAChangeShowsTheChange) {
+    const int W = 60, H = 50;
+    auto quad = [&](Rasterizer& r, std::vector<uint32_t>& frame, const Texture2D& tex, float texelsPerPixel,
+                    bool bilinear, MipChain* mips) {
+        std::fill(frame.begin(), frame.end(), 0xFF808080u);
+        RPaint paint;
+        paint.tex = &tex;
+        paint.mips = mips;
+        paint.bilinear = bilinear;
+        float w = float(tex.width) / texelsPerPixel, h = float(tex.height) / texelsPerPixel;
+        RVert a{1, 1, 0, 0}, b{1 + w, 1, float(tex.width), 0}, c{1 + w, 1 + h, float(tex.width), float(tex.height)};
+        RVert d{1, 1 + h, 0, float(tex.height)};
+        r.Begin(frame.data(), W, H);
+        r.SetBounds(0, 6, W, 14);  // a strip across the change: rows that read one row of blocks
+        r.Triangle(a, b, c, paint);
+        r.Triangle(a, c, d, paint);
+    };
+    for (auto [texelsPerPixel, bilinear] : {std::pair{0.45f, true}, std::pair{1.2f, false}}) {
+        Texture2D tex(24, 20, 0xFF3060A0u);
+        MipChain chain;
+        chain.source = &tex;
+        Rasterizer kept;
+        std::vector<uint32_t> frame(size_t(W) * H), want(size_t(W) * H);
+        for (int step = 0; step < 2; ++step) {
+            SCOPED_TRACE(testing::Message() << "step " << step << " " << texelsPerPixel);
+            chain.FindFlatRows(100);
+            quad(kept, frame, tex, texelsPerPixel, bilinear, &chain);
+            Rasterizer fresh;
+            quad(fresh, want, tex, texelsPerPixel, bilinear, nullptr);
+            EXPECT_EQ(frame, want);
+            for (int y = 0; y < 16; ++y)
+                for (int x = 3; x < 20; ++x) tex.SetPixel(x, y, 0xFF000000u | uint32_t(x * 9 + y * 300));
+            chain.Update({3, 0, 20, 16});
+        }
+    }
+}
+
+// A texture sheared along its rows (each row straight along u, a little further along it than
+// the row above) drawn through its chain, enlarged and reduced, plain and tinted, looks as drawn
+// without one: the runs of one value move along the rows.
+TEST(Rasterizer, ATextureShearedAlongItsRowsLooksAsItsTexels) {
+    const int W = 90, H = 70;
+    Texture2D tex(40, 32, 0xFF20A0F0u);
+    std::mt19937 rng(9);
+    for (int y = 0; y < tex.height; ++y)
+        for (int x = 0; x < tex.width; ++x)
+            if ((x / 8 + y / 8) % 2) tex.SetPixel(x, y, (x / 8) % 3 ? 0xFF000000u | (rng() & 0xFFFFFFu) : 0u);
+    MipChain chain;
+    chain.source = &tex;
+    chain.FindFlatRows(100);
+    for (auto [texelsPerPixel, bilinear] : {std::pair{0.47f, true}, std::pair{1.3f, false}})
+        for (uint32_t tint : {0xFFFFFFFFu, 0xC0806040u}) {
+            SCOPED_TRACE(testing::Message() << texelsPerPixel << " tint " << std::hex << tint);
+            auto draw = [&](MipChain* mips) {
+                std::vector<uint32_t> frame(size_t(W) * H, 0xFF808080u);
+                RPaint paint;
+                paint.tex = &tex;
+                paint.mips = mips;
+                paint.bilinear = bilinear;
+                paint.color = tint;
+                float w = float(tex.width) / texelsPerPixel, h = float(tex.height) / texelsPerPixel;
+                float shear = 11.3f;  // texels along u from the top row to the bottom one
+                RVert a{2, 1.5f, 0, 0}, b{2 + w, 1.5f, float(tex.width) - shear, 0};
+                RVert c{2 + w, 1.5f + h, float(tex.width), float(tex.height)}, d{2, 1.5f + h, shear, float(tex.height)};
+                Rasterizer r;
+                r.Begin(frame.data(), W, H);
+                r.Triangle(a, b, c, paint);
+                r.Triangle(a, c, d, paint);
+                return frame;
+            };
+            EXPECT_EQ(draw(&chain), draw(nullptr));
+        }
+}
