@@ -545,6 +545,62 @@ TEST(DamageShortcuts, ASpriteRedrawsOnlyWhereItsTexelsAreNotClear) {
     }
 }
 
+// Where its texels lie never makes a sprite's damage larger than its box: alone, beside a word
+// drifting and a burst's sparks, or among many small sprites that all move (too many rows to
+// merge well: the boxes are taken then).
+TEST(DamageBoxes, ASpritesRowsNeverDamageMoreThanItsBox) {
+    const int W = 1536, H = 2048, side = 256;
+    auto pen = std::make_shared<Texture2D>(side, side, 0u);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (std::abs(x + y - side) < 24) pen->SetPixel(x, y, 0xFF000000u);
+    auto spark = std::make_shared<Texture2D>(32, 32, 0xFFFFFFFFu);
+    DrawList list;
+    auto quad = [&](FrameRecord& r, float x, float y, float size, const Texture2D* tex) {
+        DrawPaint p;
+        p.texture = tex;
+        float t = float(tex->width);
+        DrawVertex v[4] = {{x, y, 0, 0}, {x + size, y, t, 0}, {x + size, y + size, t, t}, {x, y + size, 0, t}};
+        list.Quad(p, v);
+        r.Draw(list, list.cmds.back());
+    };
+    auto frame = [&](FrameRecord& r, int f, int sparks, bool word) {
+        list.Clear();
+        r.Begin(W, H);
+        r.Clear(0xFF202020u);
+        for (int k = 0; k < sparks; ++k)
+            quad(r, 100 + 47 * float(k % 30) + float(f), 300 + 53 * float(k / 30), 40, spark.get());
+        if (word) quad(r, 500, 900 - 2 * float(f), 380, spark.get());
+        quad(r, 400 + 1.5f * float(f), 700 + 0.5f * float(f), 700, pen.get());
+    };
+    auto area = [](const std::vector<ScreenBox>& boxes) {
+        long long a = 0;
+        for (const ScreenBox& b : boxes) a += b.area();
+        return a;
+    };
+    auto unknown = [](const Texture2D*, uint64_t, uint64_t, bool& known) {
+        known = false;
+        return TexelRect{};
+    };
+    struct Case {
+        const char* name;
+        int sparks;
+        bool word;
+        double most;  // of the box damage
+    } cases[] = {{"the pen alone", 0, false, 0.5},
+                 {"beside a drifting word and a dozen sparks", 12, true, 1.0},
+                 {"among many small sprites", 90, false, 1.0}};
+    for (const Case& c : cases) {
+        FrameRecord a, b;
+        SpriteShapes shapes;
+        frame(a, 0, c.sparks, c.word);
+        frame(b, 1, c.sparks, c.word);
+        const long long rows = area(b.DamageSince(a, unknown, nullptr, nullptr, &shapes));
+        const long long boxes = area(b.DamageSince(a, unknown));
+        EXPECT_LE(double(rows), c.most * double(boxes)) << c.name;
+    }
+}
+
 // Damage rectangles come out apart from one another and hold every pixel that went in; two that
 // overlap across a corner are not redrawn as the box around both.
 TEST(DamageBoxes, MergedBoxesHoldThePixelsInBoxesApart) {
