@@ -318,11 +318,10 @@ inline bool WalkCells(int du, int dv) { return (dv == 0 && du > 0) || std::abs(d
 // Pixels [x, xe) of a row whose samples all lie inside the texture, read through its flat blocks
 // a cell at a time (the samples whose texels share the blocks they read): the samples over
 // blocks of one value go as one run, the m others from x through mixed(x, m, fu, fv), which
-// steps (fu, fv) past them. A row straight along u takes what it can of the runs the rows before
-// it in the triangle met (`kept`) instead of walking the cells again.
+// steps (fu, fv) past them.
 template <bool Smoothed, bool Tinted, class Mixed>
 void FlatWalk(uint32_t* row, int x, int xe, int& fu, int& fv, int du, int dv, const FlatBlocks& flat, uint32_t tint,
-              const Mixed& mixed, RowRuns& kept) {
+              const Mixed& mixed) {
     const uint32_t* blocks = flat.value.data();
     const size_t bw = size_t(flat.width);
     const double invU = InverseStep(du), invV = InverseStep(dv);
@@ -334,8 +333,16 @@ void FlatWalk(uint32_t* row, int x, int xe, int& fu, int& fv, int du, int dv, co
         if constexpr (Tinted) s = Mul(s, tint);
         PutRun(row, runStart, x - runStart, s);
     };
-    // The next m samples, of value s (or mixed).
-    auto put = [&](uint32_t s, int m) {
+    // The texel of the row's last sample (inside the texture, as every sample is).
+    const int uEnd = int((int64_t(fu) + int64_t(du) * (xe - x - 1)) >> 16);
+    while (x < xe) {
+        int tx = fu >> 16, ty = fv >> 16, ulo, uhi, vlo, vhi;
+        Cell<Smoothed>(tx, ulo, uhi);
+        Cell<Smoothed>(ty, vlo, vhi);
+        uint32_t s = FlatUnder<Smoothed>(blocks, bw, tx, ty);
+        if (dv == 0 && du > 0) WidenAlongU<Smoothed>(blocks, bw, ty, s, uEnd, uhi);
+        // The two counts on their own, not one given the other: their sums do not wait on each other.
+        int m = std::min(StepsInside(fu, du, invU, ulo, uhi, xe - x), StepsInside(fv, dv, invV, vlo, vhi, xe - x));
         if (s != runValue) {
             flush();
             runStart = x;
@@ -344,79 +351,11 @@ void FlatWalk(uint32_t* row, int x, int xe, int& fu, int& fv, int du, int dv, co
         if (s == FlatBlocks::kMixed) {
             mixed(x, m, fu, fv);
             x += m;
-            return;
+            continue;
         }
         x += m;
         fu += du * m;
         fv += dv * m;
-    };
-    // The texel of the row's last sample (inside the texture, as every sample is).
-    const int uEnd = int((int64_t(fu) + int64_t(du) * (xe - x - 1)) >> 16);
-    // The samples up to pixel `to` a cell at a time, each cell's texels along u and value told
-    // to seen() first.
-    auto walk = [&](int to, auto&& seen) {
-        while (x < to) {
-            int tx = fu >> 16, ty = fv >> 16, ulo, uhi, vlo, vhi;
-            Cell<Smoothed>(tx, ulo, uhi);
-            Cell<Smoothed>(ty, vlo, vhi);
-            uint32_t s = FlatUnder<Smoothed>(blocks, bw, tx, ty);
-            if (dv == 0 && du > 0) WidenAlongU<Smoothed>(blocks, bw, ty, s, uEnd, uhi);
-            // The two counts on their own, not one given the other: their sums do not wait on each other.
-            int m = std::min(StepsInside(fu, du, invU, ulo, uhi, to - x), StepsInside(fv, dv, invV, vlo, vhi, to - x));
-            seen(ulo, uhi, s);
-            put(s, m);
-        }
-    };
-    auto unseen = [](int, int, uint32_t) {};
-    auto into = [&x](std::vector<RowRuns::Run>& runs) {
-        return [&runs, &x](int lo, int hi, uint32_t s) { runs.push_back({x, lo, hi, s}); };
-    };
-    if (!(dv == 0 && du > 0)) {
-        walk(xe, unseen);
-        flush();
-        return;
-    }
-    const int k = FlatBlocks::kShift, ty = fv >> 16;
-    const bool lastRow = Smoothed && (ty & ((1 << k) - 1)) == (1 << k) - 1;
-    auto& runs = kept.runs;
-    if (kept.flat != &flat || kept.blockRow != ty >> k || kept.lastTexelRow != lastRow || kept.smoothed != Smoothed ||
-        kept.du != du || runs.empty() || xe <= runs.front().x || x >= kept.end) {
-        kept.flat = &flat;
-        kept.blockRow = ty >> k;
-        kept.lastTexelRow = lastRow;
-        kept.smoothed = Smoothed;
-        kept.du = du;
-        runs.clear();
-        walk(xe, into(runs));
-        kept.end = xe;
-        flush();
-        return;
-    }
-    if (x < runs.front().x) {
-        kept.before.clear();
-        walk(runs.front().x, into(kept.before));
-        runs.insert(runs.begin(), kept.before.begin(), kept.before.end());
-    }
-    size_t i =
-        size_t(std::upper_bound(runs.begin(), runs.end(), x, [](int v, const RowRuns::Run& r) { return v < r.x; }) -
-               runs.begin()) -
-        1;
-    for (const int upTo = std::min(xe, kept.end); x < upTo; ++i) {
-        const RowRuns::Run& r = runs[i];
-        const int m = std::min(upTo, i + 1 < runs.size() ? runs[i + 1].x : kept.end) - x;
-        const int first = fu >> 16, last = int((int64_t(fu) + int64_t(du) * (m - 1)) >> 16);
-        if (r.value != FlatBlocks::kMixed && (first < r.lo || last > r.hi)) {
-            // These samples left the run's texels: the rest of the row walks its cells.
-            kept.flat = nullptr;
-            walk(xe, unseen);
-            flush();
-            return;
-        }
-        put(r.value, m);
-    }
-    if (x < xe) {
-        walk(xe, into(runs));
-        kept.end = xe;
     }
     flush();
 }
@@ -425,7 +364,7 @@ void FlatWalk(uint32_t* row, int x, int xe, int& fu, int& fv, int du, int dv, co
 // inside read without clamping. Unmasked, the samples inside one flat block go in one stretch.
 template <bool Tinted, bool Unmasked, class Masked>
 void BilinearRun(uint32_t* row, int x0, int x1, int fu, int fv, int du, int dv, const Texture2D& t,
-                 const FlatBlocks* flat, RowRuns& kept, uint32_t tint, const Masked& masked) {
+                 const FlatBlocks* flat, uint32_t tint, const Masked& masked) {
     int first = 0, last = 0;
     InsideStretch(fu, fv, du, dv, x1 - x0, t.width, t.height, first, last);
     const uint32_t* tp = t.pixels.data();
@@ -437,7 +376,7 @@ void BilinearRun(uint32_t* row, int x0, int x1, int fu, int fv, int du, int dv, 
         auto mixed = [&](int from, int m, int& u, int& v) {
             SmoothRun<Tinted>(row, from, m, u, v, du, dv, tp, t.width, tint);
         };
-        FlatWalk<true, Tinted>(row, x, x0 + last, fu, fv, du, dv, *flat, tint, mixed, kept);
+        FlatWalk<true, Tinted>(row, x, x0 + last, fu, fv, du, dv, *flat, tint, mixed);
         x = x0 + last;
     } else if (flat) {
         const uint32_t* blocks = flat->value.data();
@@ -677,7 +616,7 @@ void Rasterizer::Span(int y, int x0, int x1, int xs, float u, float v, float dud
         if constexpr (Bilinear) {
             int du = int(dudx * 65536.0f), dv = int(dvdx * 65536.0f);
             int fu = FixedAt(u - 0.5f, du, xs, x0), fv = FixedAt(v - 0.5f, dv, xs, x0);
-            BilinearRun<Tinted, MaskMode == 0>(row, x0, x1, fu, fv, du, dv, t, flat_, rowRuns_, p.color, masked);
+            BilinearRun<Tinted, MaskMode == 0>(row, x0, x1, fu, fv, du, dv, t, flat_, p.color, masked);
         } else {
             int du = int(dudx * 65536.0f), dv = int(dvdx * 65536.0f);
             int fu = FixedAt(u, du, xs, x0), fv = FixedAt(v, dv, xs, x0);
@@ -700,7 +639,7 @@ void Rasterizer::Span(int y, int x0, int x1, int xs, float u, float v, float dud
                     for (int x = from; x < from + m; ++x, u += du, v += dv)
                         put(x, tp[size_t(v >> 16) * tw + (u >> 16)]);
                 };
-                FlatWalk<false, Tinted>(row, x0, x1, fu, fv, du, dv, *flat_, p.color, mixed, rowRuns_);
+                FlatWalk<false, Tinted>(row, x0, x1, fu, fv, du, dv, *flat_, p.color, mixed);
             } else if (inside && flat_) {
                 const uint32_t* blocks = flat_->value.data();
                 const size_t bw = size_t(flat_->width);
@@ -838,7 +777,6 @@ void Rasterizer::Triangle(const RVert& a, const RVert& b, const RVert& c, const 
     }
     float dudx = t.dudx * uScale, dvdx = t.dvdx * vScale;
     flat_ = use == &p && p.mips ? &p.mips->Flat() : nullptr;
-    rowRuns_.flat = nullptr;  // its blocks may have changed since the last triangle
     (this->*PickFill(*use, bilinear))(t, uScale, vScale, dudx, dvdx, *use);
     flat_ = nullptr;
 }

@@ -68,22 +68,6 @@ private:
     uint32_t filledValue_ = 0;
 };
 
-// The runs a row stepping straight along a texture's u axis met in its flat blocks (FlatWalk),
-// kept for the next rows of the triangle, which read the same row of blocks: a run of one value
-// is taken again where its first and last pixels still read texels inside it, a mixed run as it
-// is (its texels are read).
-struct RowRuns {
-    struct Run {
-        int x, lo, hi;  // from pixel x (to the next run's), over texels [lo, hi]
-        uint32_t value;
-    };
-    const FlatBlocks* flat = nullptr;  // nullptr: none kept
-    int blockRow = 0, du = 0;
-    bool lastTexelRow = false, smoothed = false;
-    int end = 0;  // the pixel after the last run
-    std::vector<Run> runs, before;
-};
-
 struct RPaint {
     const Texture2D* tex = nullptr;  // premultiplied texels; nullptr: flat colour
     MipChain* mips = nullptr;        // when set, tex is its level 0 and smaller levels serve reduced draws
@@ -146,7 +130,6 @@ private:
     bool maskUsed_ = false;
     std::vector<uint8_t> cover_;
     const FlatBlocks* flat_ = nullptr;  // of the texture the triangle being filled reads, if known
-    RowRuns rowRuns_;                   // of flat_, in the triangle being filled
     std::vector<int> rowMin_, rowMax_;
     std::vector<int> runStart_, runEnd_;  // FlatTriangles: each row's run not yet put
 };
