@@ -77,7 +77,10 @@ void BuildPenBar(World& w, GameObject* screen, CanvasHelper* helper) {
         helper->selectedImages.push_back(sprite);
     }
     // The pen being earned and the dot first show when the picture is done: decoded while tracing.
-    if (dotImg->sprite) ArtAhead::Add(dotImg->sprite->texture);
+    if (dotImg->sprite) {
+        ArtAhead::Add(dotImg->sprite->texture);
+        if (auto* renderer = w.FindSystem<SceneRenderer>()) renderer->ReadAhead(dotImg->sprite->texture);
+    }
     const int earning = keys::OpenedPenIndex.Get();
     if (earning >= 0 && size_t(earning) < helper->characterImgs.size() && helper->characterImgs[size_t(earning)])
         ArtAhead::Add(helper->characterImgs[size_t(earning)]->texture);

@@ -123,7 +123,7 @@ void SceneRenderer::Draw(World& world, int width, int height) {
     stats_.textureUploads = backend_->stats.textureUploads;
     TrimCache();
     if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= kQuietRender) return;
-    if (!MakeOneTextAhead() && screenComing_ > 0) ReadOneTextAhead();
+    if (!MakeOneTextAhead() && screenComing_ > 0 && !ReadOneTextAhead()) ReadOneArtAhead();
 }
 
 void SceneRenderer::SceneLoaded(World& world) {
@@ -157,22 +157,45 @@ bool SceneRenderer::ReadOneTextAhead() {
 void SceneRenderer::MakeTextAhead(const GameObject& root) {
     std::vector<Text*> texts;
     root.GetComponentsInChildren<Text>(texts, true);
-    for (Text* t : texts) textAhead_.emplace_back(t);
+    for (Text* t : texts) textAhead_.push_back({Ref<Text>(t), std::nullopt});
+}
+
+void SceneRenderer::MakeTextAhead(const Text& text, std::string as) {
+    textAhead_.push_back({Ref<Text>(const_cast<Text*>(&text)), std::move(as)});
+}
+
+void SceneRenderer::ReadAhead(const std::shared_ptr<Texture2D>& art) {
+    if (!art) return;
+    std::erase_if(artAhead_, [&](const std::weak_ptr<Texture2D>& a) { return a.expired() || a.lock() == art; });
+    artAhead_.push_back(art);
+}
+
+bool SceneRenderer::ReadOneArtAhead() {
+    while (!artAhead_.empty()) {
+        std::shared_ptr<Texture2D> art = artAhead_.front().lock();
+        artAhead_.erase(artAhead_.begin());
+        if (!art) continue;
+        backend_->Prepare(*art);
+        return true;
+    }
+    return false;
 }
 
 bool SceneRenderer::MakeOneTextAhead() {
     FontBackend* fb = FontBackend::Current();
     while (!textAhead_.empty()) {
-        Ref<Text> text = textAhead_.front();
+        TextAhead ahead = std::move(textAhead_.front());
         textAhead_.pop_front();
+        Text* text = ahead.text.get();
         if (!text || !fb) continue;
         // The text laid out as it would be drawn now, whether it shows or not.
         DrawList scratch;
         text->Emit(scratch, float(height_));
         for (const DrawText& t : scratch.texts) {
             const std::string& font = t.font.empty() ? Text::DefaultFontFile() : t.font;
-            if (font.empty() || t.pixelSize <= 0 || t.text.empty()) continue;
-            for (const auto& line : WrapText(*fb, font, t.pixelSize, t.text, t.wrap, t.box.w))
+            const std::string& reads = ahead.as ? *ahead.as : t.text;
+            if (font.empty() || t.pixelSize <= 0 || reads.empty()) continue;
+            for (const auto& line : WrapText(*fb, font, t.pixelSize, reads, t.wrap, t.box.w))
                 TextLineTexture(font, t.pixelSize, line.text, true);
         }
         return true;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -55,6 +56,11 @@ public:
     // each frame that drew quickly, and kept until they are drawn instead of going after a while
     // unused. The lines are each text's as it then stands, at its size on the screen then.
     void MakeTextAhead(const GameObject& root);
+    // One text's lines as they will be once it reads `as` (a value the screen sets as it comes).
+    void MakeTextAhead(const Text& text, std::string as);
+    // Art a coming screen shows for the first time: read by the backend while the screen is
+    // coming (ScreenComing), one piece after a frame that drew quickly, once its texts are made.
+    void ReadAhead(const std::shared_ptr<Texture2D>& art);
     // The texts still waiting to be made.
     size_t textsAhead() const { return textAhead_.size(); }
     // A render this short leaves room for making a text ahead (seconds).
@@ -94,13 +100,20 @@ private:
     bool MakeOneTextAhead();
     // Has the backend read a line made ahead that it has not; false when none is left.
     bool ReadOneTextAhead();
+    // The same for the art asked for ahead.
+    bool ReadOneArtAhead();
     void TrimCache();
 
     RenderStats stats_;
     std::unique_ptr<RenderBackend> backend_;
     int width_ = 1, height_ = 1;
     std::unordered_map<std::string, CachedText> textCache_;
-    std::deque<Ref<Text>> textAhead_;
+    struct TextAhead {
+        Ref<Text> text;
+        std::optional<std::string> as;
+    };
+    std::deque<TextAhead> textAhead_;
+    std::vector<std::weak_ptr<Texture2D>> artAhead_;
     std::vector<Renderer*> renderers_;
     std::vector<uint8_t> seen_;
     DrawList list_, masks_, text_;

@@ -322,21 +322,32 @@ void PaintColors::SetSelectedColor(Color color) {
     if (index >= 0 && index < int(lastPicks_.size())) lastPicks_[size_t(index)] = color;
 }
 
+bool PaintColors::PickedWrong(size_t i) const {
+    return i < lastPicks_.size() && lastPicks_[i] && correctColors[i] != *lastPicks_[i];
+}
+
 void PaintColors::checkColors() {
     for (size_t i = 0; i < correctColors.size(); ++i) {
-        if (i >= lastPicks_.size() || !lastPicks_[i]) continue;
-        if (correctColors[i] != *lastPicks_[i]) {
+        if (PickedWrong(i)) {
             Log::Info("Causing error at index: " + std::to_string(i));
             ++wrongColors;
         }
     }
 }
 
-int PaintColors::GetAccuracy() const {
-    if (wrongColors == 0) return 100;
+int PaintColors::AccuracyOf(int wrong) const {
+    if (wrong == 0) return 100;
     int n = int(correctColors.size());
     if (n == 0) return 100;
-    return 100 - wrongColors * (100 / n);
+    return 100 - wrong * (100 / n);
+}
+
+int PaintColors::GetAccuracy() const { return AccuracyOf(wrongColors); }
+
+int PaintColors::AccuracyOnceChecked() const {
+    int wrong = wrongColors;
+    for (size_t i = 0; i < correctColors.size(); ++i) wrong += PickedWrong(i);
+    return AccuracyOf(wrong);
 }
 
 // ---------------------------------------------------------------- undo

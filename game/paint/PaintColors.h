@@ -80,6 +80,8 @@ public:
     bool LoadArea1();
     void checkColors();
     int GetAccuracy() const;
+    // What GetAccuracy() will give once checkColors() has run, without counting anything now.
+    int AccuracyOnceChecked() const;
 
     // The latest pick made for each area (unset where none was made). Accuracy counts these:
     // after an undo the picks list holds more entries than there are areas, and its positions
@@ -95,6 +97,9 @@ public:
     static Vec3 ClosestPointOnTriangle(Vec3 point, Vec3 a, Vec3 b, Vec3 c);
 
 private:
+    // Area i's latest pick is not its correct colour.
+    bool PickedWrong(size_t i) const;
+    int AccuracyOf(int wrong) const;
     int framedIndex_ = -1;  // the area the cameras were last framed on
     void ReopenSelectedArea(bool switchOn);
     void CloseSelectedArea();

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/tween/TweenManager.h"
 #include "game/ads/RewardedVideo.h"
 #include "game/flow/LevelTextDelegates.h"
@@ -73,6 +74,13 @@ void CanvasHelper::OnEnable() {
     filledAmount = e;
     if (penPercentageText) penPercentageText->text = PercentText(e);
     SetActive(NewPenPanel, true);
+}
+
+void CanvasHelper::MakeAhead(SceneRenderer& renderer) const {
+    const int k = keys::OpenedPenIndex.Get();
+    if (k < 0 || k >= int(characterImgs.size())) return;
+    if (characterImgs[size_t(k)]) renderer.ReadAhead(characterImgs[size_t(k)]->texture);
+    if (penPercentageText) renderer.MakeTextAhead(*penPercentageText, PercentText(NextFill(keys::LastFilled.Get())));
 }
 
 void CanvasHelper::SetPrefebs() {

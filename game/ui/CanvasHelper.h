@@ -16,6 +16,8 @@
 
 namespace cb {
 
+class SceneRenderer;
+
 class CanvasHelper : public Component {
 public:
     Ref<GameObject> NewPenPanel;
@@ -33,6 +35,9 @@ public:
 
     void Start() override;     // screen-class scale
     void OnEnable() override;  // the bar and the buttons
+    // The screen is coming: the pen bar's percentage line and the pen being earned, as OnEnable
+    // will show them, made and read ahead.
+    void MakeAhead(SceneRenderer& renderer) const;
 
     // Stores the bar, locks the buttons and commits a full bar through the gameplay screen.
     void SetPrefebs();

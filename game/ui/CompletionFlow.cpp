@@ -21,6 +21,7 @@
 #include "game/pens/PenControl.h"
 #include "game/services/ThreadDispatcher.h"
 #include "game/services/device/ResCheck.h"
+#include "game/ui/CanvasHelper.h"
 #include "game/ui/CompletionFlow.h"
 #include "game/ui/ImageTweens.h"
 #include "game/ui/UIManager.h"
@@ -110,8 +111,19 @@ void CompletionFlow::CompletionStep() {
         s_.Invoke([this] { CompleteEndScreen(); }, 1.0f);
         // The end screen fades in over the whole picture in a second: its first frame then only
         // draws it over a copy of the picture made meanwhile.
-        if (auto* renderer = s_.world().FindSystem<SceneRenderer>()) renderer->ScreenComing(kEndScreenSoon);
+        if (auto* renderer = s_.world().FindSystem<SceneRenderer>()) {
+            renderer->ScreenComing(kEndScreenSoon);
+            MakeResultsAhead(*renderer);
+        }
     }
+}
+
+// The values the end screen shows as it comes, known now: their lines are made meanwhile.
+void CompletionFlow::MakeResultsAhead(SceneRenderer& renderer) {
+    if (PaintColors* painter = Painter(); painter && s_.accuracyText)
+        renderer.MakeTextAhead(*s_.accuracyText, N(painter->AccuracyOnceChecked()) + "%");
+    if (s_.CompleteScreen)
+        if (auto* helper = s_.CompleteScreen->GetComponent<CanvasHelper>()) helper->MakeAhead(renderer);
 }
 
 void CompletionFlow::EreaseNoThanks() {

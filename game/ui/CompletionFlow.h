@@ -12,6 +12,7 @@
 
 namespace cb {
 
+class SceneRenderer;
 class UIManager;
 
 class CompletionFlow {
@@ -29,6 +30,7 @@ public:
 
 private:
     void CompletionStep();
+    void MakeResultsAhead(SceneRenderer& renderer);
     void SendGalleryCompleteEvents();
 
     UIManager& s_;

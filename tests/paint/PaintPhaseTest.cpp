@@ -275,6 +275,8 @@ TEST(PaintAccuracy, CountsTheLastPickOfEachArea) {
     pick(1, kRed);    // wrong: the last pick counts
     pick(2, kBlue);
     ASSERT_EQ(p.selectedColors.size(), 5u) << "every pick is kept";
+    EXPECT_EQ(p.AccuracyOnceChecked(), 67) << "known before the check";
+    EXPECT_EQ(p.wrongColors, 0) << "and nothing counted for it";
     p.checkColors();
     EXPECT_EQ(p.wrongColors, 1);
     EXPECT_EQ(p.GetAccuracy(), 67);
