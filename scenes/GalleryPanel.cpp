@@ -30,8 +30,12 @@ constexpr float kColumnStep = kTileSize + kTileGap, kRowStep = kTileSize + kProg
 // The finished gallery pictures, entry n - 1 for picture number n, as far as they go.
 std::vector<std::shared_ptr<Sprite>> LoadFinishedGalleryImages() {
     std::vector<std::shared_ptr<Sprite>> out;
-    for (int n = 1; !Resources::FindFile(names::GalleryFinished(n), {".png"}).empty(); ++n)
-        out.push_back(LoadUiSprite(names::GalleryFinished(n)));
+    for (int n = 1;; ++n) {
+        const std::string path = names::GalleryFinished(n);
+        auto loaded = Resources::Loaded<Sprite>(path);
+        if (!loaded && Resources::FindFile(path, {".png"}).empty()) break;
+        out.push_back(loaded ? std::move(loaded) : LoadUiSprite(path));
+    }
     return out;
 }
 

@@ -10,7 +10,9 @@
 namespace cb {
 
 std::shared_ptr<Sprite> LoadUiSprite(const std::string& path) {
-    if (!ImageCodec::Installed() || Resources::FindFile(path, {".png"}).empty()) return nullptr;
+    if (!ImageCodec::Installed()) return nullptr;
+    if (auto loaded = Resources::Loaded<Sprite>(path)) return loaded;
+    if (Resources::FindFile(path, {".png"}).empty()) return nullptr;
     return Resources::Load<Sprite>(path);
 }
 

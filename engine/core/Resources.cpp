@@ -81,6 +81,11 @@ std::shared_ptr<void> Resources::LoadRaw(std::type_index type, const std::string
     return asset;
 }
 
+std::shared_ptr<void> Resources::LoadedRaw(std::type_index type, const std::string& path) {
+    auto it = cache().find(std::make_pair(type, path));
+    return it == cache().end() ? nullptr : it->second;
+}
+
 void Resources::UnloadUnusedAssets() {
     if (g_unloadHolds > 0) {
         g_unloadWaiting = true;

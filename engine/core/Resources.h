@@ -36,6 +36,12 @@ public:
     static std::shared_ptr<T> Load(const std::string& path) {
         return std::static_pointer_cast<T>(LoadRaw(std::type_index(typeid(T)), path));
     }
+    // The asset at `path` when it is loaded now, else nullptr; no file is looked at (a scene's
+    // build asks for the same icons many times, and each look at the disk is a system call).
+    template <class T>
+    static std::shared_ptr<T> Loaded(const std::string& path) {
+        return std::static_pointer_cast<T>(LoadedRaw(std::type_index(typeid(T)), path));
+    }
 
     template <class T>
     struct Request {
@@ -68,6 +74,7 @@ private:
     using RawLoader = std::function<std::shared_ptr<void>(const std::string&)>;
     static std::map<std::type_index, RawLoader>& loaders();
     static std::shared_ptr<void> LoadRaw(std::type_index type, const std::string& path);
+    static std::shared_ptr<void> LoadedRaw(std::type_index type, const std::string& path);
 };
 
 }  // namespace cb

@@ -47,10 +47,14 @@ TEST(SceneAssets, ASwitchKeepsWhatTheNextSceneTakesAgainAndDropsTheRest) {
     world.RegisterScene("B", [](World& w) { SceneWith(w, {"shared"}); });
     ASSERT_TRUE(world.LoadSceneNow("A"));
     std::weak_ptr<Note> onlyA = Resources::Load<Note>("only-a");
+    EXPECT_EQ(Resources::Loaded<Note>("only-a"), onlyA.lock()) << "what is loaded is found without a load";
+    EXPECT_EQ(Resources::Loaded<Note>("only-b"), nullptr);
+    EXPECT_EQ(g_loads.count("only-b"), 0u) << "and what is not is not loaded for asking";
 
     ASSERT_TRUE(world.LoadSceneNow("B"));
     EXPECT_EQ(g_loads["shared"], 1) << "taken again by the new scene: not loaded twice";
     EXPECT_TRUE(onlyA.expired()) << "unused by the new scene: gone once it is built";
+    EXPECT_EQ(Resources::Loaded<Note>("only-a"), nullptr);
 
     // Outside a switch an unload is done at once.
     world.Find("holder")->SetActive(false);
