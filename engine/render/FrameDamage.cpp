@@ -605,6 +605,73 @@ bool AnyOverlap(const std::vector<ScreenBox>& boxes) {
             if (!boxes[i].Intersect(boxes[j]).empty()) return true;
     return false;
 }
+
+// At most this many boxes come out: every box costs a pass over the frame's calls.
+constexpr size_t kMostBoxes = 16;
+// More boxes than this are first gathered by where their middles fall.
+constexpr size_t kMostToCluster = 48;
+
+// The boxes whose middles fall in one cell of a grid of cells x cells over the box around them all
+// become the box around them, in the order their cells were first met.
+std::vector<ScreenBox> GatherByCells(const std::vector<ScreenBox>& boxes, int cells) {
+    ScreenBox all;
+    for (const ScreenBox& b : boxes) all = all.Union(b);
+    const long long w = all.x1 - all.x0, h = all.y1 - all.y0;
+    std::vector<ScreenBox> grid(size_t(cells * cells));
+    std::vector<size_t> order;
+    for (const ScreenBox& b : boxes) {
+        long long cx = (long long)b.x0 + b.x1 - 2LL * all.x0, cy = (long long)b.y0 + b.y1 - 2LL * all.y0;
+        auto gx = size_t(std::min<long long>(cells - 1, cx * cells / (2 * w)));
+        auto gy = size_t(std::min<long long>(cells - 1, cy * cells / (2 * h)));
+        size_t k = gy * size_t(cells) + gx;
+        if (grid[k].empty()) order.push_back(k);
+        grid[k] = grid[k].Union(b);
+    }
+    std::vector<ScreenBox> out;
+    out.reserve(order.size());
+    for (size_t k : order) out.push_back(grid[k]);
+    return out;
+}
+
+// The pixels joining two boxes into the box around them adds to theirs.
+long long JoinCost(const ScreenBox& a, const ScreenBox& b) {
+    return a.Union(b).area() - a.area() - b.area() + a.Intersect(b).area();
+}
+
+// Spread-out changes (a burst's sparks, the ink specks of a trace) kept in a few clusters apart,
+// each the box around its own: the two whose box adds the least are joined while more than
+// kMostBoxes are left, then any two that overlap, so none do. Ties go to the first pair.
+std::vector<ScreenBox> Cluster(std::vector<ScreenBox> boxes) {
+    // Finer cells first: a trace's specks along a stroke keep to the cells the stroke crosses.
+    for (int cells = 16; boxes.size() > kMostToCluster; cells /= 2) boxes = GatherByCells(boxes, cells);
+    const size_t n = boxes.size();
+    std::vector<long long> cost(n * n, 0);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j) cost[i * n + j] = JoinCost(boxes[i], boxes[j]);
+    std::vector<bool> gone(n, false);
+    for (size_t left = n; left > 1; --left) {
+        const bool any = left > kMostBoxes;
+        size_t bi = n, bj = n;
+        for (size_t i = 0; i < n; ++i) {
+            if (gone[i]) continue;
+            for (size_t j = i + 1; j < n; ++j) {
+                if (gone[j] || (bi < n && cost[i * n + j] >= cost[bi * n + bj])) continue;
+                if (any || !boxes[i].Intersect(boxes[j]).empty()) bi = i, bj = j;
+            }
+        }
+        if (bi == n) break;
+        boxes[bi] = boxes[bi].Union(boxes[bj]);
+        gone[bj] = true;
+        for (size_t k = 0; k < n; ++k) {
+            if (gone[k] || k == bi) continue;
+            cost[std::min(k, bi) * n + std::max(k, bi)] = JoinCost(boxes[k], boxes[bi]);
+        }
+    }
+    std::vector<ScreenBox> out;
+    for (size_t i = 0; i < n; ++i)
+        if (!gone[i]) out.push_back(boxes[i]);
+    return out;
+}
 }  // namespace
 
 std::vector<ScreenBox> SplitBy(std::vector<ScreenBox> boxes, const std::vector<ScreenBox>& cuts) {
@@ -622,18 +689,13 @@ std::vector<ScreenBox> SplitBy(std::vector<ScreenBox> boxes, const std::vector<S
 
 std::vector<ScreenBox> MergeBoxes(std::vector<ScreenBox> boxes) {
     boxes.erase(std::remove_if(boxes.begin(), boxes.end(), [](const ScreenBox& b) { return b.empty(); }), boxes.end());
-    auto all = [&] {
-        ScreenBox u;
-        for (const ScreenBox& b : boxes) u = u.Union(b);
-        return std::vector<ScreenBox>{u};
-    };
-    if (boxes.size() > 512) return all();
+    if (boxes.size() > 512) boxes = GatherByCells(boxes, 16);
     DropInside(boxes);
-    if (boxes.size() > 64) return all();
+    if (boxes.size() > 32) boxes = Cluster(std::move(boxes));
     for (int rounds = 0; boxes.size() <= 32 && rounds < 256 && JoinTwo(boxes); ++rounds) {}
     // Boxes that still overlap (the rounds ran out) would draw their overlap twice, and a redraw
     // that saves a backdrop in one must not restore it in the other.
-    if (boxes.size() > 16 || AnyOverlap(boxes)) return all();
+    if (boxes.size() > kMostBoxes || AnyOverlap(boxes)) return Cluster(std::move(boxes));
     return boxes;
 }
 

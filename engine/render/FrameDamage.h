@@ -157,7 +157,8 @@ private:
 std::vector<ScreenBox> SplitBy(std::vector<ScreenBox> boxes, const std::vector<ScreenBox>& cuts);
 
 // The same pixels in a few boxes that do not overlap: boxes merged while that costs little more
-// area, the parts of one outside another where it would cost much, all in one when many are left.
+// area, the parts of one outside another where it would cost much; when many are left, gathered
+// into a few clusters apart, each the box around its own, so spread-out changes stay apart.
 std::vector<ScreenBox> MergeBoxes(std::vector<ScreenBox> boxes);
 
 }  // namespace cb

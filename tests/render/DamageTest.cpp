@@ -608,7 +608,7 @@ TEST(DamageBoxes, MergedBoxesHoldThePixelsInBoxesApart) {
     auto upTo = [&](int n) { return int(rng() % uint32_t(n)); };
     for (int round = 0; round < 200; ++round) {
         std::vector<ScreenBox> in;
-        int n = 1 + upTo(12);
+        int n = 1 + upTo(round % 2 ? 12 : 120);  // many: gathered into clusters
         for (int k = 0; k < n; ++k) {
             int x = upTo(300), y = upTo(300);
             in.push_back({x, y, x + 1 + upTo(200), y + 1 + upTo(200)});
@@ -639,6 +639,11 @@ TEST(DamageBoxes, MergedBoxesHoldThePixelsInBoxesApart) {
     for (int k = 0; k < 6; ++k) moving.push_back({300 + k, 800 + 2 * k, 1200 + k, 1700 - k});
     for (int k = 0; k < 40; ++k) moving.push_back({1100 + k, 950 + k, 1150 + k, 1000 + k});
     const ScreenBox around{300, 350, 1400, 1700};
+    // A burst's sparks at two far corners; ink specks left along a diagonal stroke.
+    std::vector<ScreenBox> corners, specks;
+    for (int k = 0; k < 20; ++k) corners.push_back({40 + 9 * k, 60 + 7 * k, 60 + 9 * k, 80 + 7 * k});
+    for (int k = 0; k < 20; ++k) corners.push_back({1300 + 9 * k, 1800 + 7 * k, 1320 + 9 * k, 1820 + 7 * k});
+    for (int k = 0; k < 70; ++k) specks.push_back({200 + 15 * k, 300 + 20 * k, 208 + 15 * k, 308 + 20 * k});
     struct Case {
         const char* name;
         std::vector<ScreenBox> in;
@@ -648,6 +653,8 @@ TEST(DamageBoxes, MergedBoxesHoldThePixelsInBoxesApart) {
         {"sparks and specks over the moving picture", moving, around.area() * 9 / 10},
         // Its parts outside the picture's box would join into it again, round and round.
         {"a spark across the picture's corner", {{0, 0, 600, 600}, {590, 500, 650, 620}}, 600 * 600 + 60 * 120},
+        {"sparks at two far corners", corners, 2 * 200 * 160},
+        {"ink specks along a stroke", specks, 1043LL * 1388 / 4},
     };
     for (const Case& c : cases) {
         long long area = 0;
