@@ -515,8 +515,8 @@ std::vector<ScreenBox> FrameRecord::DamageSince(const FrameRecord& before, const
     }
     LineUpAll(before, p, s, l);
     if (shapes) {
-        // Too many rows of sprites for the boxes to be merged well (a burst's word and sparks
-        // beside the pen): their boxes instead.
+        // Too many rows of sprites for the boxes to be gathered well (dozens of small sprites
+        // moving at once): their boxes instead.
         std::vector<ScreenBox> apart = l.out;
         DropInside(apart);
         if (apart.size() > kMostShapedBoxes) {

@@ -133,7 +133,7 @@ private:
     // run of unchanged calls; the calls between two of those paired where alike, else come or gone.
     static constexpr size_t kLineUpCells = 64 * 64;
     // More boxes apart than this with sprites noted row by row: noted by their boxes instead.
-    static constexpr size_t kMostShapedBoxes = 24;
+    static constexpr size_t kMostShapedBoxes = 64;
     // Every call of this frame lined up with the frame before's: the first p and the last s
     // one to one, those between by LineUpMiddle or after the run only one frame has.
     void LineUpAll(const FrameRecord& before, size_t p, size_t s, Lineup& l) const;

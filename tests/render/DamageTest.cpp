@@ -589,6 +589,9 @@ TEST(DamageBoxes, ASpritesRowsNeverDamageMoreThanItsBox) {
         double most;  // of the box damage
     } cases[] = {{"the pen alone", 0, false, 0.5},
                  {"beside a drifting word and a dozen sparks", 12, true, 1.0},
+                 // More rows and boxes than merge one by one: gathered into clusters, the pen
+                 // keeps to its rows.
+                 {"beside a drifting word and a burst's sixteen sparks", 16, true, 0.8},
                  {"among many small sprites", 90, false, 1.0}};
     for (const Case& c : cases) {
         FrameRecord a, b;
