@@ -63,9 +63,7 @@ std::map<std::type_index, Resources::RawLoader>& Resources::loaders() {
 }
 
 std::shared_ptr<void> Resources::LoadRaw(std::type_index type, const std::string& path) {
-    auto key = std::make_pair(type, path);
-    auto& c = cache();
-    if (auto it = c.find(key); it != c.end()) return it->second;
+    if (auto loaded = LoadedRaw(type, path)) return loaded;
     auto lit = loaders().find(type);
     if (lit == loaders().end()) {
         Log::Error("No loader for the resource type of '" + path + "'");
@@ -77,7 +75,7 @@ std::shared_ptr<void> Resources::LoadRaw(std::type_index type, const std::string
     } catch (const std::exception& e) {
         Log::Error("Failed to load resource '" + path + "': " + e.what());
     }
-    if (asset) c[key] = asset;
+    if (asset) cache()[std::make_pair(type, path)] = asset;
     return asset;
 }
 
