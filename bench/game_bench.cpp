@@ -16,6 +16,7 @@
 
 #include "app/Bot.h"
 #include "app/BotPlayedGame.h"
+#include "bench/FrameProbe.h"
 #include "content/format/PictureIO.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -117,12 +118,15 @@ struct Game {
 // Where a frame's time went: the scene switch (and the events before it), the update (first
 // frames, per-frame calls, routines (the bot's too), tweens, queues), the render, and the rest
 // (end-of-frame routines, destroyed objects, the store's commit, the present). Two stamps sit
-// round the renderer among the world's systems.
+// round the renderer among the world's systems; the second's queue drain also tells the late
+// part of the update (LateUpdate and the main-thread queues).
 struct FrameSplit {
     using Clock = std::chrono::steady_clock;
     struct Stamp : WorldSystem {
-        Clock::time_point begin, render;
+        Clock::time_point begin, tick, drain, render;
         void BeginFrame(World&) override { begin = Clock::now(); }
+        void Tick(World&) override { tick = Clock::now(); }
+        void DrainQueues(World&) override { drain = Clock::now(); }
         void Render(World&) override { render = Clock::now(); }
     };
     Stamp before, after;
@@ -136,14 +140,18 @@ struct FrameSplit {
         game.world->AddSystem(&after);
     }
     void Begin() { start = Clock::now(); }
-    // "switch 0.10, update 1.20, render 5.00, rest 0.30" (ms) for the frame just ended.
-    std::string Describe() const {
+    // "switch 0.10, update 1.20, render 5.00, rest 0.30" (ms) for the frame just ended; `late`
+    // adds the update's late part: "update 1.20 (late 0.05)".
+    std::string Describe(bool late = false) const {
         auto ms = [](Clock::time_point a, Clock::time_point b) {
             return std::chrono::duration<double>(b - a).count() * 1e3;
         };
-        char out[96];
-        std::snprintf(out, sizeof out, "switch %.2f, update %.2f, render %.2f, rest %.2f", ms(start, before.begin),
-                      ms(before.begin, before.render), ms(before.render, after.render), ms(after.render, Clock::now()));
+        char lateText[32] = "";
+        if (late) std::snprintf(lateText, sizeof lateText, " (late %.2f)", ms(after.tick, after.drain));
+        char out[128];
+        std::snprintf(out, sizeof out, "switch %.2f, update %.2f%s, render %.2f, rest %.2f", ms(start, before.begin),
+                      ms(before.begin, before.render), lateText, ms(before.render, after.render),
+                      ms(after.render, Clock::now()));
         return out;
     }
 };
@@ -263,10 +271,14 @@ std::string Causes(const FrameView& a, const FrameView& b, double redrawnShare) 
 
 // The bot's five-picture run (trace, paint, next, five times) on a tablet screen, every frame
 // timed: the median, the 99th percentile, the worst frame and the frames over the 120 fps
-// budget, each of which is logged with its causes and the bot's step. Long: run it on its own.
+// budget, each of which is logged with its causes and the bot's step (COLORBOOK_BENCH_LOG_MS
+// logs the frames over a lower line too, COLORBOOK_FRAME_PROBE adds what the process did in
+// them). Long: run it on its own.
 void BM_BotFivePictures(benchmark::State& state) {
     int w = int(state.range(0)), h = int(state.range(1));
     constexpr double kBudget = 1.0 / 120;
+    const double logOver = bench::LogThreshold(kBudget);
+    const bool probing = bench::FrameProbe::Enabled();
     std::vector<double> times;
     int over = 0, overWhole = 0;
     double worstSwitch = 0;  // the slowest frame where the next picture's scene came in
@@ -274,26 +286,31 @@ void BM_BotFivePictures(benchmark::State& state) {
         Game game(w, h, Pick::First, Phase::Painting, "picture,picture,picture,picture,picture");
         auto* cpu = dynamic_cast<CpuBackend*>(&game.platform->renderer().backend());
         FrameSplit split(game);
+        bench::FrameProbe probe;
         FrameView before = FrameView::Now(*game.world);
         for (long f = 0; f < 60L * 60 * 30 && !game.bot->done() && !game.bot->failed(); ++f) {
             std::string step = game.bot->CurrentStep();
+            if (probing) probe.Begin();
             auto t0 = std::chrono::steady_clock::now();
             split.Begin();
             game.Frame();
             double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (probing) probe.End();
             times.push_back(t);
             FrameView after = FrameView::Now(*game.world);
             // The next picture's frame is logged however long it took.
             const bool switched = after.scene != before.scene && f > 0;
             if (switched) worstSwitch = std::max(worstSwitch, t);
-            if (t > kBudget || switched) {
+            if (t > logOver || switched) {
                 double share = cpu ? double(cpu->redrawnPixels()) / (double(w) * h) : 1.0;
                 std::string causes = Causes(before, after, share);
                 over += t > kBudget;
                 overWhole += t > kBudget && share >= 0.95;
-                std::fprintf(stderr, "%s frame %ld: %.2f ms (%s), %s, redrew %.0f%%, %d textures read, bot %s\n",
-                             t > kBudget ? "slow" : "scene", f, t * 1e3, split.Describe().c_str(), causes.c_str(),
-                             share * 100, game.platform->renderer().stats().textureUploads, step.c_str());
+                const char* kind = t > kBudget ? "slow" : t > logOver ? "near" : "scene";
+                std::fprintf(stderr, "%s frame %ld: %.2f ms (%s), %s, redrew %.0f%%, %d textures read, bot %s%s%s\n",
+                             kind, f, t * 1e3, split.Describe(probing).c_str(), causes.c_str(), share * 100,
+                             game.platform->renderer().stats().textureUploads, step.c_str(), probing ? "; " : "",
+                             probing ? probe.Describe(t).c_str() : "");
             }
             before = after;
         }
