@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <list>
@@ -39,6 +40,7 @@ bool ReadPngSize(const std::string& file, int& w, int& h) {
 }
 ImageCodec::DecodeFn g_decode = nullptr;
 ImageCodec::EncodeFn g_encode = nullptr;
+ImageCodec::OpenRowsFn g_openRows = nullptr;
 
 // The texels of recently decoded art, by file. Every scene load drops the textures nothing holds
 // any more and the next scene asks for the same icons and sprites again: their texels are copied
@@ -146,14 +148,75 @@ TexelRect Texture2D::ChangedSince(uint64_t since) const {
     return {0, 0, width, height};
 }
 
+struct Texture2D::RowDecode {
+    std::unique_ptr<ImageRows> reader;
+    std::vector<uint32_t> texels;
+};
+
+Texture2D::RowsInProgress::RowsInProgress() = default;
+Texture2D::RowsInProgress::RowsInProgress(const RowsInProgress&) {}
+Texture2D::RowsInProgress::RowsInProgress(RowsInProgress&&) noexcept = default;
+Texture2D::RowsInProgress& Texture2D::RowsInProgress::operator=(const RowsInProgress&) {
+    state.reset();
+    return *this;
+}
+Texture2D::RowsInProgress& Texture2D::RowsInProgress::operator=(RowsInProgress&&) noexcept = default;
+Texture2D::RowsInProgress::~RowsInProgress() = default;
+
 void Texture2D::EnsureDecoded() {
     if (pendingFile_.empty()) return;
-    std::string file = std::move(pendingFile_);
-    pendingFile_.clear();
-    if (DecodedArt::Shared().Find(file, width, height, pixels)) {
-        MarkChanged();
+    if (rows_.state) {
+        DecodeRows(SIZE_MAX);
         return;
     }
+    if (!TakeKept()) DecodeWhole();
+}
+
+bool Texture2D::DecodeRows(size_t texels) {
+    if (pendingFile_.empty()) return true;
+    if (!rows_.state) {
+        if (TakeKept()) return true;
+        if (!StartRows()) {
+            DecodeWhole();
+            return true;
+        }
+    }
+    const size_t band = std::max<size_t>(1, texels / size_t(std::max(1, width)));
+    std::string error;
+    const int read = rows_.state->reader->Read(int(std::min(band, size_t(height))), rows_.state->texels.data(), error);
+    if (read < 0) {
+        // The whole decode reads the file again and tells what is wrong with it.
+        rows_.state.reset();
+        DecodeWhole();
+        return true;
+    }
+    if (read < height) return false;
+    std::vector<uint32_t> done = std::move(rows_.state->texels);
+    rows_.state.reset();
+    Decoded(std::move(done));
+    return true;
+}
+
+bool Texture2D::TakeKept() {
+    if (!DecodedArt::Shared().Find(pendingFile_, width, height, pixels)) return false;
+    pendingFile_.clear();
+    MarkChanged();
+    return true;
+}
+
+bool Texture2D::StartRows() {
+    if (!g_openRows || width <= 0 || height <= 0) return false;
+    std::unique_ptr<ImageRows> reader = g_openRows(pendingFile_, width, height);
+    if (!reader) return false;
+    rows_.state = std::make_unique<RowDecode>();
+    rows_.state->reader = std::move(reader);
+    rows_.state->texels.assign(size_t(width) * size_t(height), 0);
+    return true;
+}
+
+void Texture2D::DecodeWhole() {
+    std::string file = std::move(pendingFile_);
+    pendingFile_.clear();
     auto t = ImageCodec::LoadFile(file);  // logs a failure
     if (t && (t->width != width || t->height != height)) {
         Log::Warning("Image " + file + " changed size since it was listed; using its new size");
@@ -166,6 +229,14 @@ void Texture2D::EnsureDecoded() {
     } else {
         pixels.assign(size_t(width) * size_t(height), 0);
     }
+    MarkChanged();
+}
+
+void Texture2D::Decoded(std::vector<uint32_t> texels) {
+    std::string file = std::move(pendingFile_);
+    pendingFile_.clear();
+    pixels = std::move(texels);
+    DecodedArt::Shared().Keep(file, width, height, pixels);
     MarkChanged();
 }
 
@@ -202,9 +273,10 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> tex, float ppu
     return s;
 }
 
-void ImageCodec::Install(DecodeFn decode, EncodeFn encode) {
+void ImageCodec::Install(DecodeFn decode, EncodeFn encode, OpenRowsFn openRows) {
     g_decode = decode;
     g_encode = encode;
+    g_openRows = openRows;
 }
 bool ImageCodec::Installed() { return g_decode != nullptr; }
 

@@ -3,6 +3,7 @@
 // texture with a pivot and a size in world units. Paint textures change every frame while the
 // player rubs, so whoever writes texels calls MarkChanged() and the renderer re-reads only the
 // textures whose version moved.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -68,6 +69,12 @@ public:
     // Decodes now if still pending. A file that no longer decodes leaves clear texels and a log
     // line.
     void EnsureDecoded();
+    // Decodes a pending texture a band of rows a call, for art decoded ahead in quiet frames: up to
+    // `texels` texels of rows (at least one row), kept aside until the last row is in, so the
+    // texture stays pending (and EnsureDecoded finishes it) until then. True once nothing is
+    // pending. Art still in memory is copied at once, and a file the codec cannot read by rows is
+    // decoded whole, as EnsureDecoded does; the texels are the same either way.
+    bool DecodeRows(size_t texels);
     uint32_t GetPixel(int x, int y) const { return pixels[size_t(y) * width + x]; }
     void SetPixel(int x, int y, uint32_t v) { pixels[size_t(y) * width + x] = v; }
     void Fill(uint32_t v);
@@ -94,6 +101,22 @@ public:
     }
 
 private:
+    // The rows of a decode by bands read so far; a copy of the texture starts its own decode.
+    struct RowDecode;
+    struct RowsInProgress {
+        std::unique_ptr<RowDecode> state;
+        RowsInProgress();
+        RowsInProgress(const RowsInProgress&);
+        RowsInProgress(RowsInProgress&&) noexcept;
+        RowsInProgress& operator=(const RowsInProgress&);
+        RowsInProgress& operator=(RowsInProgress&&) noexcept;
+        ~RowsInProgress();
+    };
+    bool TakeKept();     // texels of the same file still in memory
+    void DecodeWhole();  // through the codec's whole decode
+    bool StartRows();    // false when the codec does not read this file by rows
+    void Decoded(std::vector<uint32_t> texels);
+
     static uint64_t NextVersion();
     uint64_t version_ = NextVersion();
     uint64_t previous_ = 0;
@@ -101,6 +124,7 @@ private:
     uint64_t filledVersion_ = 0;
     uint32_t filledValue_ = 0;
     std::string pendingFile_;
+    RowsInProgress rows_;
 };
 
 struct Sprite {
@@ -118,11 +142,25 @@ struct Sprite {
                                           Vec2 pivot = {0.5f, 0.5f});
 };
 
+// A PNG read a band of rows at a time (Texture2D::DecodeRows). A codec opens a file this way
+// only when its rows as stored are the texels its whole decode gives.
+class ImageRows {
+public:
+    virtual ~ImageRows() = default;
+    // Decodes the next `rows` rows (fewer at the end) into `texels`, which holds every row of the
+    // image: the number of rows read so far, or -1 with `error` set.
+    virtual int Read(int rows, uint32_t* texels, std::string& error) = 0;
+};
+
 // PNG files come through the backend's image codec (the engine itself links no image library).
 struct ImageCodec {
     using DecodeFn = std::shared_ptr<Texture2D> (*)(const std::string& file, std::string& error);
     using EncodeFn = bool (*)(const Texture2D& tex, const std::string& file, std::string& error);
-    static void Install(DecodeFn decode, EncodeFn encodePng);
+    // nullptr when the file is not read by rows (its size is not `width` x `height`, or its
+    // format needs the whole decode's conversions), or cannot be opened.
+    using OpenRowsFn = std::unique_ptr<ImageRows> (*)(const std::string& file, int width, int height);
+    // Without a row reader every decode is whole.
+    static void Install(DecodeFn decode, EncodeFn encodePng, OpenRowsFn openRows = nullptr);
     static bool Installed();
     static std::shared_ptr<Texture2D> LoadFile(const std::string& file);  // nullptr + log on failure
     static bool SavePng(const Texture2D& tex, const std::string& file);

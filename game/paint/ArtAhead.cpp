@@ -16,15 +16,16 @@ void ArtAhead::Add(const std::shared_ptr<Texture2D>& texture) {
     if (texture && texture->decodePending()) Waiting().push_back(texture);
 }
 
-bool ArtAhead::DecodeOne() {
+bool ArtAhead::DecodeOne(std::size_t texels) {
     auto& w = Waiting();
     while (!w.empty()) {
         std::shared_ptr<Texture2D> t = w.front().lock();
-        w.pop_front();
-        if (t && t->decodePending()) {
-            t->EnsureDecoded();
-            return true;
+        if (!t || !t->decodePending()) {
+            w.pop_front();
+            continue;
         }
+        if (t->DecodeRows(texels)) w.pop_front();
+        return true;
     }
     return false;
 }
