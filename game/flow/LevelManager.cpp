@@ -3,6 +3,8 @@
 #include "game/ads/AdsDiagnostics.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -29,6 +31,10 @@ namespace {
 
 std::string N(int n) { return std::to_string(n); }
 
+void DecodeNow(const std::shared_ptr<Sprite>& sprite) {
+    if (sprite && sprite->texture) sprite->texture->EnsureDecoded();
+}
+
 using events::SendEvent;
 
 }  // namespace
@@ -39,6 +45,18 @@ void LevelManager::Awake() {
     Instance = this;
     PlayEvents<SegmentDone>::Listen(this, [this](const SegmentDone&) { PlayParticleOnLineCompletion(); });
     Application::SetTargetFrameRate(120);
+    DecodeStartArt();
+}
+
+void LevelManager::DecodeStartArt() {
+    // Art is decoded the first time it is drawn, and the frame after the first shows the first
+    // segment's marker and the picture's preview: decoded here, while the scene is built, that
+    // frame only draws them. Once decoded they stay so through the next picture's switch.
+    if (Cross && Cross->Renderer) DecodeNow(Cross->Renderer->sprite);
+    if (play::InScene(names::kGalleryScene) || characterImgs.empty()) return;
+    const auto& previews = characterImgs[0].charImage;
+    const int id = keys::CharacterId.Get();
+    if (id >= 0 && id < int(previews.size())) DecodeNow(previews[size_t(id)]);
 }
 
 void LevelManager::OnDestroy() {
@@ -118,6 +136,7 @@ void LevelManager::LoadNextAhead(int characterID) {
 }
 
 void LevelManager::SetCharacterImg(int characterID) {
+    if (getenv("PROBE")) fprintf(stderr, "PROBE w%lld SetCharacterImg\n", world().time.frameCount);
     if (selectedCharacterImg) {
         const std::vector<std::shared_ptr<Sprite>>* table =
             characterImgs.empty() ? nullptr : &characterImgs[0].charImage;
@@ -158,6 +177,7 @@ void LevelManager::SetPosition(Vec3 cross, Vec3 circle) {
 }
 
 void LevelManager::SetActive(bool cross, bool circle) {
+    if (getenv("PROBE")) fprintf(stderr, "PROBE w%lld SetActive %d %d\n", world().time.frameCount, cross, circle);
     if (Cross) Cross->gameObject()->SetActive(cross);
     if (Circle) Circle->gameObject()->SetActive(circle);
     if (Cross) Cross->AnimateSprite(0);

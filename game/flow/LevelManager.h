@@ -109,6 +109,7 @@ public:
 private:
     friend class PictureLoader;  // its last step is the offer check
     void LoadCaptionWords();
+    void DecodeStartArt();
     void SpecialLevelCheck(int characterID);
 
     // The three jobs beside the caption, the markers and the advance.

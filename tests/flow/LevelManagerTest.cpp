@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "engine/core/Random.h"
+#include "engine/render/Texture.h"
 #include "engine/spline/SplineFollower.h"
 #include "game/flow/Character.h"
 #include "game/flow/LevelNumber.h"
@@ -9,6 +10,7 @@
 #include "game/paint/PaintColors.h"
 #include "game/pens/PenAnimation.h"
 #include "game/pens/PenControl.h"
+#include "platform/assets/AssetBackends.h"
 #include "scenes/PrefabLoaders.h"
 #include "tests/flow/FlowFixture.h"
 
@@ -248,6 +250,34 @@ TEST_F(LevelManagerTest, MarkersArePlacedInFrontAndAnimateWhenShown) {
     Step(60);
     EXPECT_EQ(lm()->Cross->gameObject()->localScale, lm()->Cross->defaultScale);
     EXPECT_EQ(lm()->Cross->Renderer->color, Color::White());
+}
+
+// The frame after the first shows the picture's preview and the first segment's marker: their art
+// is decoded while the scene is built, and only theirs (the other previews wait to be drawn).
+TEST_F(LevelManagerTest, TheStartsPreviewAndMarkerAreDecodedWithTheScene) {
+    InstallAssetBackends();
+    RegisterRenderLoaders();
+    const Texture2D dot(2, 2, PackRGBA(20, 100, 50, 255));
+    for (const char* art : {"Previews/1", "Previews/2", "Sprites/Cross", "Sprites/Circle"}) {
+        auto file = dir / "content" / (std::string(art) + ".png");
+        std::filesystem::create_directories(file.parent_path());
+        ASSERT_TRUE(ImageCodec::SavePng(dot, file.string()));
+    }
+    PlayerPrefs::SetInt("CHARACTER_ID", 1);
+    Run("Gameplay", 0);
+    auto decoded = [](const std::string& art) {
+        auto sprite = Resources::Loaded<Sprite>(art);
+        return sprite && sprite->texture && !sprite->texture->decodePending();
+    };
+    EXPECT_TRUE(decoded("Previews/1"));
+    EXPECT_TRUE(decoded("Sprites/Cross"));
+    EXPECT_FALSE(decoded("Previews/2"));
+    EXPECT_FALSE(decoded("Sprites/Circle")) << "shown only once the first segment is drawn";
+
+    // A stored id no picture has starts picture 0 as before, with nothing decoded for it.
+    PlayerPrefs::SetInt("CHARACTER_ID", 900);
+    Run("Gameplay");
+    EXPECT_EQ(PlayerPrefs::GetInt("CHARACTER_ID", -1), 0);
 }
 
 TEST_F(LevelManagerTest, CompletionParticleShowsOnAboutTwoThirdsOfSegmentEnds) {
