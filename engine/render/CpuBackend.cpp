@@ -146,10 +146,20 @@ bool CpuBackend::Replay(const FrameRecord& record, const ScreenBox& box, int fir
     const auto& calls = record.calls();
     // Nothing under the last call that covers the strip shows; nor under the backdrop's top.
     size_t from = damageTracking ? LastCover(record, box) : 0;
+    const size_t start = std::max(from, restoreUnder);
     if (restoreUnder > from) {
-        backdrop_.Restore(frame_, box);
+        // A rectangle of one colour over all of the strip right above it (a fade) is blended as
+        // the backdrop is copied back, instead of over the copy in a second pass.
+        const RecordedCall* fade = restoreUnder < calls.size() ? &calls[restoreUnder] : nullptr;
+        if (fade && fade->kind == RecordedCall::Draw && fade->fill.Intersect(box) == box) {
+            backdrop_.RestoreOver(frame_, box, fade->cmd.paint.color);
+            if (std::max(fade->box.y0, firstRow) >= box.y0) triangles_ += fade->cmd.indexCount / 3;
+            from = restoreUnder + 1;
+        } else {
+            backdrop_.Restore(frame_, box);
+            from = restoreUnder;
+        }
         restored_ += box.area();
-        from = restoreUnder;
     }
     // The marks a masked call reads, when the calls that made them are not drawn.
     if (from && MarksReadFrom(calls, from))
@@ -157,9 +167,9 @@ bool CpuBackend::Replay(const FrameRecord& record, const ScreenBox& box, int fir
             if (calls[i].kind == RecordedCall::Mask || calls[i].kind == RecordedCall::ClearMask)
                 ReplayCall(record, i, box, firstRow);
     bool saved = false;
-    const size_t whole = saveUnder > from && saveUnder < calls.size() ? saveUnder : size_t(-1);
+    const size_t whole = saveUnder > start && saveUnder < calls.size() ? saveUnder : size_t(-1);
     for (size_t i = from; i < calls.size(); ++i) {
-        if (i == saveUnder && i > from) {
+        if (i == saveUnder && i > start) {
             backdrop_.Save(frame_, box);
             saved = true;
         }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/Pages.h"
+#include "engine/render/Rasterizer.h"
 
 namespace cb {
 
@@ -74,6 +75,15 @@ bool FrameBackdrop::Holds(const ScreenBox& box) const { return calls_ && Inside(
 void FrameBackdrop::Restore(Texture2D& frame, const ScreenBox& box) {
     if (!pixels_ || !Fits(frame.width, frame.height) || box.empty()) return;
     CopyRows(pixels_.get(), frame.pixels.data(), w_, box);
+}
+
+void FrameBackdrop::RestoreOver(Texture2D& frame, const ScreenBox& box, uint32_t color) {
+    if (!pixels_ || !Fits(frame.width, frame.height) || box.empty()) return;
+    const int n = box.x1 - box.x0;
+    for (int y = box.y0; y < box.y1; ++y) {
+        size_t at = size_t(y) * size_t(w_) + size_t(box.x0);
+        OverCopy(pixels_.get() + at, frame.pixels.data() + at, n, color);
+    }
 }
 
 void FrameBackdrop::Allocate(int width, int height) {

@@ -28,6 +28,8 @@ public:
     bool Holds(const ScreenBox& box) const;
     // Its pixels inside `box` go back into the frame.
     void Restore(Texture2D& frame, const ScreenBox& box);
+    // The same with the premultiplied colour over them, in one pass (a fade over what it holds).
+    void RestoreOver(Texture2D& frame, const ScreenBox& box, uint32_t color);
 
     // This frame saves what lies under its first `calls` calls, in the rectangles it redraws:
     // from the end of the frame it holds those (and, under the same calls as before, what it

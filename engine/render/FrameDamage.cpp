@@ -179,12 +179,12 @@ void FrameRecord::Draw(const DrawList& list, const DrawCmd& cmd) {
     if (cmd.kind != DrawCmd::Triangles && cmd.kind != DrawCmd::Band) return;
     RecordedCall& c = Add(RecordedCall::Draw, &list, &cmd);
     const DrawCmd& k = c.cmd;
-    bool opaque = k.kind == DrawCmd::Triangles && !k.paint.texture && k.paint.mask == DrawMask::None &&
-                  (k.paint.color >> 24) == 255;
-    if (!opaque) return;
+    if (k.kind != DrawCmd::Triangles || k.paint.texture || k.paint.mask != DrawMask::None) return;
     const int* idx = k.sharedIndices ? k.sharedIndices : list_.indices.data() + k.indexFirst;
-    c.cover = Clipped(RectangleInside(list_.vertices.data() + k.first, k.count, idx, k.indexCount));
-    if (!c.cover.empty()) covers_.push_back(calls_.size() - 1);
+    c.fill = Clipped(RectangleInside(list_.vertices.data() + k.first, k.count, idx, k.indexCount));
+    if ((k.paint.color >> 24) != 255 || c.fill.empty()) return;
+    c.cover = c.fill;
+    covers_.push_back(calls_.size() - 1);
 }
 
 ScreenBox FrameRecord::Showing(size_t i, const ScreenBox& b) const {

@@ -36,6 +36,7 @@ struct RecordedCall {
     uint64_t digest = 0;          // everything the call draws but the texels of its texture
     ScreenBox box;                // the pixels it can change
     ScreenBox cover;              // the pixels it sets whatever lay under them (a Clear, an opaque rectangle)
+    ScreenBox fill;               // a flat unmasked rectangle of any alpha: the pixels it blends once each
     uint64_t textureVersion = 0;  // of cmd.paint.texture when the call was made
 };
 

@@ -33,10 +33,10 @@ inline uint32_t Over(uint32_t s, uint32_t d) {
     return s + (rb | (ag << 8));
 }
 
-// One colour over a run of pixels, as Over gives it pixel by pixel: four at a time with each
-// channel in a 16-bit lane (d * inv + 128 and its rounding fit 16 bits, and the colour plus what
-// is left of the pixel never passes 255).
-inline void OverRun(uint32_t* px, int n, uint32_t s) {
+// One colour over a run of pixels read from `from` and put into `to` (which may be the same), as
+// Over gives it pixel by pixel: four at a time with each channel in a 16-bit lane (d * inv + 128
+// and its rounding fit 16 bits, and the colour plus what is left of the pixel never passes 255).
+inline void OverRunFrom(const uint32_t* from, uint32_t* to, int n, uint32_t s) {
     int i = 0;
 #if defined(__SSE2__)
     uint32_t sa = s >> 24;
@@ -48,14 +48,16 @@ inline void OverRun(uint32_t* px, int n, uint32_t s) {
             return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
         };
         for (; i + 4 <= n; i += 4) {
-            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
             __m128i rest = _mm_packus_epi16(scale(_mm_unpacklo_epi8(d, zero)), scale(_mm_unpackhi_epi8(d, zero)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), _mm_add_epi8(rest, src));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_add_epi8(rest, src));
         }
     }
 #endif
-    for (; i < n; ++i) px[i] = Over(s, px[i]);
+    for (; i < n; ++i) to[i] = Over(s, from[i]);
 }
+
+inline void OverRun(uint32_t* px, int n, uint32_t s) { OverRunFrom(px, px, n, s); }
 
 // Channel-wise product of two premultiplied colours (stays premultiplied).
 inline uint32_t Mul(uint32_t a, uint32_t b) {
@@ -394,6 +396,13 @@ void BilinearRun(uint32_t* row, int x0, int x1, int fu, int fv, int du, int dv, 
 }
 
 }  // namespace
+
+void OverCopy(const uint32_t* from, uint32_t* to, int n, uint32_t s) {
+    if (n <= 0) return;
+    if ((s >> 24) == 255) std::fill_n(to, n, s);
+    else if (s >> 24) OverRunFrom(from, to, n, s);
+    else if (from != to) std::memmove(to, from, size_t(n) * sizeof(uint32_t));
+}
 
 uint32_t PremultiplyColor(const Color& c) {
     float a = Clamp01(c.a);

@@ -77,6 +77,9 @@ struct RPaint {
 };
 
 uint32_t PremultiplyTexel(uint32_t straight);
+// Pixels [0, n) of `from` with the premultiplied colour s over them, put into `to` (which may be
+// `from`): each as a call in that colour blends it over the pixel.
+void OverCopy(const uint32_t* from, uint32_t* to, int n, uint32_t s);
 
 struct TriSetup;
 

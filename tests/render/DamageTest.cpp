@@ -356,6 +356,30 @@ TEST(DamageShortcuts, ACallGoingUnderAFadeRedrawsOnlyItsBoxInFull) {
     EXPECT_EQ(b.quick.restoredPixels(), W * H) << "the backdrop holds the whole frame again";
 }
 
+// A fade that stops half-way while a card moves over it: the backdrop is saved again under the
+// card, from the fade blended as the older copy comes back; a fade over part of the screen only
+// is blended over that part.
+TEST(DamageShortcuts, AFadeHeldHalfWayUnderAMovingCardKeepsTheWholeRedrawsPixels) {
+    TwoBackends b;
+    const int W = TwoBackends::W, H = TwoBackends::H;
+    auto frame = [&](int alpha, float cardAt, float fadeTop) {
+        return b.Frame([&](TwoBackends::Drawer& d) {
+            b.Picture(d);
+            d.Rect(0, fadeTop, W, H, Tint(alpha, 250, 240, 230));
+            d.Rect(6 + cardAt, 10, 76 + cardAt, 110, Tint(200, 40, 80, 200), b.art.get());
+        });
+    };
+    for (float top : {0.0f, 50.5f}) {
+        int restored = 0;
+        for (int a = 0; a <= 120; a += 8) ASSERT_EQ(frame(a, 0, top), 0) << "alpha " << a << " top " << top;
+        for (int f = 1; f <= 12; ++f) {
+            ASSERT_EQ(frame(120, float(f), top), 0) << "card at " << f << " top " << top;
+            restored += b.quick.restoredPixels() > 0;
+        }
+        EXPECT_EQ(restored, 12) << "every frame starts from a backdrop, top " << top;
+    }
+}
+
 // Told a screen is coming over what is drawn so far, the backend saves it a band of rows a frame
 // while a small part of it moves; the screen's first frame then starts from that copy.
 TEST(DamageShortcuts, ABackdropAskedForAheadIsMadeABandAFrameAndTheScreenStartsFromIt) {
