@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/Pages.h"
 #include "engine/render/Rasterizer.h"
@@ -9,14 +12,6 @@
 namespace cb {
 
 namespace {
-void CopyRows(const uint32_t* from, uint32_t* to, int width, const ScreenBox& box) {
-    size_t n = size_t(box.x1 - box.x0) * sizeof(uint32_t);
-    for (int y = box.y0; y < box.y1; ++y) {
-        size_t at = size_t(y) * size_t(width) + size_t(box.x0);
-        std::memcpy(to + at, from + at, n);
-    }
-}
-
 bool Inside(const ScreenBox& box, const std::vector<ScreenBox>& boxes) {
     return std::any_of(boxes.begin(), boxes.end(), [&](const ScreenBox& h) { return h.Intersect(box) == box; });
 }
@@ -72,17 +67,86 @@ void FrameBackdrop::MoveUnder(size_t calls, const std::vector<ScreenBox>& stale)
 
 bool FrameBackdrop::Holds(const ScreenBox& box) const { return calls_ && Inside(box, held_); }
 
-void FrameBackdrop::Restore(Texture2D& frame, const ScreenBox& box) {
-    if (!pixels_ || !Fits(frame.width, frame.height) || box.empty()) return;
-    CopyRows(pixels_.get(), frame.pixels.data(), w_, box);
-}
+void FrameBackdrop::Restore(Texture2D& frame, const ScreenBox& box) { Put(frame, box, false, 0); }
 
 void FrameBackdrop::RestoreOver(Texture2D& frame, const ScreenBox& box, uint32_t color) {
+    Put(frame, box, true, color);
+}
+
+void FrameBackdrop::Put(Texture2D& frame, const ScreenBox& where, bool blend, uint32_t color) {
+    const ScreenBox box = where.Intersect({0, 0, w_, h_});
     if (!pixels_ || !Fits(frame.width, frame.height) || box.empty()) return;
-    const int n = box.x1 - box.x0;
+    uint32_t last = kMixed, lastPut = kMixed;  // the last run value met, as it is put
     for (int y = box.y0; y < box.y1; ++y) {
-        size_t at = size_t(y) * size_t(w_) + size_t(box.x0);
-        OverCopy(pixels_.get() + at, frame.pixels.data() + at, n, color);
+        const size_t row = size_t(y) * size_t(w_);
+        const uint32_t* from = pixels_.get() + row;
+        uint32_t* to = frame.pixels.data() + row;
+        const uint32_t* flat = flat_.data() + size_t(y) * size_t(runsX_);
+        // Runs of one value side by side are filled at once, mixed ones side by side read at once.
+        for (int x = box.x0; x < box.x1;) {
+            const uint32_t v = flat[x / kRun];
+            int end = std::min(box.x1, (x / kRun + 1) * kRun);
+            while (end < box.x1 && flat[end / kRun] == v) end = std::min(box.x1, end + kRun);
+            const int n = end - x;
+            if (v != kMixed) {
+                if (v != last) {
+                    last = v;
+                    lastPut = v;
+                    if (blend) OverCopy(&v, &lastPut, 1, color);
+                }
+                std::fill_n(to + x, n, lastPut);
+            } else if (blend) {
+                OverCopy(from + x, to + x, n, color);
+            } else {
+                std::memcpy(to + x, from + x, size_t(n) * sizeof(uint32_t));
+            }
+            x = end;
+        }
+    }
+}
+
+namespace {
+// The one value of pixels [0, n), or kMixed.
+uint32_t OneValue(const uint32_t* p, int n, uint32_t mixed) {
+    for (int i = 1; i < n; ++i)
+        if (p[i] != p[0]) return mixed;
+    return p[0];
+}
+}  // namespace
+
+void FrameBackdrop::SaveRow(const uint32_t* frame, int y, int x0, int x1) {
+    const size_t row = size_t(y) * size_t(w_);
+    const uint32_t* from = frame + row;
+    uint32_t* to = pixels_.get() + row;
+    uint32_t* flat = flat_.data() + size_t(y) * size_t(runsX_);
+    int x = x0;
+#if defined(__SSE2__)
+    // Whole runs copied and looked at in one pass, four pixels at a time.
+    int k = (x0 + kRun - 1) / kRun;
+    if (k * kRun + kRun <= x1) {
+        std::memcpy(to + x0, from + x0, size_t(k * kRun - x0) * sizeof(uint32_t));
+        for (; k * kRun + kRun <= x1; ++k) {
+            const __m128i* q = reinterpret_cast<const __m128i*>(from + k * kRun);
+            __m128i* o = reinterpret_cast<__m128i*>(to + k * kRun);
+            const __m128i a = _mm_loadu_si128(q), b = _mm_loadu_si128(q + 1), c = _mm_loadu_si128(q + 2),
+                          d = _mm_loadu_si128(q + 3);
+            _mm_storeu_si128(o, a);
+            _mm_storeu_si128(o + 1, b);
+            _mm_storeu_si128(o + 2, c);
+            _mm_storeu_si128(o + 3, d);
+            const __m128i v = _mm_shuffle_epi32(a, 0);
+            const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a, v), _mm_cmpeq_epi32(b, v)),
+                                               _mm_and_si128(_mm_cmpeq_epi32(c, v), _mm_cmpeq_epi32(d, v)));
+            flat[k] = _mm_movemask_epi8(same) == 0xFFFF ? from[k * kRun] : kMixed;
+        }
+        x = k * kRun;
+    }
+#endif
+    std::memcpy(to + x, from + x, size_t(x1 - x) * sizeof(uint32_t));
+    // The runs only partly inside [x0, x1) (and every run without SSE2) from what it now holds.
+    for (int r = x0 / kRun; r * kRun < x1; ++r) {
+        if (r * kRun >= x0 && r * kRun + kRun <= x && r * kRun + kRun <= x1) continue;
+        flat[r] = OneValue(to + r * kRun, std::min(kRun, w_ - r * kRun), kMixed);
     }
 }
 
@@ -94,6 +158,8 @@ void FrameBackdrop::Allocate(int width, int height) {
     w_ = width;
     h_ = height;
     warmed_ = 0;
+    runsX_ = (width + kRun - 1) / kRun;
+    flat_.assign(size_t(runsX_) * size_t(height), kMixed);
 }
 
 void FrameBackdrop::SaveUnder(size_t calls, int width, int height) {
@@ -104,7 +170,8 @@ void FrameBackdrop::SaveUnder(size_t calls, int width, int height) {
 
 void FrameBackdrop::Save(const Texture2D& frame, const ScreenBox& box) {
     if (!saving_ || !pixels_ || !Fits(frame.width, frame.height) || box.empty()) return;
-    CopyRows(frame.pixels.data(), pixels_.get(), w_, box);
+    const ScreenBox in = box.Intersect({0, 0, w_, h_});
+    for (int y = in.y0; y < in.y1; ++y) SaveRow(frame.pixels.data(), y, in.x0, in.x1);
 }
 
 void FrameBackdrop::Warm(int width, int height, size_t bytes) {

@@ -52,11 +52,23 @@ public:
     bool warm() const { return pixels_ && warmed_ >= size_t(w_) * size_t(h_); }
 
 private:
+    // Each row is looked at in runs of this many pixels as it is saved: a run all of one value
+    // (the paper around a picture, an area painted in one colour) goes back by filling it with
+    // that value instead of reading its pixels.
+    static constexpr int kRun = 16;
+    static constexpr uint32_t kMixed = 0x00FFFFFFu;  // a run of several values (or of this one)
+
     void Allocate(int width, int height);
+    // Its pixels inside `box` into the frame, with the premultiplied colour over them when blend.
+    void Put(Texture2D& frame, const ScreenBox& box, bool blend, uint32_t color);
+    // Pixels [x0, x1) of row y of the frame into it, and the runs they touch looked at again.
+    void SaveRow(const uint32_t* frame, int y, int x0, int x1);
 
     std::unique_ptr<uint32_t[]> pixels_;  // not zeroed: pages become resident as they are written
     int w_ = 0, h_ = 0;
-    size_t warmed_ = 0;  // pixels from the start written into by Warm
+    size_t warmed_ = 0;           // pixels from the start written into by Warm
+    int runsX_ = 0;               // runs a row
+    std::vector<uint32_t> flat_;  // each row's runs: the value all the run's pixels hold, or kMixed
     size_t calls_ = 0, saving_ = 0;
     std::vector<ScreenBox> held_, saved_;
 };
