@@ -40,17 +40,22 @@ void BM_CompletionScreen(benchmark::State& state) {
         keys::CharacterId.Set(picture);
         game.Start(names::kGameplayScene, "trace,paint,wait:120");
         game.PlayUndrawnUntilHolding("paint");
-        for (int f = 0; f < 60 * 120 && !CompletionShows() && !game.bot->failed(); ++f) game.Frame();
+        auto* cpu = dynamic_cast<CpuBackend*>(&game.platform->renderer().backend());
+        auto timed = [&] {
+            auto t0 = std::chrono::steady_clock::now();
+            game.Frame();
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        };
+        // Every frame timed: the one the screen first shows in is the first that counts.
+        double t = 0;
+        for (int f = 0; f < 60 * 120 && !CompletionShows() && !game.bot->failed(); ++f) t = timed();
         if (!CompletionShows()) {
             state.SkipWithError("the completion screen never showed");
             return;
         }
-        auto* cpu = dynamic_cast<CpuBackend*>(&game.platform->renderer().backend());
         double sum = 0;
         for (int f = 0; f < kCompletionFrames; ++f) {
-            auto t0 = std::chrono::steady_clock::now();
-            game.Frame();
-            double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (f > 0) t = timed();
             sum += t;
             worst = std::max(worst, t);
             if (cpu) share += double(cpu->redrawnPixels()) / (double(w) * h);

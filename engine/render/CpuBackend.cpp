@@ -140,33 +140,41 @@ void CpuBackend::ReplayCall(const FrameRecord& record, size_t i, const ScreenBox
     if (c.cmd.kind == DrawCmd::Triangles && std::max(c.box.y0, firstRow) >= box.y0) triangles_ += c.cmd.indexCount / 3;
 }
 
+size_t CpuBackend::FromBackdrop(const FrameRecord& record, const ScreenBox& box, int firstRow, size_t under,
+                                size_t saveUnder, size_t& level, bool& saved) {
+    const auto& calls = record.calls();
+    // Calls above its top that do not reach the strip leave it as the backdrop holds it: it holds
+    // the strip under the first one that does, and under any of them it is to be saved under.
+    level = under;
+    while (level < calls.size() && calls[level].kind == RecordedCall::Draw && calls[level].box.Intersect(box).empty())
+        ++level;
+    saved = saveUnder > under && saveUnder <= level && saveUnder < calls.size();
+    restored_ += box.area();
+    // A rectangle of one colour over all of the strip there (a fade) is blended as the backdrop is
+    // copied back, instead of over the copy in a second pass.
+    const RecordedCall* fade = level < calls.size() ? &calls[level] : nullptr;
+    if (fade && fade->kind == RecordedCall::Draw && fade->fill.Intersect(box) == box) {
+        backdrop_.RestoreOver(frame_, box, fade->cmd.paint.color);
+        if (std::max(fade->box.y0, firstRow) >= box.y0) triangles_ += fade->cmd.indexCount / 3;
+        return level + 1;
+    }
+    backdrop_.Restore(frame_, box);
+    return level;
+}
+
 bool CpuBackend::Replay(const FrameRecord& record, const ScreenBox& box, int firstRow, size_t restoreUnder,
                         size_t saveUnder) {
     raster_->SetBounds(box.x0, box.y0, box.x1, box.y1);
     const auto& calls = record.calls();
     // Nothing under the last call that covers the strip shows; nor under the backdrop's top.
-    size_t from = damageTracking ? LastCover(record, box) : 0;
-    const size_t start = std::max(from, restoreUnder);
-    if (restoreUnder > from) {
-        // A rectangle of one colour over all of the strip right above it (a fade) is blended as
-        // the backdrop is copied back, instead of over the copy in a second pass.
-        const RecordedCall* fade = restoreUnder < calls.size() ? &calls[restoreUnder] : nullptr;
-        if (fade && fade->kind == RecordedCall::Draw && fade->fill.Intersect(box) == box) {
-            backdrop_.RestoreOver(frame_, box, fade->cmd.paint.color);
-            if (std::max(fade->box.y0, firstRow) >= box.y0) triangles_ += fade->cmd.indexCount / 3;
-            from = restoreUnder + 1;
-        } else {
-            backdrop_.Restore(frame_, box);
-            from = restoreUnder;
-        }
-        restored_ += box.area();
-    }
+    size_t from = damageTracking ? LastCover(record, box) : 0, start = from;
+    bool saved = false;
+    if (restoreUnder > from) from = FromBackdrop(record, box, firstRow, restoreUnder, saveUnder, start, saved);
     // The marks a masked call reads, when the calls that made them are not drawn.
     if (from && MarksReadFrom(calls, from))
         for (size_t i = 0; i < from; ++i)
             if (calls[i].kind == RecordedCall::Mask || calls[i].kind == RecordedCall::ClearMask)
                 ReplayCall(record, i, box, firstRow);
-    bool saved = false;
     const size_t whole = saveUnder > start && saveUnder < calls.size() ? saveUnder : size_t(-1);
     for (size_t i = from; i < calls.size(); ++i) {
         if (i == saveUnder && i > start) {

@@ -83,6 +83,11 @@ private:
     // first `restoreUnder` calls the strip starts from the backdrop; with saveUnder, what lies
     // under the first saveUnder calls is saved into it. Returns whether it was.
     bool Replay(const FrameRecord& record, const ScreenBox& box, int firstRow, size_t restoreUnder, size_t saveUnder);
+    // The strip from the backdrop under the first `under` calls; returns the first call still to
+    // draw. `level`: the calls the strip now stands under as the backdrop holds it; `saved`: the
+    // backdrop holds it under saveUnder already.
+    size_t FromBackdrop(const FrameRecord& record, const ScreenBox& box, int firstRow, size_t under, size_t saveUnder,
+                        size_t& level, bool& saved);
     // The last call that covers all of `box` (0: none does).
     static size_t LastCover(const FrameRecord& record, const ScreenBox& box);
     // A call below `whole` is drawn under the covers from call `whole` on too: what lies under a

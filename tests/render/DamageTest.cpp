@@ -403,6 +403,11 @@ TEST(DamageShortcuts, ABackdropAskedForAheadIsMadeABandAFrameAndTheScreenStartsF
     EXPECT_LT(most, W * H / 4) << "a band and the word a frame, not the whole frame";
     ASSERT_EQ(frame(23, 30), 0);  // the word stands still as the screen comes
     EXPECT_EQ(b.quick.restoredPixels(), W * H) << "the screen's first frame draws over the copy";
+    // As it fades in, the copy moves up under it: beside the UI it holds the frame there already.
+    for (int a = 60; a <= 240; a += 30) {
+        ASSERT_EQ(frame(23, a), 0) << "alpha " << a;
+        EXPECT_EQ(b.quick.restoredPixels(), W * H) << "alpha " << a;
+    }
 }
 
 TEST(DamageShortcuts, ChangesUnderOrBesideCoversGiveTheWholeRedrawsPixels) {
