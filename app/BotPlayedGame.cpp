@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Pages.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/ThreadPool.h"
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 
 BotPlayedGame::BotPlayedGame(const std::string& tag, const Screen& screen, bool commitStore)
     : commitStore_(commitStore) {
+    KeepFreedMemory();  // as the game's own start does
     data = fs::temp_directory_path() / ("colorbook_" + tag + "_" + std::to_string(::getpid()));
     fs::remove_all(data);
     fs::create_directories(data);

@@ -2,10 +2,12 @@
 #include <cstdlib>
 
 #include "app/App.h"
+#include "engine/core/Pages.h"
 #include "engine/core/ThreadPool.h"
 #include "platform/services/CurlHttpClient.h"
 
 int main(int argc, char** argv) {
+    cb::KeepFreedMemory();
     int rc = cb::RunApp(argc, argv);
     // A web request let go at the end of the run may still be inside the web library, and the
     // libraries' teardown on the way out (their destructors, atexit) would run under it. Every

@@ -1,5 +1,6 @@
 #include "engine/core/Pages.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -18,6 +19,14 @@ void PrefaultForWriting(void* p, size_t bytes) {
     // One write a page that leaves its byte as it was (the page may hold something already).
     for (uintptr_t a = begin; a < end; a = (a & ~(page - 1)) + page)
         __atomic_fetch_or(reinterpret_cast<unsigned char*>(a), 0, __ATOMIC_RELAXED);
+}
+
+void KeepFreedMemory() {
+#if defined(__GLIBC__)
+    // Setting the mapping threshold also stops glibc from moving it as blocks are freed.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
 }
 
 }  // namespace cb
