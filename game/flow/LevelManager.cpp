@@ -13,6 +13,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/render/ParticleBurst.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/tween/TweenManager.h"
 #include "game/flow/Character.h"
 #include "game/flow/LevelTextDelegates.h"
@@ -20,6 +22,8 @@
 #include "game/fx/SpriteFadeAndScale.h"
 #include "game/paint/ArtAhead.h"
 #include "game/paint/PaintColors.h"
+#include "game/pens/PenAnimation.h"
+#include "game/pens/PenControl.h"
 #include "game/ui/CanvasHelper.h"
 #include "game/ui/UIManager.h"
 #include "game/vocab/Events.h"
@@ -49,10 +53,20 @@ void LevelManager::Awake() {
 }
 
 void LevelManager::DecodeStartArt() {
-    // Art is decoded the first time it is drawn, and the frame after the first shows the first
-    // segment's marker and the picture's preview: decoded here, while the scene is built, that
-    // frame only draws them. Once decoded they stay so through the next picture's switch.
-    if (Cross && Cross->Renderer) DecodeNow(Cross->Renderer->sprite);
+    // Art is decoded the first time it is drawn, and the frame after the first shows the pen, the
+    // first segment's marker and the picture's preview, the first press the ink specks under the
+    // pen, the first segment's end the other marker: decoded here, while the scene is built,
+    // those frames only draw them. Once decoded they stay so through the next picture's switch.
+    for (SpriteFadeAndScale* marker : {Cross.get(), Circle.get()})
+        if (marker && marker->Renderer) DecodeNow(marker->Renderer->sprite);
+    if (PenControl* pen = PenController.get()) {
+        const int selected = keys::SelectedPenIndex.Get();
+        if (selected >= 0 && selected < int(pen->Pens.size()) && pen->Pens[size_t(selected)])
+            if (auto* r = pen->Pens[size_t(selected)]->GetComponent<SpriteRenderer>()) DecodeNow(r->sprite);
+        PenAnimation* anim = pen->Animations.get();
+        if (anim && anim->BlackParticle)
+            if (auto* specks = anim->BlackParticle->GetComponent<ParticleBurst>()) DecodeNow(specks->sprite);
+    }
     if (play::InScene(names::kGalleryScene) || characterImgs.empty()) return;
     const auto& previews = characterImgs[0].charImage;
     const int id = keys::CharacterId.Get();

@@ -252,18 +252,22 @@ TEST_F(LevelManagerTest, MarkersArePlacedInFrontAndAnimateWhenShown) {
     EXPECT_EQ(lm()->Cross->Renderer->color, Color::White());
 }
 
-// The frame after the first shows the picture's preview and the first segment's marker: their art
-// is decoded while the scene is built, and only theirs (the other previews wait to be drawn).
-TEST_F(LevelManagerTest, TheStartsPreviewAndMarkerAreDecodedWithTheScene) {
+// The frame after the first shows the pen, the picture's preview and the first segment's marker,
+// the first press the pen's ink specks, the first segment's end the other marker: their art is
+// decoded while the scene is built, and only theirs (the other previews and pens wait to be drawn).
+TEST_F(LevelManagerTest, WhatThePicturesStartShowsIsDecodedWithTheScene) {
     InstallAssetBackends();
     RegisterRenderLoaders();
     const Texture2D dot(2, 2, PackRGBA(20, 100, 50, 255));
-    for (const char* art : {"Previews/1", "Previews/2", "Sprites/Cross", "Sprites/Circle"}) {
+    for (const char* art :
+         {"Previews/1", "Previews/2", "Sprites/Cross", "Sprites/Circle", "Sprites/Dot", "Pens/0", "Pens/2"}) {
         auto file = dir / "content" / (std::string(art) + ".png");
         std::filesystem::create_directories(file.parent_path());
         ASSERT_TRUE(ImageCodec::SavePng(dot, file.string()));
     }
+    Write("Particles/InkSpecks.particle", R"({"count": 8, "sprite": "Sprites/Dot"})");
     PlayerPrefs::SetInt("CHARACTER_ID", 1);
+    PlayerPrefs::SetInt("SelectedPenIndex", 2);
     Run("Gameplay", 0);
     auto decoded = [](const std::string& art) {
         auto sprite = Resources::Loaded<Sprite>(art);
@@ -271,8 +275,11 @@ TEST_F(LevelManagerTest, TheStartsPreviewAndMarkerAreDecodedWithTheScene) {
     };
     EXPECT_TRUE(decoded("Previews/1"));
     EXPECT_TRUE(decoded("Sprites/Cross"));
+    EXPECT_TRUE(decoded("Sprites/Circle")) << "the first segment's end";
+    EXPECT_TRUE(decoded("Sprites/Dot")) << "the ink specks under the pen's first press";
+    EXPECT_TRUE(decoded("Pens/2")) << "the pen in use";
+    EXPECT_FALSE(decoded("Pens/0"));
     EXPECT_FALSE(decoded("Previews/2"));
-    EXPECT_FALSE(decoded("Sprites/Circle")) << "shown only once the first segment is drawn";
 
     // A stored id no picture has starts picture 0 as before, with nothing decoded for it.
     PlayerPrefs::SetInt("CHARACTER_ID", 900);
