@@ -3,8 +3,6 @@
 #include "game/ads/AdsDiagnostics.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -150,7 +148,6 @@ void LevelManager::LoadNextAhead(int characterID) {
 }
 
 void LevelManager::SetCharacterImg(int characterID) {
-    if (getenv("PROBE")) fprintf(stderr, "PROBE w%lld SetCharacterImg\n", world().time.frameCount);
     if (selectedCharacterImg) {
         const std::vector<std::shared_ptr<Sprite>>* table =
             characterImgs.empty() ? nullptr : &characterImgs[0].charImage;
@@ -191,7 +188,6 @@ void LevelManager::SetPosition(Vec3 cross, Vec3 circle) {
 }
 
 void LevelManager::SetActive(bool cross, bool circle) {
-    if (getenv("PROBE")) fprintf(stderr, "PROBE w%lld SetActive %d %d\n", world().time.frameCount, cross, circle);
     if (Cross) Cross->gameObject()->SetActive(cross);
     if (Circle) Circle->gameObject()->SetActive(circle);
     if (Cross) Cross->AnimateSprite(0);
