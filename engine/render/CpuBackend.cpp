@@ -268,6 +268,25 @@ void CpuBackend::AddBackdropBand(std::vector<ScreenBox>& damage) {
     }
 }
 
+std::vector<ScreenBox> CpuBackend::SplitHeld(std::vector<ScreenBox> damage) const {
+    // A rectangle the backdrop holds only in part comes back from it there and is drawn in full
+    // only in the rest: a small change under the backdrop (a sprite moving beneath the screen
+    // that fades in) would otherwise have the whole screen drawn again.
+    std::vector<ScreenBox> out;
+    const std::vector<ScreenBox> held = backdrop_.held();
+    for (const ScreenBox& b : damage) {
+        std::vector<ScreenBox> cuts;
+        for (const ScreenBox& h : held)
+            if (ScreenBox i = h.Intersect(b); !i.empty()) cuts.push_back(i);
+        if (cuts.empty() || backdrop_.Holds(b)) {
+            out.push_back(b);
+            continue;
+        }
+        for (const ScreenBox& piece : SplitBy({b}, cuts)) out.push_back(piece);
+    }
+    return out;
+}
+
 void CpuBackend::EndFrame() {
     const FrameRecord& now = records_[current_];
     const ScreenBox whole{0, 0, frame_.width, frame_.height};
@@ -294,6 +313,7 @@ void CpuBackend::EndFrame() {
     // changes does not show is left out of it until it is redrawn.
     if (under && !change.below.empty()) damage = SplitBy(std::move(damage), change.below);
     if (banding_) AddBackdropBand(damage);
+    if (under) damage = SplitHeld(std::move(damage));
     ScreenBox changed;
     redrawn_ = restored_ = 0;
     for (const ScreenBox& b : damage) {

@@ -79,6 +79,7 @@ private:
     void AlignBelow(BackdropChange& change, std::vector<ScreenBox>& damage) const;
     // Adds to the rectangles redrawn this frame the next band of rows the backdrop does not hold.
     void AddBackdropBand(std::vector<ScreenBox>& damage);
+    std::vector<ScreenBox> SplitHeld(std::vector<ScreenBox> damage) const;
     // The calls inside `box`, a strip of a rectangle whose rows start at firstRow. Above the
     // first `restoreUnder` calls the strip starts from the backdrop; with saveUnder, what lies
     // under the first saveUnder calls is saved into it. Returns whether it was.

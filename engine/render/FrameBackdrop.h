@@ -26,6 +26,8 @@ public:
     bool Fits(int width, int height) const { return width == w_ && height == h_; }
     // It holds the frame everywhere inside `box`.
     bool Holds(const ScreenBox& box) const;
+    // The rectangles it holds (none when it lies under no call).
+    std::vector<ScreenBox> held() const { return calls_ ? held_ : std::vector<ScreenBox>{}; }
     // Its pixels inside `box` go back into the frame.
     void Restore(Texture2D& frame, const ScreenBox& box);
     // The same with the premultiplied colour over them, in one pass (a fade over what it holds).

@@ -410,6 +410,28 @@ TEST(DamageShortcuts, ABackdropAskedForAheadIsMadeABandAFrameAndTheScreenStartsF
     }
 }
 
+// A sprite that moves under an opaque part of the UI while the copy is made is never saved into
+// it there (it does not show): when the screen comes, the rest of the frame still comes from the
+// copy and only that part is drawn from below, with the whole redraw's pixels.
+TEST(DamageShortcuts, AScreenComingOverAHoleInTheCopyStartsFromTheCopyAroundIt) {
+    TwoBackends b;
+    const int W = TwoBackends::W, H = TwoBackends::H;
+    auto frame = [&](int f, int screen) {
+        return b.Frame([&](TwoBackends::Drawer& d) {
+            b.Picture(d);
+            d.Rect(40 + float(f % 5), 20, 80, 34, Tint(120, 250, 250, 0));  // moving under the bar
+            d.to.BackdropHere();
+            d.Rect(32, 16, 96, 40, 0xFF00FF00u);  // an opaque bar of the UI over it
+            if (screen) d.Rect(0, 0, W, H, Tint(screen));
+        });
+    };
+    for (int f = 0; f < 24; ++f) ASSERT_EQ(frame(f, 0), 0) << "frame " << f;
+    for (int a = 30; a <= 240; a += 30) {
+        ASSERT_EQ(frame(23, a), 0) << "alpha " << a;  // it stands still as the screen comes
+        EXPECT_GE(b.quick.restoredPixels(), W * H * 3 / 4) << "alpha " << a << ": all but the bar from the copy";
+    }
+}
+
 TEST(DamageShortcuts, ChangesUnderOrBesideCoversGiveTheWholeRedrawsPixels) {
     using D = TwoBackends::Drawer;
     const int W = TwoBackends::W, H = TwoBackends::H;
