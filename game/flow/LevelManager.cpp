@@ -65,10 +65,13 @@ void LevelManager::DecodeStartArt() {
         if (anim && anim->BlackParticle)
             if (auto* specks = anim->BlackParticle->GetComponent<ParticleBurst>()) DecodeNow(specks->sprite);
     }
-    if (play::InScene(names::kGalleryScene) || characterImgs.empty()) return;
-    const auto& previews = characterImgs[0].charImage;
-    const int id = keys::CharacterId.Get();
-    if (id >= 0 && id < int(previews.size())) DecodeNow(previews[size_t(id)]);
+    if (!play::InScene(names::kGalleryScene)) DecodeNow(PreviewOf(keys::CharacterId.Get()));
+}
+
+std::shared_ptr<Sprite> LevelManager::PreviewOf(int characterID) const {
+    if (characterImgs.empty()) return nullptr;
+    const auto& table = characterImgs[0].charImage;
+    return characterID >= 0 && characterID < int(table.size()) ? table[size_t(characterID)] : nullptr;
 }
 
 void LevelManager::OnDestroy() {
@@ -141,18 +144,13 @@ void LevelManager::SpecialLevelCheck(int characterID) { offer_.Check(characterID
 
 void LevelManager::LoadNextAhead(int characterID) {
     offer_.LoadNextAhead(characterID);
-    if (characterImgs.empty()) return;
-    const auto& table = characterImgs[0].charImage;
-    const int next = CanvasHelper::NextPictureId(characterID);
-    if (next >= 0 && next < int(table.size()) && table[size_t(next)]) ArtAhead::Add(table[size_t(next)]->texture);
+    if (auto preview = PreviewOf(CanvasHelper::NextPictureId(characterID))) ArtAhead::Add(preview->texture);
 }
 
 void LevelManager::SetCharacterImg(int characterID) {
     if (selectedCharacterImg) {
-        const std::vector<std::shared_ptr<Sprite>>* table =
-            characterImgs.empty() ? nullptr : &characterImgs[0].charImage;
-        if (table && characterID >= 0 && characterID < int(table->size())) {
-            selectedCharacterImg->sprite = (*table)[characterID];
+        if (characterImgs.size() && characterID >= 0 && characterID < int(characterImgs[0].charImage.size())) {
+            selectedCharacterImg->sprite = PreviewOf(characterID);
             selectedCharacterImg->SetNativeSize();
         } else {
             Log::Error("No preview image for picture " + N(characterID));

@@ -110,6 +110,8 @@ private:
     friend class PictureLoader;  // its last step is the offer check
     void LoadCaptionWords();
     void DecodeStartArt();
+    // The preview image of a picture, or nullptr past the table's end.
+    std::shared_ptr<Sprite> PreviewOf(int characterID) const;
     void SpecialLevelCheck(int characterID);
 
     // The three jobs beside the caption, the markers and the advance.
